@@ -1,0 +1,16 @@
+// Counting allocator for benchmarks: every global operator new in a benchmark binary
+// bumps a counter, so a benchmark can report heap allocations per frame.
+#pragma once
+
+#include <cstdint>
+
+namespace bench {
+
+/// Heap allocations made by this process so far.
+uint64_t AllocationCount();
+/// Bytes requested from the heap so far.
+uint64_t AllocatedBytes();
+/// Peak resident set size of the process in KiB (from /proc/self/status).
+long PeakRssKiB();
+
+}  // namespace bench

@@ -1,0 +1,128 @@
+// GameObject: a named scene object with a tag, a layer, an active flag, a Transform and
+// the components it owns. Children are owned through the Transform hierarchy; root
+// objects are owned by their scene.
+//
+// Create objects with GameObject::Create (or Instantiate from a template); never delete
+// them: Destroy marks them and the runtime frees them at the end of the frame.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+
+namespace engine {
+
+class Component;
+class Transform;
+class Scene;
+
+class GameObject : public Object {
+ public:
+  /// A new active object in the active scene (or under parent), with a plain Transform.
+  static GameObject* Create(std::string name = "GameObject", Transform* parent = nullptr);
+  /// As Create, but the object's transform is made by makeTransform (a RectTransform, say).
+  static GameObject* CreateWith(std::string name, Transform* parent,
+                                std::unique_ptr<Transform> transform);
+
+  Transform* transform() const { return transform_; }
+  Scene* scene() const { return scene_; }
+
+  std::string tag = "Untagged";
+  bool CompareTag(const std::string& t) const { return tag == t; }
+  /// Layer index (0 = "Default"); names live in engine/physics Layers.
+  int layer = 0;
+
+  bool activeSelf() const { return activeSelf_; }
+  bool activeInHierarchy() const { return activeInHierarchy_; }
+  /// Activates or deactivates this object; children follow in the hierarchy.
+  void SetActive(bool value);
+
+  /// Adds a component of type T built from args; it is owned by this object.
+  template <class T, class... Args> T* AddComponent(Args&&... args) {
+    auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+    T* raw = owned.get();
+    Attach(std::move(owned));
+    return raw;
+  }
+  template <class T> T* GetComponent() const {
+    for (const auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+  }
+  template <class T> void GetComponents(std::vector<T*>& out) const {
+    for (const auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+  }
+  /// First T on this object or its descendants, depth first; inactive ones only if asked.
+  template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
+  template <class T> void GetComponentsInChildren(std::vector<T*>& out,
+                                                  bool includeInactive = false) const;
+  /// First T on this object or its ancestors.
+  template <class T> T* GetComponentInParent() const;
+
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+  /// Marks the object (with its children) for destruction at the end of the frame.
+  static void Destroy(GameObject* object);
+  /// Marks a component for destruction at the end of the frame.
+  static void Destroy(Component* component);
+  /// Keeps a root object (and everything under it) alive across scene loads.
+  static void DontDestroyOnLoad(GameObject* object);
+  /// First active object with that name in any loaded scene, or null.
+  static GameObject* Find(const std::string& name);
+
+  bool IsDestroying() const { return destroying_; }
+
+  ~GameObject() override;
+
+ private:
+  friend class Transform;
+  friend class Scene;
+  friend class Runtime;
+  friend class Component;
+
+  explicit GameObject(std::string name);
+  void Attach(std::unique_ptr<Component> component);
+  void RefreshActive(bool parentActive);   // recomputes activeInHierarchy down the tree
+  void SetSceneRecursive(Scene* scene);
+  void MarkDestroying();
+
+  Transform* transform_ = nullptr;
+  Scene* scene_ = nullptr;
+  bool activeSelf_ = true;
+  bool activeInHierarchy_ = false;
+  bool destroying_ = false;
+  std::vector<std::unique_ptr<Component>> components_;
+};
+
+/// A template (the designers' prefab): a named function that builds an object tree under
+/// the given parent and returns its root.
+using TemplateFn = std::function<GameObject*(Transform* parent)>;
+
+struct Template {
+  std::string name;
+  TemplateFn build;
+  explicit operator bool() const { return static_cast<bool>(build); }
+};
+
+/// Registry of templates by name, so assets can name the template they want.
+class Templates {
+ public:
+  static void Register(const std::string& name, TemplateFn build);
+  /// The template with that name; an empty template (and a logged error) when unknown.
+  static Template Get(const std::string& name);
+  static bool Has(const std::string& name);
+};
+
+/// Builds a copy of the template under parent (or at the scene root). The whole tree gets
+/// Awake and OnEnable once the builder has finished. Returns null for an empty template.
+GameObject* Instantiate(const Template& tmpl, Transform* parent = nullptr);
+
+}  // namespace engine
+
+// Template bodies need Transform complete; Transform.h holds them.
+#include "engine/core/Transform.h"

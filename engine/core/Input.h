@@ -1,0 +1,74 @@
+// Input: the primary pointer (mouse button, touch, Space key), the back key and the
+// keyboard, as seen by the current frame.
+//
+// Events are queued as they arrive (from SDL or from tests) and become this frame's state
+// when the runtime reaches its input step. Each physical tap counts once: SDL's synthetic
+// mouse events for touches are dropped by the SDL translation (SdlInput.h).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+
+enum class PointerPhase : uint8_t { Down, Move, Up };
+
+/// One pointer event of this frame, in window pixels with y down from the top edge.
+struct PointerEvent {
+  PointerPhase phase;
+  Vector2 position;
+};
+
+/// Keys the game and its pages use.
+enum class Key : uint8_t {
+  Space,
+  Enter,
+  Escape,
+  Back,  // the Android back key
+  F11,
+  Up,
+  Down,
+  Left,
+  Right,
+  Count
+};
+
+class Input {
+ public:
+  /// True when the primary pointer went down this frame (mouse, touch or Space).
+  static bool GetPointerDown();
+  /// How many times it went down this frame (more than one only for very fast taps).
+  static int PointerDownCount();
+  static bool GetPointerUp();
+  /// True while the primary pointer is held.
+  static bool GetPointer();
+  /// Last known pointer position in window pixels (y down).
+  static Vector2 pointerPosition();
+  /// Pointer events of this frame in arrival order.
+  static const std::vector<PointerEvent>& pointerEvents();
+  /// Wheel movement this frame (positive: away from the user).
+  static float scrollDelta();
+
+  /// True when Escape or the Android back key went down this frame.
+  static bool GetBackKeyDown();
+  static bool GetKeyDown(Key key);
+  static bool GetKey(Key key);
+
+  // --- feeding (SDL translation and tests) --------------------------------------------
+  static void FeedPointerDown(Vector2 position);
+  static void FeedPointerMove(Vector2 position);
+  static void FeedPointerUp(Vector2 position);
+  /// A complete tap (down and up) at the position, as a test would tap the screen.
+  static void FeedTap(Vector2 position = {0, 0});
+  static void FeedKeyDown(Key key);
+  static void FeedKeyUp(Key key);
+  static void FeedScroll(float delta);
+  /// Marks that this frame's pointer down was used by a UI widget, so game code that asks
+  /// GetPointerDown with UI filtering can ignore it.
+  static void MarkPointerUsedByUI();
+  static bool pointerUsedByUI();
+};
+
+}  // namespace engine

@@ -1,0 +1,194 @@
+// Runtime: the engine's context and its frame loop. One Runtime exists at a time (tests
+// make one per case); static facades (Time, Input, SceneManager, Routines, ...) reach it
+// through Runtime::Current().
+//
+// One frame, in order:
+//   Start for components enabled since the last frame
+//   fixed steps (0.02 s each, from an accumulator of scaled time, at most
+//   maxFixedStepsPerFrame): FixedUpdate, hooks FixedStepTweens, hooks PhysicsStep (the
+//   physics step and its contact calls), routines waiting for the fixed step
+//   input step (this frame's pointer and keys), hooks Input (UI routing)
+//   Update, routines resumed by frame, time or condition, hooks FrameTweens
+//   LateUpdate, hooks LateTweens, hooks Render
+//   routines waiting for the end of the frame, hooks FrameEnd
+//   deferred destroys, then a pending scene load
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Clock.h"
+#include "engine/core/Object.h"
+#include "engine/core/Scene.h"
+
+namespace engine {
+
+class Component;
+class GameObject;
+class RoutineScheduler;
+struct InputState;
+
+enum class FramePhase : uint8_t {
+  FixedStepTweens,
+  PhysicsStep,
+  Input,
+  FrameTweens,
+  LateTweens,
+  Render,
+  FrameEnd,
+  Count
+};
+
+/// A per-runtime service (physics world, renderer, tween engine...). Created on first use
+/// with Runtime::Service<T>() and destroyed with the runtime, after every scene object.
+class RuntimeService {
+ public:
+  virtual ~RuntimeService() = default;
+};
+
+struct RuntimeOptions {
+  /// Frame clock; a SteppedClock at 1/60 s when null.
+  std::unique_ptr<Clock> clock;
+  bool headless = true;
+  uint64_t seed = 0;
+};
+
+class Runtime {
+ public:
+  explicit Runtime(RuntimeOptions options = {});
+  ~Runtime();
+  Runtime(const Runtime&) = delete;
+  Runtime& operator=(const Runtime&) = delete;
+
+  /// The live runtime, or null.
+  static Runtime* Current() { return current_; }
+
+  /// Runs one frame.
+  void Frame();
+  void RunFrames(int count) {
+    for (int i = 0; i < count; ++i) Frame();
+  }
+
+  /// Adds a call made at a phase of every frame; lower order runs first. Returns an id.
+  int AddHook(FramePhase phase, std::function<void()> fn, int order = 0);
+  void RemoveHook(int id);
+
+  template <class T> T& Service() {
+    auto it = services_.find(std::type_index(typeid(T)));
+    if (it == services_.end()) {
+      auto owned = std::make_unique<T>();
+      T* raw = owned.get();
+      services_.emplace(std::type_index(typeid(T)), std::move(owned));
+      serviceOrder_.push_back(std::type_index(typeid(T)));
+      return *raw;
+    }
+    return static_cast<T&>(*it->second);
+  }
+  template <class T> T* FindService() {
+    auto it = services_.find(std::type_index(typeid(T)));
+    return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+  }
+
+  Clock& clock() { return *clock_; }
+  bool headless() const { return headless_; }
+  void RequestQuit() { quitRequested_ = true; }
+  bool quitRequested() const { return quitRequested_; }
+
+  /// Caps fixed steps per frame; time beyond the cap is dropped so a slow frame can't snowball.
+  int maxFixedStepsPerFrame = 17;
+
+  /// While a build scope is open, Awake/OnEnable of new components wait until it closes.
+  void BeginBuild() { ++buildDepth_; }
+  void EndBuild();
+  bool building() const { return buildDepth_ > 0; }
+
+  // --- internals used by the core classes -------------------------------------------
+  struct TimeState {
+    double time = 0, unscaledTime = 0, fixedTime = 0, sceneLoadTime = 0;
+    float deltaTime = 0, unscaledDeltaTime = 0;
+    float fixedDeltaTime = 0.02f, timeScale = 1.0f, maximumDeltaTime = 1.0f / 3.0f;
+    double accumulator = 0;
+    uint64_t frameCount = 0, fixedStepCount = 0;
+    bool inFixedStep = false;
+    bool fixedRoutinePassDone = true;  // the current step's fixed routine pass has run
+    bool endOfFramePassDone = false;   // this frame's end-of-frame pass has run
+  };
+  TimeState& timeState() { return time_; }
+  RoutineScheduler& routines() { return *routines_; }
+  InputState& input() { return *input_; }
+  Scene* activeScene() { return activeScene_.get(); }
+  Scene* persistentScene() { return persistentScene_.get(); }
+
+  void OnComponentLive(Component* c);     // became enabled and active
+  void OnComponentNotLive(Component* c);  // stopped being enabled and active
+  void OnComponentStarted(Component* c);
+  void QueueStart(Component* c);
+  void QueueAwake(Component* c);
+  void RemovePass(Component* c, int pass);
+  void ForgetComponent(Component* c);  // about to be deleted
+  void QueueDestroy(GameObject* go);
+  void QueueDestroy(Component* c);
+  void RequestSceneLoad(int buildIndex, std::shared_ptr<AsyncOperation> op);
+  /// Destroys an object tree now, with its lifecycle calls (scene unload, shut-down).
+  void DestroyNow(GameObject* go);
+
+ private:
+  void RunPendingStarts();
+  void RunPass(int pass);
+  void CompactPass(int pass);
+  void RunHooks(FramePhase phase);
+  void ProcessDestroys();
+  void ProcessSceneLoad();
+  void DestroyComponentNow(Component* c);
+  void DestroyScene(Scene& scene);
+
+  static Runtime* current_;
+
+  std::unique_ptr<Clock> clock_;
+  bool headless_ = true;
+  bool quitRequested_ = false;
+  double lastClock_ = 0;
+  TimeState time_;
+  std::unique_ptr<RoutineScheduler> routines_;
+  std::unique_ptr<InputState> input_;
+  std::unique_ptr<Scene> activeScene_;
+  std::unique_ptr<Scene> persistentScene_;
+
+  std::vector<Component*> passes_[3];
+  bool passDirty_[3] = {false, false, false};
+  std::vector<Component*> startQueue_;
+  std::vector<Component*> awakeQueue_;
+  int buildDepth_ = 0;
+  std::vector<Handle<GameObject>> destroyObjects_;
+  std::vector<Handle<Component>> destroyComponents_;
+
+  struct Hook {
+    int id;
+    int order;
+    std::function<void()> fn;
+  };
+  std::vector<Hook> hooks_[static_cast<int>(FramePhase::Count)];
+  int nextHookId_ = 1;
+
+  int pendingLoad_ = -1;
+  std::shared_ptr<AsyncOperation> pendingOp_;
+
+  std::unordered_map<std::type_index, std::unique_ptr<RuntimeService>> services_;
+  std::vector<std::type_index> serviceOrder_;
+};
+
+/// Opens a build scope for the lifetime of the object (scene builders, Instantiate).
+class BuildScope {
+ public:
+  BuildScope() { Runtime::Current()->BeginBuild(); }
+  ~BuildScope() { Runtime::Current()->EndBuild(); }
+  BuildScope(const BuildScope&) = delete;
+  BuildScope& operator=(const BuildScope&) = delete;
+};
+
+}  // namespace engine
