@@ -1,0 +1,167 @@
+// Texture: CPU pixels with a lazily created GL texture (see Texture.h).
+#include "engine/render/Texture.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/render/GlContext.h"
+
+namespace engine {
+
+std::shared_ptr<Texture> Texture::Create(int width, int height, const uint8_t* rgba,
+                                         TextureFilter filter) {
+  std::shared_ptr<Texture> t(new Texture());
+  t->width_ = std::max(1, width);
+  t->height_ = std::max(1, height);
+  t->filter_ = filter;
+  const size_t bytes = size_t(t->width_) * size_t(t->height_) * 4;
+  t->pixels_.assign(bytes, 0);
+  if (rgba && width >= 1 && height >= 1) std::memcpy(t->pixels_.data(), rgba, bytes);
+  t->dirtyTop_ = 0;
+  t->dirtyBottom_ = t->height_;
+  return t;
+}
+
+std::shared_ptr<Texture> Texture::CreateRenderTarget(int width, int height) {
+  std::shared_ptr<Texture> t(new Texture());
+  t->width_ = std::max(1, width);
+  t->height_ = std::max(1, height);
+  t->renderTarget_ = true;
+  return t;
+}
+
+const std::shared_ptr<Texture>& Texture::White() {
+  static const uint8_t kWhite[4] = {255, 255, 255, 255};
+  static std::shared_ptr<Texture> white = Create(1, 1, kWhite, TextureFilter::Nearest);
+  return white;
+}
+
+Texture::~Texture() { ReleaseGl(); }
+
+void Texture::SetFilter(TextureFilter filter) {
+  if (filter_ == filter) return;
+  filter_ = filter;
+  filterDirty_ = true;
+}
+
+void Texture::Update(int x, int y, int w, int h, const uint8_t* rgba, int rowStrideBytes) {
+  if (renderTarget_ || !rgba || w <= 0 || h <= 0) return;
+  if (rowStrideBytes <= 0) rowStrideBytes = w * 4;
+  // Clip to the texture, remembering where the source rectangle starts.
+  int x0 = std::max(0, x), y0 = std::max(0, y);
+  int x1 = std::min(width_, x + w), y1 = std::min(height_, y + h);
+  if (x0 >= x1 || y0 >= y1) return;
+  const size_t rowBytes = size_t(x1 - x0) * 4;
+  for (int row = y0; row < y1; ++row) {
+    const uint8_t* src = rgba + size_t(row - y) * size_t(rowStrideBytes) + size_t(x0 - x) * 4;
+    uint8_t* dst = pixels_.data() + (size_t(row) * size_t(width_) + size_t(x0)) * 4;
+    std::memcpy(dst, src, rowBytes);
+  }
+  if (uploadedVersion_ == version_) {
+    dirtyTop_ = y0;
+    dirtyBottom_ = y1;
+  } else {
+    dirtyTop_ = std::min(dirtyTop_, y0);
+    dirtyBottom_ = std::max(dirtyBottom_, y1);
+  }
+  ++version_;
+}
+
+void Texture::Resize(int width, int height) {
+  width = std::max(1, width);
+  height = std::max(1, height);
+  if (width == width_ && height == height_) return;
+  width_ = width;
+  height_ = height;
+  if (!renderTarget_) pixels_.assign(size_t(width_) * size_t(height_) * 4, 0);
+  dirtyTop_ = 0;
+  dirtyBottom_ = height_;
+  sizeDirty_ = true;
+  ++version_;
+}
+
+void Texture::ReleaseGl() {
+  // Names from a context that is gone are simply forgotten.
+  if (glContext_ != 0 && glContext_ == GlContext::current()) {
+    if (fbo_) glDeleteFramebuffers(1, &fbo_);
+    if (depth_) glDeleteRenderbuffers(1, &depth_);
+    if (tex_) glDeleteTextures(1, &tex_);
+  }
+  tex_ = fbo_ = depth_ = 0;
+  glContext_ = 0;
+  uploadedVersion_ = 0;
+  sizeDirty_ = true;
+  filterDirty_ = true;
+}
+
+void Texture::Upload() {
+  const uint64_t ctx = GlContext::current();
+  if (glContext_ != ctx) {
+    ReleaseGl();
+    glContext_ = ctx;
+    dirtyTop_ = 0;
+    dirtyBottom_ = height_;
+  }
+  if (!tex_) {
+    glGenTextures(1, &tex_);
+    sizeDirty_ = true;
+    filterDirty_ = true;
+  }
+  glBindTexture(GL_TEXTURE_2D, tex_);
+  if (filterDirty_) {
+    const GLint f = filter_ == TextureFilter::Nearest ? GL_NEAREST : GL_LINEAR;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, f);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, f);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    filterDirty_ = false;
+  }
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  if (renderTarget_) {
+    if (sizeDirty_) {
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                   nullptr);
+      if (!depth_) glGenRenderbuffers(1, &depth_);
+      glBindRenderbuffer(GL_RENDERBUFFER, depth_);
+      glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width_, height_);
+      glBindRenderbuffer(GL_RENDERBUFFER, 0);
+      if (!fbo_) glGenFramebuffers(1, &fbo_);
+      GLint previous = 0;
+      glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+      glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex_, 0);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
+      glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+      sizeDirty_ = false;
+    }
+    uploadedVersion_ = version_;
+    return;
+  }
+  if (sizeDirty_) {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 pixels_.data());
+    sizeDirty_ = false;
+  } else if (dirtyBottom_ > dirtyTop_) {
+    // Whole rows keep the source contiguous (no GL_UNPACK_ROW_LENGTH juggling).
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, dirtyTop_, width_, dirtyBottom_ - dirtyTop_, GL_RGBA,
+                    GL_UNSIGNED_BYTE, pixels_.data() + size_t(dirtyTop_) * size_t(width_) * 4);
+  }
+  dirtyTop_ = dirtyBottom_ = 0;
+  uploadedVersion_ = version_;
+}
+
+uint32_t Texture::glId() {
+  const uint64_t ctx = GlContext::current();
+  if (ctx == 0) return 0;
+  if (glContext_ != ctx || uploadedVersion_ != version_ || filterDirty_ || sizeDirty_) Upload();
+  return tex_;
+}
+
+uint32_t Texture::glFramebuffer() {
+  if (!renderTarget_ || glId() == 0) return 0;
+  return fbo_;
+}
+
+}  // namespace engine

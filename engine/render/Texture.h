@@ -1,0 +1,89 @@
+// Texture: an RGBA8 image that the renderer and Batch2D draw, and render-target textures
+// that a Camera renders into (the UI shows them with a raw image).
+//
+// A texture is a CPU object first: its pixels live in memory and are uploaded to GL
+// lazily, the first time a draw needs them after a change. That keeps textures creatable
+// and updatable in headless runs with no GL context at all; glId() is 0 there.
+//
+// Conventions, the same for every texture, render targets included:
+//   * pixel rows are given top row first, 4 bytes per pixel (R, G, B, A), not premultiplied;
+//   * texture coordinates (u, v) = (0, 0) at the top-left corner and (1, 1) at the
+//     bottom-right;
+//   * sampling clamps to the edge.
+// Textures are shared through std::shared_ptr and must be used on the main thread. A
+// texture may outlive the renderer: its GL name is simply forgotten when the context that
+// made it is gone.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+
+enum class TextureFilter : uint8_t { Linear, Nearest };
+
+class Texture {
+ public:
+  /// A width x height RGBA8 texture. `rgba` holds width*height*4 bytes, top row first;
+  /// null gives transparent black. Sizes below 1 are raised to 1.
+  static std::shared_ptr<Texture> Create(int width, int height, const uint8_t* rgba = nullptr,
+                                         TextureFilter filter = TextureFilter::Linear);
+  /// A texture that a Camera renders into (Camera::targetTexture), with its own depth
+  /// buffer; drawn like any other texture. Holds no CPU pixels.
+  static std::shared_ptr<Texture> CreateRenderTarget(int width, int height);
+  /// A shared 1x1 opaque white texture; Batch2D draws untextured quads with it.
+  static const std::shared_ptr<Texture>& White();
+
+  Texture(const Texture&) = delete;
+  Texture& operator=(const Texture&) = delete;
+  ~Texture();
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  Vector2 size() const { return {float(width_), float(height_)}; }
+  bool isRenderTarget() const { return renderTarget_; }
+  TextureFilter filter() const { return filter_; }
+  void SetFilter(TextureFilter filter);
+
+  /// Replaces a sub-rectangle whose top-left pixel is (x, y). `rgba` rows are
+  /// `rowStrideBytes` apart (0 means w * 4). The part outside the texture is clipped.
+  /// Ignored for render targets. Takes effect at the next draw.
+  void Update(int x, int y, int w, int h, const uint8_t* rgba, int rowStrideBytes = 0);
+  /// Changes the size; the contents become transparent black.
+  void Resize(int width, int height);
+  /// The CPU copy of the pixels, top row first (empty for render targets).
+  const std::vector<uint8_t>& pixels() const { return pixels_; }
+  /// Increases whenever the contents change on the CPU side.
+  uint64_t version() const { return version_; }
+
+  /// The GL texture name, uploading pending changes first; 0 when no GL context is live.
+  /// Renderer-side; call only on the main thread.
+  uint32_t glId();
+  /// The GL framebuffer of a render target (0 otherwise or when no GL context is live).
+  uint32_t glFramebuffer();
+
+ private:
+  Texture() = default;
+  void ReleaseGl();
+  void Upload();
+
+  int width_ = 1, height_ = 1;
+  bool renderTarget_ = false;
+  TextureFilter filter_ = TextureFilter::Linear;
+  std::vector<uint8_t> pixels_;
+  uint64_t version_ = 1;
+
+  // GL side (valid only while glContext_ matches the live context's id).
+  uint64_t glContext_ = 0;
+  uint32_t tex_ = 0, fbo_ = 0, depth_ = 0;
+  uint64_t uploadedVersion_ = 0;
+  bool filterDirty_ = true;
+  bool sizeDirty_ = true;
+  // Dirty rows since the last upload, for partial uploads of large atlases.
+  int dirtyTop_ = 0, dirtyBottom_ = 0;
+};
+
+}  // namespace engine

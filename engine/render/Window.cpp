@@ -1,0 +1,123 @@
+#include "engine/render/Window.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include "engine/core/Input.h"
+#include "engine/core/Log.h"
+#include "engine/core/SdlInput.h"
+#include "engine/render/GlContext.h"
+#include "engine/render/Screen.h"
+
+namespace engine {
+
+Window* Window::current_ = nullptr;
+
+Window::~Window() { Close(); }
+
+bool Window::Open(const WindowOptions& options, std::string& error) {
+  if (window_) return true;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    error = std::string("could not start the video system: ") + SDL_GetError();
+    return false;
+  }
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
+  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+
+  // Ask for OpenGL ES 3.0 first (phones, Mesa), then desktop GL 3.3 core.
+  struct Attempt { int profile, major, minor; bool gles; };
+  const Attempt attempts[] = {{SDL_GL_CONTEXT_PROFILE_ES, 3, 0, true},
+                              {SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, false}};
+  for (const Attempt& a : attempts) {
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, a.profile);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, a.major);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, a.minor);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                               SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
+    if (!window_) continue;
+    context_ = SDL_GL_CreateContext(window_);
+    if (context_) {
+      gles_ = a.gles;
+      break;
+    }
+    SDL_DestroyWindow(window_);
+    window_ = nullptr;
+  }
+  if (!window_ || !context_) {
+    error = std::string("could not open a window with OpenGL: ") + SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    return false;
+  }
+  SDL_GL_MakeCurrent(window_, context_);
+  GlContext::Begin(gles_);
+  if (options.vsync && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
+  if (!options.vsync) SDL_GL_SetSwapInterval(0);
+  RefreshSize();
+  current_ = this;
+  Log::Info(std::string("Window opened with ") +
+            reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+  return true;
+}
+
+void Window::Close() {
+  if (!window_) return;
+  // GPU objects still alive must stop using names of this context before it goes.
+  GlContext::End();
+  if (context_) SDL_GL_DeleteContext(context_);
+  SDL_DestroyWindow(window_);
+  window_ = nullptr;
+  context_ = nullptr;
+  if (current_ == this) current_ = nullptr;
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void Window::RefreshSize() {
+  SDL_GL_GetDrawableSize(window_, &drawableW_, &drawableH_);
+  Screen::SetSize(drawableW_, drawableH_);
+}
+
+bool Window::PumpEvents() {
+  bool keepOpen = true;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT:
+        keepOpen = false;
+        break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) RefreshSize();
+        if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) minimized_ = true;
+        if (e.window.event == SDL_WINDOWEVENT_RESTORED) minimized_ = false;
+        break;
+      case SDL_KEYDOWN:
+        if (!e.key.repeat && (e.key.keysym.sym == SDLK_F11 ||
+                              (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT)))) {
+          ToggleFullscreen();
+          continue;
+        }
+        break;
+      default:
+        break;
+    }
+    TranslateSdlEvent(e, drawableW_, drawableH_);
+  }
+  return keepOpen;
+}
+
+void Window::ToggleFullscreen() {
+  if (!window_) return;
+  bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  RefreshSize();
+}
+
+void Window::Present() {
+  if (window_) SDL_GL_SwapWindow(window_);
+}
+
+}  // namespace engine

@@ -1,0 +1,63 @@
+// Window: the game's SDL window with its OpenGL context (OpenGL ES 3.0 requested, desktop
+// GL 3.3 core as the fallback), event pumping into Input, and presenting frames.
+#pragma once
+
+#include <string>
+
+#include "engine/core/Math.h"
+
+struct SDL_Window;
+
+namespace engine {
+
+struct WindowOptions {
+  int width = 1280;
+  int height = 720;
+  std::string title = "Pogovale";
+  bool vsync = true;
+  bool resizable = true;
+  bool fullscreen = false;
+};
+
+class Window {
+ public:
+  Window() = default;
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  /// Opens the window and its GL context; false with error filled when it can't.
+  bool Open(const WindowOptions& options, std::string& error);
+  void Close();
+  bool isOpen() const { return window_ != nullptr; }
+
+  /// Reads pending events into Input; returns false once the window was asked to close.
+  bool PumpEvents();
+  /// Shows the frame drawn since the last call.
+  void Present();
+  void ToggleFullscreen();
+
+  /// Drawable size in pixels (differs from the window size on high-DPI screens).
+  int drawableWidth() const { return drawableW_; }
+  int drawableHeight() const { return drawableH_; }
+  /// Width over height of the drawable area.
+  float aspect() const { return drawableH_ > 0 ? float(drawableW_) / float(drawableH_) : 16.f / 9.f; }
+  /// True when the GL context is OpenGL ES (shaders use "#version 300 es").
+  bool isGLES() const { return gles_; }
+  /// True while the window is minimised (nothing needs drawing).
+  bool isMinimized() const { return minimized_; }
+  /// The window currently open, or null (one window per process).
+  static Window* Current() { return current_; }
+  SDL_Window* sdlWindow() const { return window_; }
+
+ private:
+  void RefreshSize();
+  static Window* current_;
+  SDL_Window* window_ = nullptr;
+  void* context_ = nullptr;
+  int drawableW_ = 0, drawableH_ = 0;
+  bool gles_ = false;
+  bool minimized_ = false;
+};
+
+}  // namespace engine
