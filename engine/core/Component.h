@@ -86,6 +86,7 @@ class Component : public Object {
   friend class GameObject;
   friend class Runtime;
   friend class RoutineScheduler;
+  friend class Transform;
 
   enum PassBits : uint8_t { kFixed = 1, kUpdate = 2, kLate = 4 };
   // Per-pass slot in the runtime's lists; -1 when not listed.

@@ -124,10 +124,9 @@ class Runtime {
   Scene* activeScene() { return activeScene_.get(); }
   Scene* persistentScene() { return persistentScene_.get(); }
 
-  void OnComponentLive(Component* c);     // became enabled and active
-  void OnComponentNotLive(Component* c);  // stopped being enabled and active
-  void OnComponentStarted(Component* c);
-  void QueueStart(Component* c);
+  /// Makes a component live (OnEnable, then Start or the update passes) or not live
+  /// (out of the passes, OnDisable).
+  void SetComponentLive(Component* c, bool live);
   void QueueAwake(Component* c);
   void RemovePass(Component* c, int pass);
   void ForgetComponent(Component* c);  // about to be deleted

@@ -78,6 +78,7 @@ class Transform : public Component {
 
  private:
   friend class GameObject;
+  friend class Runtime;
   void MarkChanged();
 
   Vector3 localPosition_{};

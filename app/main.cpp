@@ -1,0 +1,127 @@
+// pogovale: the game binary. Parses the command line, then runs the frame loop either in
+// a window (real clock, vsync) or headless (no window, GL or audio; fixed frame time).
+#include <CLI/CLI.hpp>
+#include <epoxy/gl.h>
+#include <fmt/format.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <thread>
+
+#include "engine/core/Log.h"
+#include "engine/core/Paths.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
+#include "engine/core/StoredSettings.h"
+#include "engine/core/Time.h"
+#include "engine/render/Window.h"
+#include "game/scenes/Scenes.h"
+
+namespace {
+
+std::atomic<bool> gInterrupted{false};
+void OnSignal(int) { gInterrupted = true; }
+
+struct Options {
+  bool headless = false;
+  long frames = 0;  // 0: until closed
+  long long seed = -1;
+  std::string dataDir;
+  std::string logLevel = "info";
+  bool stats = false;
+};
+
+void PrintStats(long frames, double wallSeconds) {
+  std::printf("%s\n", fmt::format(R"({{"frames":{},"sim_seconds":{:.3f},"wall_seconds":{:.3f}}})",
+                                  frames, engine::Time::unscaledTime(), wallSeconds)
+                          .c_str());
+  std::fflush(stdout);
+}
+
+int Run(const Options& opt) {
+  using Clock = std::chrono::steady_clock;
+  engine::RuntimeOptions ro;
+  ro.headless = opt.headless;
+  ro.seed = opt.seed >= 0 ? uint64_t(opt.seed)
+                          : (opt.headless ? 1 : uint64_t(std::random_device{}()));
+  if (!opt.headless) ro.clock = std::make_unique<engine::RealClock>();
+  engine::Runtime runtime(std::move(ro));
+
+  engine::Window window;
+  if (!opt.headless) {
+    std::string error;
+    if (!window.Open({}, error)) {
+      engine::Log::Error("Could not open the game window: " + error +
+                         " (run with --headless where there is no display)");
+      return 1;
+    }
+  }
+
+  engine::StoredSettings::Load(engine::Paths::persistentDataPath());
+  game::RegisterScenes();
+  engine::SceneManager::LoadScene(0);
+
+  auto wallStart = Clock::now();
+  long frames = 0;
+  while (!gInterrupted && !runtime.quitRequested()) {
+    if (opt.frames > 0 && frames >= opt.frames) break;
+    auto frameStart = Clock::now();
+    if (!opt.headless) {
+      if (!window.PumpEvents()) break;
+      glViewport(0, 0, window.drawableWidth(), window.drawableHeight());
+      glClearColor(0.08f, 0.10f, 0.16f, 1.0f);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    runtime.Frame();
+    ++frames;
+    if (!opt.headless) {
+      window.Present();
+      // Without working vsync (virtual displays) keep a steady 60 frames a second.
+      auto spent = Clock::now() - frameStart;
+      auto target = std::chrono::microseconds(16667);
+      if (spent < std::chrono::milliseconds(4))
+        std::this_thread::sleep_for(target - spent);
+    }
+  }
+  double wall = std::chrono::duration<double>(Clock::now() - wallStart).count();
+  engine::StoredSettings::Save();
+  if (opt.stats) PrintStats(frames, wall);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options opt;
+  CLI::App app{"Pogovale: an endless one-tap arcade game"};
+  app.add_flag("--headless", opt.headless, "Run with no window, GL or audio, at a fixed frame time");
+  app.add_option("--frames", opt.frames, "Stop after this many frames")->check(CLI::PositiveNumber);
+  app.add_option("--seed", opt.seed, "Seed of the random generator (replays a run)")
+      ->check(CLI::NonNegativeNumber);
+  app.add_option("--data-dir", opt.dataDir, "Directory for the save file and settings");
+  app.add_option("--log-level", opt.logLevel, "Lowest log level printed: info, warning or error")
+      ->check(CLI::IsMember({"info", "warning", "error"}));
+  app.add_flag("--stats", opt.stats, "Print one JSON line of run figures at exit");
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    std::fputs(app.help().c_str(), stdout);
+    return 0;
+  } catch (const CLI::ParseError& e) {
+    std::fprintf(stderr, "pogovale: %s\n\n%s", e.what(), app.help().c_str());
+    return 2;
+  }
+
+  engine::LogLevel level = engine::LogLevel::Info;
+  engine::Log::ParseLevel(opt.logLevel, level);
+  engine::Log::SetMinimumLevel(level);
+  if (!opt.dataDir.empty() && !engine::Paths::SetPersistentDataPath(opt.dataDir)) return 1;
+
+  std::signal(SIGINT, OnSignal);
+  std::signal(SIGTERM, OnSignal);
+  return Run(opt);
+}
