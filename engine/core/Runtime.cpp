@@ -318,16 +318,19 @@ void Runtime::Frame() {
 
   ++t.frameCount;
   t.endOfFramePassDone = false;
-  t.unscaledDeltaTime = float(std::min<double>(raw, t.maximumDeltaTime));
-  t.deltaTime = t.unscaledDeltaTime * t.timeScale;
-  t.unscaledTime += t.unscaledDeltaTime;
-  t.time += t.deltaTime;
+  // Sums are kept in double so long runs don't drift; readers get float deltas.
+  const double unscaled = std::min<double>(raw, t.maximumDeltaTime);
+  const double scaled = unscaled * t.timeScale;
+  t.unscaledDeltaTime = float(unscaled);
+  t.deltaTime = float(scaled);
+  t.unscaledTime += unscaled;
+  t.time += scaled;
 
   RunPendingStarts();
 
   // Fixed steps catch up with scaled time.
   const double fixed = t.fixedDeltaTime;
-  t.accumulator += t.deltaTime;
+  t.accumulator += scaled;
   int steps = 0;
   while (fixed > 0 && t.accumulator + 1e-7 >= fixed) {
     if (steps == maxFixedStepsPerFrame) {

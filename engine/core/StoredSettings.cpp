@@ -178,11 +178,14 @@ void StoredSettings::Load(const std::string& directory) {
       if (doc.contains(section) && !doc[section].is_object()) ok = false;
   }
   if (ok) {
-    for (auto& [k, v] : doc.value("ints", nlohmann::json::object()).items())
+    const nlohmann::json ints = doc.value("ints", nlohmann::json::object());
+    const nlohmann::json floats = doc.value("floats", nlohmann::json::object());
+    const nlohmann::json strings = doc.value("strings", nlohmann::json::object());
+    for (auto& [k, v] : ints.items())
       if (v.is_number_integer()) s.values[k] = v.get<int>();
-    for (auto& [k, v] : doc.value("floats", nlohmann::json::object()).items())
+    for (auto& [k, v] : floats.items())
       if (v.is_number()) s.values[k] = v.get<float>();
-    for (auto& [k, v] : doc.value("strings", nlohmann::json::object()).items())
+    for (auto& [k, v] : strings.items())
       if (v.is_string()) s.values[k] = v.get<std::string>();
     return;
   }

@@ -1,0 +1,9 @@
+# Runs CMD (a ;-list) and fails unless it exits with EXPECTED and, when given, its
+# standard output matches OUTPUT_REGEX.
+execute_process(COMMAND ${CMD} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL EXPECTED)
+  message(FATAL_ERROR "exit code ${rc}, expected ${EXPECTED}\nstdout: ${out}\nstderr: ${err}")
+endif()
+if(DEFINED OUTPUT_REGEX AND NOT out MATCHES "${OUTPUT_REGEX}")
+  message(FATAL_ERROR "output does not match ${OUTPUT_REGEX}:\n${out}")
+endif()

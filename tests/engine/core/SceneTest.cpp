@@ -1,0 +1,115 @@
+// Scenes: single-mode loads, asynchronous loads and objects kept across loads.
+#include <gtest/gtest.h>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "tests/engine/core/Recorder.h"
+
+using namespace engine;
+using testutil::Journal;
+using testutil::Only;
+using testutil::Recorder;
+
+namespace {
+
+struct Ticker : Component {
+  int* ticks = nullptr;
+  Routine Tick() {
+    for (;;) {
+      ++*ticks;
+      co_await NextFrame();
+    }
+  }
+};
+
+struct SceneTest : ::testing::Test {
+  SceneTest() {
+    SceneManager::ClearRegistry();
+    SceneManager::Register("Boot", [this] {
+      GameObject::Create("boot")->AddComponent<Recorder>(&j, "boot");
+    });
+    SceneManager::Register("Game", [this] {
+      ++gameBuilds;
+      GameObject::Create("level")->AddComponent<Recorder>(&j, "level");
+    });
+  }
+  ~SceneTest() override { SceneManager::ClearRegistry(); }
+  Journal j;  // declared first: the runtime's teardown still writes to it
+  Runtime rt;
+  int gameBuilds = 0;
+};
+
+TEST_F(SceneTest, ReloadRebuildsTheSceneAndKeepsPersistentObjectsWithTheirRoutines) {
+  EXPECT_EQ(SceneManager::sceneCountInBuildSettings(), 2);
+  SceneManager::LoadScene("Game");
+  EXPECT_EQ(gameBuilds, 0);  // at the end of the frame
+  rt.Frame();
+  EXPECT_EQ(gameBuilds, 1);
+  EXPECT_EQ(SceneManager::GetActiveScene()->name(), "Game");
+  EXPECT_EQ(SceneManager::GetActiveScene()->buildIndex(), 1);
+  EXPECT_EQ(Only(j, "level"), (Journal{"Awake", "OnEnable"}));  // Start comes next frame
+
+  int ticks = 0;
+  GameObject* keeper = GameObject::Create("keeper");
+  auto* t = keeper->AddComponent<Ticker>();
+  t->ticks = &ticks;
+  t->StartRoutine(t->Tick());
+  GameObject::DontDestroyOnLoad(keeper);
+  Handle<GameObject> oldLevel(GameObject::Find("level"));
+  rt.RunFrames(2);
+  ASSERT_TRUE(oldLevel);
+
+  j.clear();
+  SceneManager::LoadScene(1);  // reload by index
+  rt.Frame();
+  EXPECT_FALSE(oldLevel);
+  EXPECT_EQ(gameBuilds, 2);
+  EXPECT_EQ(Only(j, "level"), (Journal{"FixedUpdate", "Update", "LateUpdate", "OnDisable", "OnDestroy", "Awake",
+                                       "OnEnable"}));
+  EXPECT_NE(GameObject::Find("level"), nullptr);
+  EXPECT_EQ(GameObject::Find("keeper"), keeper);
+  int before = ticks;
+  rt.RunFrames(3);
+  EXPECT_EQ(ticks, before + 3);
+  EXPECT_EQ(SceneManager::sceneCount(), 2);
+  EXPECT_NEAR(Time::timeSinceLevelLoad(), 3.0 / 60.0, 1e-6);
+}
+
+TEST_F(SceneTest, AsyncLoadWaitsAtNinetyPercentUntilActivationIsAllowed) {
+  auto op = SceneManager::LoadSceneAsync("Game");
+  ASSERT_TRUE(op);
+  op->allowSceneActivation = false;
+  bool completed = false;
+  op->completed = [&] { completed = true; };
+  float last = -1;
+  for (int i = 0; i < 10; ++i) {
+    rt.Frame();
+    EXPECT_GE(op->progress, last);
+    last = op->progress;
+  }
+  EXPECT_FLOAT_EQ(op->progress, 0.9f);
+  EXPECT_FALSE(op->isDone);
+  EXPECT_EQ(gameBuilds, 0);
+  op->allowSceneActivation = true;
+  rt.Frame();
+  EXPECT_TRUE(op->isDone);
+  EXPECT_TRUE(completed);
+  EXPECT_FLOAT_EQ(op->progress, 1.0f);
+  EXPECT_EQ(gameBuilds, 1);
+}
+
+TEST_F(SceneTest, UnknownScenesAreRefusedWithALoggedError) {
+  LogCapture log;
+  SceneManager::LoadScene("Nowhere");
+  SceneManager::LoadScene(7);
+  EXPECT_EQ(SceneManager::LoadSceneAsync("Nowhere"), nullptr);
+  rt.Frame();
+  EXPECT_EQ(log.Count(LogLevel::Error), 3);
+  EXPECT_EQ(SceneManager::GetActiveScene()->buildIndex(), -1);
+}
+
+}  // namespace

@@ -1,0 +1,209 @@
+// Services: stored settings, assets, random draws, input counting and the log.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/Assets.h"
+#include "engine/core/Input.h"
+#include "engine/core/Log.h"
+#include "engine/core/Paths.h"
+#include "engine/core/Random.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/SdlInput.h"
+#include "engine/core/StoredSettings.h"
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct TempDir {
+  fs::path path;
+  TempDir() {
+    path = fs::temp_directory_path() /
+           ("pogo-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    fs::create_directories(path);
+  }
+  ~TempDir() { fs::remove_all(path); }
+  std::string str() const { return path.string(); }
+  static inline int counter = 0;
+};
+
+void WriteText(const fs::path& p, const std::string& text) {
+  std::ofstream(p, std::ios::binary) << text;
+}
+
+TEST(StoredSettingsTest, ValuesSurviveARestartAndTypesStayApart) {
+  TempDir dir;
+  StoredSettings::Load(dir.str());
+  StoredSettings::SetInt("settings_Vibration", 1);
+  StoredSettings::SetFloat("settings_Volume", 0.25f);
+  StoredSettings::SetString("GDPR_STATE", "accepted");
+  StoredSettings::SetInt("gone", 3);
+  StoredSettings::DeleteKey("gone");
+  ASSERT_TRUE(StoredSettings::Save());
+  EXPECT_FALSE(fs::exists(dir.path / "settings.json.tmp"));
+
+  StoredSettings::Load(dir.str());  // as a new start of the application
+  EXPECT_EQ(StoredSettings::GetInt("settings_Vibration"), 1);
+  EXPECT_FLOAT_EQ(StoredSettings::GetFloat("settings_Volume"), 0.25f);
+  EXPECT_EQ(StoredSettings::GetString("GDPR_STATE"), "accepted");
+  EXPECT_FALSE(StoredSettings::HasKey("gone"));
+  EXPECT_EQ(StoredSettings::GetInt("settings_Volume", 7), 7);  // a float is not an int
+  EXPECT_EQ(StoredSettings::GetString("missing", "dflt"), "dflt");
+}
+
+TEST(StoredSettingsTest, ADamagedFileGivesDefaultsAndALoggedErrorAndIsKeptAside) {
+  const char* damaged[] = {"{\"ints\": {\"a\": 1", "", "[1,2]", "{\"ints\": 5}", "\x01\x02garbage"};
+  for (const char* text : damaged) {
+    TempDir dir;
+    WriteText(dir.path / "settings.json", text);
+    LogCapture log;
+    StoredSettings::Load(dir.str());
+    EXPECT_EQ(StoredSettings::GetInt("a", 42), 42) << text;
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "damaged")) << text;
+    EXPECT_TRUE(fs::exists(dir.path / "settings.json.damaged")) << text;
+    // Play goes on and the next save writes a sound file.
+    StoredSettings::SetInt("a", 2);
+    ASSERT_TRUE(StoredSettings::Save());
+    StoredSettings::Load(dir.str());
+    EXPECT_EQ(StoredSettings::GetInt("a"), 2);
+  }
+}
+
+TEST(StoredSettingsTest, AFailedWriteKeepsTheOldFile) {
+  TempDir dir;
+  std::string path = (dir.path / "f.txt").string();
+  ASSERT_TRUE(WriteFileAtomically(path, "first"));
+  fs::create_directory(path + ".tmp");  // the temporary file can't be created
+  std::string error;
+  EXPECT_FALSE(WriteFileAtomically(path, "second", &error));
+  EXPECT_FALSE(error.empty());
+  std::string text;
+  ASSERT_TRUE(ReadFile(path, text));
+  EXPECT_EQ(text, "first");
+}
+
+TEST(AssetsTest, MissingAndMalformedAssetsReportFileLineAndReason) {
+  TempDir dir;
+  std::string old = Paths::assetsPath();
+  Paths::SetAssetsPath(dir.str());
+  WriteText(dir.path / "good.json", "{\"gravity\": -9.81}");
+  WriteText(dir.path / "bad.json", "{\n  \"a\": 1,\n  \"b\": ]\n}");
+  nlohmann::json doc;
+  std::string error;
+  EXPECT_TRUE(Assets::TryLoadJson("good", doc, error));
+  EXPECT_DOUBLE_EQ(doc["gravity"].get<double>(), -9.81);
+  EXPECT_FALSE(Assets::TryLoadJson("bad", doc, error));
+  EXPECT_NE(error.find("bad.json:3: syntax error"), std::string::npos) << error;
+  EXPECT_FALSE(Assets::TryLoadJson("absent", doc, error));
+  EXPECT_NE(error.find("absent.json:0: the asset file is missing"), std::string::npos) << error;
+
+  std::string fatal;
+  Assets::SetFatalHandler([&](const std::string& e) { fatal = e; });
+  LogCapture log;
+  Assets::RequireJson("bad");
+  EXPECT_NE(fatal.find("bad.json:3"), std::string::npos);
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "Start-up stopped"));
+  Assets::SetFatalHandler(nullptr);
+  Assets::ClearCache();
+  Paths::SetAssetsPath(old);
+}
+
+TEST(RandomTest, RangesFollowTheirConventionsAndSeedsReplay) {
+  Random::InitState(1234);
+  bool sawLow = false;
+  for (int i = 0; i < 2000; ++i) {
+    int v = Random::Range(3, 6);
+    EXPECT_GE(v, 3);
+    EXPECT_LT(v, 6);  // the upper end is excluded
+    sawLow |= v == 3;
+    float f = Random::Range(-1.0f, 1.0f);
+    EXPECT_GE(f, -1.0f);
+    EXPECT_LE(f, 1.0f);
+  }
+  EXPECT_TRUE(sawLow);
+  EXPECT_EQ(Random::Range(5, 5), 5);
+  EXPECT_FLOAT_EQ(Random::Range(2.0f, 2.0f), 2.0f);
+
+  Random::InitState(99);
+  std::vector<uint32_t> a, b;
+  for (int i = 0; i < 8; ++i) a.push_back(Random::NextUInt());
+  Random::InitState(99);
+  for (int i = 0; i < 8; ++i) b.push_back(Random::NextUInt());
+  EXPECT_EQ(a, b);
+}
+
+TEST(MathfTest, PerlinNoiseStaysInRangeAndIsSmooth) {
+  float prev = Mathf::PerlinNoise(0.0f, 0.5f);
+  for (int i = 1; i < 1000; ++i) {
+    float v = Mathf::PerlinNoise(i * 0.01f, 0.5f);
+    EXPECT_GE(v, 0.0f);
+    EXPECT_LE(v, 1.0f);
+    EXPECT_LT(std::fabs(v - prev), 0.05f);
+    prev = v;
+  }
+  EXPECT_FLOAT_EQ(Mathf::PerlinNoise(3.0f, 7.0f), 0.5f);
+}
+
+TEST(InputTest, EachPhysicalTapCountsOnceAndTheBackKeyIsSeen) {
+  Runtime rt;
+  // A touch arrives as a finger event plus a synthetic mouse event: count it once.
+  SDL_Event finger{};
+  finger.type = SDL_FINGERDOWN;
+  finger.tfinger.x = 0.5f;
+  finger.tfinger.y = 0.25f;
+  SDL_Event synthetic{};
+  synthetic.type = SDL_MOUSEBUTTONDOWN;
+  synthetic.button.which = SDL_TOUCH_MOUSEID;
+  synthetic.button.button = SDL_BUTTON_LEFT;
+  TranslateSdlEvent(finger, 1280, 720);
+  TranslateSdlEvent(synthetic, 1280, 720);
+  rt.Frame();
+  EXPECT_TRUE(Input::GetPointerDown());
+  EXPECT_EQ(Input::PointerDownCount(), 1);
+  EXPECT_FLOAT_EQ(Input::pointerPosition().x, 640.0f);
+  EXPECT_FLOAT_EQ(Input::pointerPosition().y, 180.0f);
+  rt.Frame();
+  EXPECT_FALSE(Input::GetPointerDown());  // only in the frame it happened
+
+  SDL_Event space{};
+  space.type = SDL_KEYDOWN;
+  space.key.keysym.sym = SDLK_SPACE;
+  TranslateSdlEvent(space, 1280, 720);
+  Input::FeedTap({1, 1});
+  rt.Frame();
+  EXPECT_EQ(Input::PointerDownCount(), 2);
+
+  SDL_Event back{};
+  back.type = SDL_KEYDOWN;
+  back.key.keysym.sym = SDLK_AC_BACK;
+  TranslateSdlEvent(back, 1280, 720);
+  rt.Frame();
+  EXPECT_TRUE(Input::GetBackKeyDown());
+  Input::FeedKeyDown(Key::Escape);
+  rt.Frame();
+  EXPECT_TRUE(Input::GetBackKeyDown());
+  rt.Frame();
+  EXPECT_FALSE(Input::GetBackKeyDown());
+}
+
+TEST(LogTest, LinesKeepTheirTagsAndLevels) {
+  LogCapture log;
+  Log::Info("[Save Controller]: saved");
+  Log::Warning("LoadEnergy - late");
+  Log::Error("[AdsManager]: failed");
+  ASSERT_EQ(log.lines().size(), 3u);
+  EXPECT_EQ(log.lines()[0].message, "[Save Controller]: saved");
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "LoadEnergy - late"));
+  EXPECT_EQ(log.Count(LogLevel::Error), 1);
+  LogLevel l;
+  EXPECT_TRUE(Log::ParseLevel("warning", l));
+  EXPECT_EQ(l, LogLevel::Warning);
+  EXPECT_FALSE(Log::ParseLevel("loud", l));
+}
+
+}  // namespace
