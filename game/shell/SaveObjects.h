@@ -1,0 +1,53 @@
+// Save objects: small typed records that hold every value kept between starts of the game.
+// Owners ask SaveController for one by unique name and read and write it directly; the
+// save record turns them into JSON text just before the file is written.
+#pragma once
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+/// Interface of every save object. A save object must be default-constructible and turn
+/// into and from a JSON object with one member per serialised field, named as the field.
+class ISaveObject {
+ public:
+  virtual ~ISaveObject() = default;
+  /// Called on every registered object right before the record becomes text.
+  virtual void Flush() = 0;
+  /// The object's JSON text form (a JSON object, fields in declaration order).
+  virtual nlohmann::ordered_json ToJson() const = 0;
+  /// Fills the fields present in the JSON object by name and kind; others keep defaults.
+  virtual void FromJson(const nlohmann::json& json) = 0;
+};
+
+/// A save object with a single field "value" of type T.
+template <class T>
+class SimpleSave : public ISaveObject {
+ public:
+  T Value() const { return value; }
+  void SetValue(T v) { value = std::move(v); }
+  void Flush() override {}
+  nlohmann::ordered_json ToJson() const override { return {{"value", value}}; }
+  void FromJson(const nlohmann::json& json) override {
+    if (!json.is_object()) return;
+    auto it = json.find("value");
+    if (it == json.end()) return;
+    if constexpr (std::is_same_v<T, bool>) {
+      if (it->is_boolean()) value = it->template get<bool>();
+    } else if constexpr (std::is_same_v<T, int>) {
+      if (it->is_number_integer()) value = it->template get<int>();
+    } else if constexpr (std::is_same_v<T, float>) {
+      if (it->is_number()) value = it->template get<float>();
+    } else {
+      if (it->is_string()) value = it->template get<std::string>();
+    }
+  }
+
+ private:
+  T value{};
+};
+
+class SimpleIntSave final : public SimpleSave<int> {};
+class SimpleFloatSave final : public SimpleSave<float> {};
+class SimpleBoolSave final : public SimpleSave<bool> {};
+class SimpleStringSave final : public SimpleSave<std::string> {};

@@ -1,0 +1,43 @@
+// SavedDataContainer: one entry of the save record: the name hash, the JSON text of the
+// object as of the last flush (or as loaded), and the live object once someone asked.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "game/shell/SaveObjects.h"
+
+class SavedDataContainer {
+ public:
+  SavedDataContainer() = default;
+  /// A new entry for a live object; it counts as restored.
+  SavedDataContainer(int hash, std::unique_ptr<ISaveObject> saveObject);
+  /// A loaded entry: text only, not yet restored.
+  SavedDataContainer(int hash, std::string json);
+
+  int Hash() const { return hash; }
+  const std::string& Json() const { return json; }
+  bool Restored() const { return restored; }
+  ISaveObject* SaveObject() const { return saveObject.get(); }
+
+  /// Parses the stored text into a new T and makes it the live object.
+  template <class T> T* Restore() {
+    auto fresh = std::make_unique<T>();
+    nlohmann::json parsed = nlohmann::json::parse(json, nullptr, false);
+    if (!parsed.is_discarded()) fresh->FromJson(parsed);
+    T* raw = fresh.get();
+    saveObject = std::move(fresh);
+    restored = true;
+    return raw;
+  }
+
+  /// Flushes the live object and, when it was restored, takes its text as the stored text;
+  /// an entry nobody asked for since the load keeps its text untouched.
+  void Flush();
+
+ private:
+  int hash = 0;
+  std::string json;
+  bool restored = false;
+  std::unique_ptr<ISaveObject> saveObject;
+};

@@ -1,0 +1,85 @@
+// Save objects: the name hash, the registry, lazy restore and untouched entries.
+#include <gtest/gtest.h>
+
+#include "engine/core/Log.h"
+#include "game/shell/SaveController.h"
+
+namespace {
+
+struct SaveObjectsTest : ::testing::Test {
+  SaveObjectsTest() { SaveController::InitClear(); }
+  ~SaveObjectsTest() override { SaveController::Reset(); }
+};
+
+TEST(NameHashTest, MatchesTheStoredCheckValues) {
+  struct Case { const char* name; int hash; };
+  const Case cases[] = {{"", 371857150}, {"abc", 1099313834}, {"energy_count", 918719334}};
+  for (const Case& c : cases) EXPECT_EQ(GlobalSave::NameHash(c.name), c.hash) << c.name;
+  // Non-ASCII names hash their UTF-16 units (a character outside the BMP is two units).
+  EXPECT_NE(GlobalSave::NameHash("Store Product:스킨"), GlobalSave::NameHash("Store Product:"));
+  EXPECT_NE(GlobalSave::NameHash("\xF0\x9F\x8E\xB2"), GlobalSave::NameHash("\xEF\xBF\xBD"));
+}
+
+TEST_F(SaveObjectsTest, FirstRequestGivesDefaultsAndTheSameObjectAfterwards) {
+  auto* high = SaveController::GetSaveObject<SimpleIntSave>(SaveController::high_score);
+  ASSERT_NE(high, nullptr);
+  EXPECT_EQ(high->Value(), 0);
+  high->SetValue(120);
+  EXPECT_EQ(SaveController::GetSaveObject<SimpleIntSave>("high_score"), high);
+  EXPECT_EQ(SaveController::GetSaveObject<SimpleIntSave>(918719334),
+            SaveController::GetSaveObject<SimpleIntSave>("energy_count"));
+}
+
+TEST_F(SaveObjectsTest, FlushAndReloadRestoresValuesLazilyAndKeepsUntouchedTextVerbatim) {
+  SaveController::GetSaveObject<SimpleFloatSave>("best_distance")->SetValue(35.5f);
+  SaveController::GetSaveObject<SimpleStringSave>("locale_code");  // never set
+  SaveController::GetSaveObject<SimpleBoolSave>("notify_toggle")->SetValue(true);
+  GlobalSave* save = SaveController::GetGlobalSave();
+  save->Flush();
+  ASSERT_EQ(save->saveObjects.size(), 3u);
+  EXPECT_EQ(save->saveObjects[0].json, R"({"value":35.5})");
+  EXPECT_EQ(save->saveObjects[1].json, R"({"value":""})");
+
+  // Reload: a stored entry written by an older version that nobody asks for any more.
+  std::vector<SavedEntry> stored = save->saveObjects;
+  stored.push_back({GlobalSave::NameHash("legacy"), R"({"value": 7, "extra":[1, 2]})", true});
+  auto reloaded = std::make_unique<GlobalSave>();
+  reloaded->RestoreEntries(stored);
+  SaveController::InitSave(std::move(reloaded));
+
+  EXPECT_FLOAT_EQ(SaveController::GetSaveObject<SimpleFloatSave>("best_distance")->Value(), 35.5f);
+  EXPECT_EQ(SaveController::GetSaveObject<SimpleStringSave>("locale_code")->Value(), "");
+  for (int i = 0; i < 3; ++i) SaveController::GetGlobalSave()->Flush();
+  const auto& after = SaveController::GetGlobalSave()->saveObjects;
+  EXPECT_EQ(after[2].json, R"({"value":true})");  // not asked for: text kept
+  EXPECT_FALSE(after[2].Restored);
+  EXPECT_EQ(after[3].json, R"({"value": 7, "extra":[1, 2]})");  // verbatim, spacing and all
+}
+
+TEST_F(SaveObjectsTest, TextIsReadByFieldNameAndKind) {
+  std::vector<SavedEntry> stored = {
+      {GlobalSave::NameHash("a"), R"({"value": 3})", false},
+      {GlobalSave::NameHash("b"), R"({"value": "three"})", false},
+      {GlobalSave::NameHash("c"), R"({"other": 1})", false},
+      {GlobalSave::NameHash("d"), "not json", false},
+  };
+  auto record = std::make_unique<GlobalSave>();
+  record->RestoreEntries(stored);
+  SaveController::InitSave(std::move(record));
+  EXPECT_FLOAT_EQ(SaveController::GetSaveObject<SimpleFloatSave>("a")->Value(), 3.0f);
+  EXPECT_EQ(SaveController::GetSaveObject<SimpleIntSave>("b")->Value(), 0);  // wrong kind
+  EXPECT_EQ(SaveController::GetSaveObject<SimpleIntSave>("c")->Value(), 0);  // absent field
+  EXPECT_EQ(SaveController::GetSaveObject<SimpleStringSave>("d")->Value(), "");
+}
+
+TEST_F(SaveObjectsTest, MisuseIsLoggedAndReturnsNoObject) {
+  engine::LogCapture log;
+  SaveController::GetSaveObject<SimpleIntSave>("x");
+  EXPECT_EQ(SaveController::GetSaveObject<SimpleFloatSave>("x"), nullptr);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "another type"));
+  SaveController::Reset();
+  EXPECT_EQ(SaveController::GetSaveObject<SimpleIntSave>("x"), nullptr);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Save controller has not been initialized"));
+}
+
+}  // namespace
