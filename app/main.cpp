@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "engine/core/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Runtime.h"
@@ -44,17 +45,31 @@ void PrintStats(long frames, double wallSeconds) {
 
 int Run(const Options& opt) {
   using Clock = std::chrono::steady_clock;
+  // Engine tuning comes from the "engine" asset; a broken asset stops start-up here.
+  const nlohmann::json& cfg = engine::Assets::RequireJson("engine");
+  const nlohmann::json& tcfg = cfg.value("time", nlohmann::json::object());
+  const nlohmann::json& wcfg = cfg.value("window", nlohmann::json::object());
+
   engine::RuntimeOptions ro;
   ro.headless = opt.headless;
+  ro.clock = std::make_unique<engine::SteppedClock>(cfg.value("headlessFrameTime", 1.0 / 60.0));
   ro.seed = opt.seed >= 0 ? uint64_t(opt.seed)
                           : (opt.headless ? 1 : uint64_t(std::random_device{}()));
   if (!opt.headless) ro.clock = std::make_unique<engine::RealClock>();
   engine::Runtime runtime(std::move(ro));
+  engine::Time::SetFixedDeltaTime(tcfg.value("fixedDeltaTime", 0.02f));
+  engine::Time::SetMaximumDeltaTime(tcfg.value("maximumDeltaTime", 1.0f / 3.0f));
+  runtime.maxFixedStepsPerFrame = tcfg.value("maxFixedStepsPerFrame", 17);
 
   engine::Window window;
   if (!opt.headless) {
     std::string error;
-    if (!window.Open({}, error)) {
+    engine::WindowOptions wo;
+    wo.width = wcfg.value("width", wo.width);
+    wo.height = wcfg.value("height", wo.height);
+    wo.title = wcfg.value("title", wo.title);
+    wo.vsync = wcfg.value("vsync", wo.vsync);
+    if (!window.Open(wo, error)) {
       engine::Log::Error("Could not open the game window: " + error +
                          " (run with --headless where there is no display)");
       return 1;
