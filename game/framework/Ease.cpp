@@ -1,0 +1,250 @@
+// Ease: the easing formulas, the table of function objects and the custom curves.
+#include "game/framework/Ease.h"
+
+#include <cmath>
+#include <limits>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Log.h"
+
+namespace {
+
+constexpr float kPi = 3.14159265358979323846f;
+
+float BounceOut(float p) {
+  if (p < 4.0f / 11.0f) return (121.0f * p * p) / 16.0f;
+  if (p < 8.0f / 11.0f) return (363.0f / 40.0f * p * p) - (99.0f / 10.0f * p) + 17.0f / 5.0f;
+  if (p < 9.0f / 10.0f)
+    return (4356.0f / 361.0f * p * p) - (35442.0f / 1805.0f * p) + 16061.0f / 1805.0f;
+  return (54.0f / 5.0f * p * p) - (513.0f / 25.0f * p) + 268.0f / 25.0f;
+}
+
+float BounceIn(float p) { return 1.0f - BounceOut(1.0f - p); }
+
+// The "back" shape of this engine: f^3 - f*sin(f*pi).
+float BackShape(float f) { return f * f * f - f * std::sin(f * kPi); }
+
+// One function object per type; the formula is chosen once, at construction.
+class TableFunction final : public IEasingFunction {
+ public:
+  TableFunction() = default;
+  explicit TableFunction(Ease::Type t) : type_(t) {}
+  float Interpolate(float p) const override { return Ease::Evaluate(type_, p); }
+
+ private:
+  Ease::Type type_ = Ease::Type::Linear;
+};
+
+struct Table {
+  TableFunction functions[Ease::TypeCount];
+  Table() {
+    for (int i = 0; i < Ease::TypeCount; ++i) functions[i] = TableFunction(static_cast<Ease::Type>(i));
+  }
+};
+
+// Built once, when the class is first used.
+const Table& EasingTable() {
+  static const Table table;
+  return table;
+}
+
+}  // namespace
+
+float Ease::Evaluate(Type type, float p) {
+  using T = Type;
+  switch (type) {
+    case T::Linear: return p;
+    case T::QuadIn: return p * p;
+    case T::QuadOut: return -(p * (p - 2.0f));
+    case T::QuadOutIn:
+      if (p < 0.5f) return 2.0f * p * p;
+      return (-2.0f * p * p) + (4.0f * p) - 1.0f;
+    case T::CubicIn: return p * p * p;
+    case T::CubicOut: {
+      float f = p - 1.0f;
+      return f * f * f + 1.0f;
+    }
+    case T::CubicInOut: {
+      if (p < 0.5f) return 4.0f * p * p * p;
+      float f = 2.0f * p - 2.0f;
+      return 0.5f * f * f * f + 1.0f;
+    }
+    case T::QuartIn: return p * p * p * p;
+    case T::QuartOut: {
+      float f = p - 1.0f;
+      return f * f * f * (1.0f - p) + 1.0f;
+    }
+    case T::QuartInOut: {
+      if (p < 0.5f) return 8.0f * p * p * p * p;
+      float f = p - 1.0f;
+      return -8.0f * f * f * f * f + 1.0f;
+    }
+    case T::QuintIn: return p * p * p * p * p;
+    case T::QuintOut: {
+      float f = p - 1.0f;
+      return f * f * f * f * f + 1.0f;
+    }
+    case T::QuintInOut: {
+      if (p < 0.5f) return 16.0f * p * p * p * p * p;
+      float f = 2.0f * p - 2.0f;
+      return 0.5f * f * f * f * f * f + 1.0f;
+    }
+    case T::SineIn: return std::sin((p - 1.0f) * kPi * 0.5f) + 1.0f;
+    case T::SineOut: return std::sin(p * kPi * 0.5f);
+    case T::SineInOut: return 0.5f * (1.0f - std::cos(p * kPi));
+    case T::CircIn: return 1.0f - std::sqrt(1.0f - p * p);
+    case T::CircOut: return std::sqrt((2.0f - p) * p);
+    case T::CircInOut:
+      if (p < 0.5f) return 0.5f * (1.0f - std::sqrt(1.0f - 4.0f * (p * p)));
+      return 0.5f * (std::sqrt(-((2.0f * p) - 3.0f) * ((2.0f * p) - 1.0f)) + 1.0f);
+    case T::ExpoIn: return p == 0.0f ? 0.0f : std::pow(2.0f, 10.0f * (p - 1.0f));
+    case T::ExpoOut: return p == 1.0f ? 1.0f : 1.0f - std::pow(2.0f, -10.0f * p);
+    case T::ExpoInOut:
+      if (p == 0.0f || p == 1.0f) return p;
+      if (p < 0.5f) return 0.5f * std::pow(2.0f, (20.0f * p) - 10.0f);
+      return -0.5f * std::pow(2.0f, (-20.0f * p) + 10.0f) + 1.0f;
+    case T::ElasticIn:
+      return std::sin(13.0f * kPi * 0.5f * p) * std::pow(2.0f, 10.0f * (p - 1.0f));
+    case T::ElasticOut:
+      return std::sin(-13.0f * kPi * 0.5f * (p + 1.0f)) * std::pow(2.0f, -10.0f * p) + 1.0f;
+    case T::ElastinInOut:
+      if (p < 0.5f)
+        return 0.5f * std::sin(13.0f * kPi * 0.5f * (2.0f * p)) *
+               std::pow(2.0f, 10.0f * ((2.0f * p) - 1.0f));
+      return 0.5f * (std::sin(-13.0f * kPi * 0.5f * (2.0f * p)) *
+                         std::pow(2.0f, -10.0f * ((2.0f * p) - 1.0f)) +
+                     2.0f);
+    case T::BackIn: return BackShape(p);
+    case T::BackOut: return 1.0f - BackShape(1.0f - p);
+    case T::BackInOut:
+      if (p < 0.5f) return 0.5f * BackShape(2.0f * p);
+      return 0.5f * (1.0f - BackShape(1.0f - (2.0f * p - 1.0f))) + 0.5f;
+    case T::BounceIn: return BounceIn(p);
+    case T::BounceOut: return BounceOut(p);
+    case T::BounceInOut:
+      if (p < 0.5f) return 0.5f * BounceIn(p * 2.0f);
+      return 0.5f * BounceOut(p * 2.0f - 1.0f) + 0.5f;
+  }
+  return p;
+}
+
+const IEasingFunction* Ease::GetFunction(Type type) {
+  int i = static_cast<int>(type);
+  if (i < 0 || i >= TypeCount) i = 0;
+  return &EasingTable().functions[i];
+}
+
+float Ease::Interpolate(float p, Type type) { return GetFunction(type)->Interpolate(p); }
+
+std::vector<CustomEasingFunction>& Ease::Custom() {
+  static std::vector<CustomEasingFunction> functions;
+  return functions;
+}
+
+std::unordered_map<int, int>& Ease::CustomMap() {
+  static std::unordered_map<int, int> map;
+  return map;
+}
+
+int Ease::NameHash(std::string_view name) {
+  uint32_t h = 2166136261u;
+  for (unsigned char c : name) {
+    h ^= c;
+    h *= 16777619u;
+  }
+  return static_cast<int>(h);
+}
+
+void Ease::Initialise(const EasingSettings* easingSettings) {
+  EasingTable();
+  auto& functions = Custom();
+  auto& map = CustomMap();
+  map.clear();
+  functions = easingSettings ? easingSettings->customEasingFunctions
+                             : std::vector<CustomEasingFunction>{};
+  for (int i = 0; i < static_cast<int>(functions.size()); ++i) {
+    functions[static_cast<size_t>(i)].Initialise();
+    map.emplace(NameHash(functions[static_cast<size_t>(i)].name), i);  // first name wins
+  }
+}
+
+const CustomEasingFunction* Ease::GetCustomEasingFunction(int hash) {
+  auto it = CustomMap().find(hash);
+  if (it == CustomMap().end()) {
+    engine::Log::Error(fmt::format("[Tween]: Custom easing function with hash {} is not found!", hash));
+    return nullptr;
+  }
+  return &Custom()[static_cast<size_t>(it->second)];
+}
+
+const CustomEasingFunction* Ease::GetCustomEasingFunction(std::string_view name) {
+  auto it = CustomMap().find(NameHash(name));
+  if (it == CustomMap().end()) {
+    engine::Log::Error(fmt::format("[Tween]: Custom easing function \"{}\" is not found!", name));
+    return nullptr;
+  }
+  return &Custom()[static_cast<size_t>(it->second)];
+}
+
+void CustomEasingFunction::Initialise() {
+  totalEasingTime = easingCurve.duration();
+}
+
+CurveEasingFunction::CurveEasingFunction(engine::AnimationCurve curve)
+    : curve_(std::move(curve)), totalTime_(curve_.duration()) {}
+
+namespace {
+
+bool CurveFromJson(const nlohmann::json& j, engine::AnimationCurve& out, std::string& error) {
+  if (!j.is_object() || !j.contains("keys") || !j["keys"].is_array()) {
+    error = "a curve needs a \"keys\" array";
+    return false;
+  }
+  engine::AnimationCurve curve;
+  for (const auto& k : j["keys"]) {
+    if (!k.is_object() || !k.contains("time") || !k.contains("value") ||
+        !k["time"].is_number() || !k["value"].is_number()) {
+      error = "each curve key needs numeric \"time\" and \"value\"";
+      return false;
+    }
+    curve.AddKey(engine::Keyframe{k["time"].get<float>(), k["value"].get<float>(),
+                                  k.value("inTangent", 0.0f), k.value("outTangent", 0.0f)});
+  }
+  out = std::move(curve);
+  return true;
+}
+
+}  // namespace
+
+bool EasingSettings::FromJson(const nlohmann::json& j, EasingSettings& out, std::string& error) {
+  EasingSettings result;
+  if (!j.is_object()) {
+    error = "easing settings must be an object";
+    return false;
+  }
+  if (j.contains("customEasingFunctions")) {
+    const auto& list = j["customEasingFunctions"];
+    if (!list.is_array()) {
+      error = "\"customEasingFunctions\" must be an array";
+      return false;
+    }
+    for (const auto& entry : list) {
+      CustomEasingFunction f;
+      if (!entry.is_object() || !entry.contains("name") || !entry["name"].is_string()) {
+        error = "each custom easing function needs a \"name\"";
+        return false;
+      }
+      f.name = entry["name"].get<std::string>();
+      if (entry.contains("easingCurve") &&
+          !CurveFromJson(entry["easingCurve"], f.easingCurve, error)) {
+        error = "custom easing \"" + f.name + "\": " + error;
+        return false;
+      }
+      result.customEasingFunctions.push_back(std::move(f));
+    }
+  }
+  out = std::move(result);
+  return true;
+}

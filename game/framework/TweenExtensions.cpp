@@ -1,0 +1,84 @@
+// Value operations on transforms (UI ones live in UITweenExtensions.cpp).
+#include "game/framework/TweenExtensions.h"
+
+#include <fmt/format.h>
+
+#include "engine/core/Log.h"
+#include "game/framework/TransformTweenCases.h"
+
+using engine::Transform;
+using engine::Vector3;
+
+TweenCase* StartValueCase(TweenCase* tweenCase, float time, float delay, bool unscaledTime,
+                          TweenType tweenType, bool hasTarget, std::string_view operation) {
+  if (!hasTarget)
+    engine::Log::Warning(fmt::format("[Tween]: {} has no target; the case ends at its first pass.",
+                                     operation));
+  tweenCase->SetDelay(delay);
+  tweenCase->SetTime(time);
+  tweenCase->SetUnscaledMode(unscaledTime);
+  tweenCase->SetType(tweenType);
+  return tweenCase->StartTween();
+}
+
+TweenCase* DOScale(Transform* target, Vector3 resultValue, float time, float delay,
+                   bool unscaledTime, TweenType tweenType) {
+  return StartValueCase(new TweenCaseLocalScale(target, resultValue), time, delay, unscaledTime,
+                        tweenType, target != nullptr, "DOScale");
+}
+
+TweenCase* DOScale(Transform* target, float resultValue, float time, float delay,
+                   bool unscaledTime, TweenType tweenType) {
+  return DOScale(target, Vector3(resultValue, resultValue, resultValue), time, delay,
+                 unscaledTime, tweenType);
+}
+
+TweenCase* DOPushScale(Transform* target, Vector3 firstScale, Vector3 secondScale,
+                       float firstScaleTime, float secondScaleTime, Ease::Type firstScaleEasing,
+                       Ease::Type secondScaleEasing, float delay, bool unscaledTime,
+                       TweenType tweenType) {
+  auto* c = new TweenCasePushScale(target, firstScale, secondScale, firstScaleTime,
+                                   secondScaleTime, firstScaleEasing, secondScaleEasing);
+  return StartValueCase(c, firstScaleTime + secondScaleTime, delay, unscaledTime, tweenType,
+                        target != nullptr, "DOPushScale");
+}
+
+TweenCase* DOPushScale(Transform* target, float firstScale, float secondScale,
+                       float firstScaleTime, float secondScaleTime, Ease::Type firstScaleEasing,
+                       Ease::Type secondScaleEasing, float delay, bool unscaledTime,
+                       TweenType tweenType) {
+  return DOPushScale(target, Vector3(firstScale, firstScale, firstScale),
+                     Vector3(secondScale, secondScale, secondScale), firstScaleTime,
+                     secondScaleTime, firstScaleEasing, secondScaleEasing, delay, unscaledTime,
+                     tweenType);
+}
+
+TweenCase* DOMove(Transform* target, Vector3 resultValue, float time, float delay,
+                  bool unscaledTime, TweenType tweenType) {
+  return StartValueCase(new TweenCasePosition(target, resultValue), time, delay, unscaledTime,
+                        tweenType, target != nullptr, "DOMove");
+}
+
+TweenCase* DOMoveY(Transform* target, float resultValue, float time, float delay,
+                   bool unscaledTime, TweenType tweenType) {
+  return StartValueCase(new TweenCasePositionY(target, resultValue), time, delay, unscaledTime,
+                        tweenType, target != nullptr, "DOMoveY");
+}
+
+TweenCase* DOLocalMove(Transform* target, Vector3 resultValue, float time, float delay,
+                       bool unscaledTime, TweenType tweenType) {
+  return StartValueCase(new TweenCaseLocalPosition(target, resultValue), time, delay,
+                        unscaledTime, tweenType, target != nullptr, "DOLocalMove");
+}
+
+TweenCase* DOLocalRotate(Transform* target, engine::Quaternion resultValue, float time,
+                         float delay, bool unscaledTime, TweenType tweenType) {
+  return StartValueCase(new TweenCaseLocalRotation(target, resultValue), time, delay,
+                        unscaledTime, tweenType, target != nullptr, "DOLocalRotate");
+}
+
+TweenCase* DORotate(Transform* target, Vector3 resultValue, float time, float delay,
+                    bool unscaledTime, TweenType tweenType) {
+  return StartValueCase(new TweenCaseEulerRotation(target, resultValue), time, delay,
+                        unscaledTime, tweenType, target != nullptr, "DORotate");
+}

@@ -1,0 +1,61 @@
+// Value operations: each makes a case on the target (capturing the start value now),
+// sets delay, time, unscaled mode and list, starts it and returns it, so callers chain
+// easing and callbacks: DOScale(t, 1.2f, 0.5f)->SetEasing(Ease::Type::CubicOut).
+//
+// A null target gives a case that is killed at its first pass (no value, no callbacks),
+// with a warning, so a chained call never dereferences null.
+#pragma once
+
+#include <string_view>
+
+#include "engine/core/Math.h"
+#include "engine/core/Transform.h"
+#include "game/framework/Ease.h"
+#include "game/framework/TweenCase.h"
+
+/// Applies the shared tail of every value operation: delay, time, mode, list, start.
+TweenCase* StartValueCase(TweenCase* tweenCase, float time, float delay, bool unscaledTime,
+                          TweenType tweenType, bool hasTarget, std::string_view operation);
+
+// --- Transform ------------------------------------------------------------------------
+
+/// Local scale to a vector.
+TweenCase* DOScale(engine::Transform* target, engine::Vector3 resultValue, float time,
+                   float delay = 0, bool unscaledTime = false,
+                   TweenType tweenType = TweenType::Update);
+/// Local scale to the same value on all three axes.
+TweenCase* DOScale(engine::Transform* target, float resultValue, float time, float delay = 0,
+                   bool unscaledTime = false, TweenType tweenType = TweenType::Update);
+/// Local scale in two stages: to firstScale over firstScaleTime, then to secondScale.
+TweenCase* DOPushScale(engine::Transform* target, engine::Vector3 firstScale,
+                       engine::Vector3 secondScale, float firstScaleTime, float secondScaleTime,
+                       Ease::Type firstScaleEasing = Ease::Type::Linear,
+                       Ease::Type secondScaleEasing = Ease::Type::Linear, float delay = 0,
+                       bool unscaledTime = false, TweenType tweenType = TweenType::Update);
+/// As above with uniform scales.
+TweenCase* DOPushScale(engine::Transform* target, float firstScale, float secondScale,
+                       float firstScaleTime, float secondScaleTime,
+                       Ease::Type firstScaleEasing = Ease::Type::Linear,
+                       Ease::Type secondScaleEasing = Ease::Type::Linear, float delay = 0,
+                       bool unscaledTime = false, TweenType tweenType = TweenType::Update);
+/// World position.
+TweenCase* DOMove(engine::Transform* target, engine::Vector3 resultValue, float time,
+                  float delay = 0, bool unscaledTime = false,
+                  TweenType tweenType = TweenType::Update);
+/// World y only.
+TweenCase* DOMoveY(engine::Transform* target, float resultValue, float time, float delay = 0,
+                   bool unscaledTime = false, TweenType tweenType = TweenType::Update);
+/// Local position.
+TweenCase* DOLocalMove(engine::Transform* target, engine::Vector3 resultValue, float time,
+                       float delay = 0, bool unscaledTime = false,
+                       TweenType tweenType = TweenType::Update);
+/// Local rotation, quaternions interpolated component-wise and normalised.
+TweenCase* DOLocalRotate(engine::Transform* target, engine::Quaternion resultValue, float time,
+                         float delay = 0, bool unscaledTime = false,
+                         TweenType tweenType = TweenType::Update);
+/// World rotation from interpolated Euler angles in degrees.
+TweenCase* DORotate(engine::Transform* target, engine::Vector3 resultValue, float time,
+                    float delay = 0, bool unscaledTime = false,
+                    TweenType tweenType = TweenType::Update);
+
+#include "game/framework/VolumeTween.h"
