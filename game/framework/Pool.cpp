@@ -35,6 +35,7 @@ Transform* Pool::ContainerOrFallback() const {
 }
 
 GameObject* Pool::MakeCopy(const engine::Template& prefab, std::string_view nameAddition) {
+  if (!prefab) return nullptr;  // already reported when the pool was filled
   GameObject* copy = PoolManager::SpawnObject(prefab, ContainerOrFallback());
   if (!copy) return nullptr;
   copy->name = fmt::format("{}{}{}", copy->name, nameAddition, PoolManager::SpawnedObjectsAmount());
