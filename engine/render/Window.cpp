@@ -28,8 +28,9 @@ bool Window::Open(const WindowOptions& options, std::string& error) {
 
   // Ask for OpenGL ES 3.0 first (phones, Mesa), then desktop GL 3.3 core.
   struct Attempt { int profile, major, minor; bool gles; };
-  const Attempt attempts[] = {{SDL_GL_CONTEXT_PROFILE_ES, 3, 0, true},
-                              {SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, false}};
+  const Attempt es{SDL_GL_CONTEXT_PROFILE_ES, 3, 0, true};
+  const Attempt core{SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, false};
+  const Attempt attempts[] = {options.preferGLES ? es : core, options.preferGLES ? core : es};
   for (const Attempt& a : attempts) {
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, a.profile);

@@ -17,6 +17,8 @@ struct WindowOptions {
   bool vsync = true;
   bool resizable = true;
   bool fullscreen = false;
+  /// Ask for OpenGL ES 3.0 first (false: desktop GL 3.3 core first); the other is the fallback.
+  bool preferGLES = true;
 };
 
 class Window {
