@@ -34,5 +34,7 @@ function(pogo_test_suite name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
   pogo_warnings(${name})
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${ARG_PROPERTIES})
+  # Test names carry the binary's name ("game_framework_tests.TweenEngineTest.X"), so
+  # `ctest -R game_` or `-R engine_core` picks a layer's suites.
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_PREFIX "${name}." PROPERTIES ${ARG_PROPERTIES})
 endfunction()

@@ -11,6 +11,9 @@
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
 #include "engine/render/AnimationCurve.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 #include "game/framework/Ease.h"
 #include "game/framework/TweenCase.h"
 #include "game/framework/TweenExtensions.h"
@@ -125,5 +128,37 @@ class DoRotateTween : public DoTween<engine::Transform, engine::Vector3> {
   void SetValue(engine::Transform* t, const engine::Vector3& v) override { t->SetEulerAngles(v); }
   TweenCase* Animate(engine::Transform* t, const engine::Vector3& end, float time) override {
     return DORotate(t, end, time);
+  }
+};
+
+/// Loops a rectangle's 3D anchored position.
+class DoAnchoredPositionTween : public DoTween<engine::RectTransform, engine::Vector3> {
+ protected:
+  engine::Vector3 GetValue(engine::RectTransform* t) override { return AnchoredPosition3D(t); }
+  void SetValue(engine::RectTransform* t, const engine::Vector3& v) override {
+    SetAnchoredPosition3D(t, v);
+  }
+  TweenCase* Animate(engine::RectTransform* t, const engine::Vector3& end, float time) override {
+    return DOAnchoredPosition(t, end, time);
+  }
+};
+
+/// Loops a canvas group's alpha.
+class DoFadeTween : public DoTween<engine::CanvasGroup, float> {
+ protected:
+  float GetValue(engine::CanvasGroup* g) override { return g->alpha; }
+  void SetValue(engine::CanvasGroup* g, const float& v) override { g->alpha = v; }
+  TweenCase* Animate(engine::CanvasGroup* g, const float& end, float time) override {
+    return DOFade(g, end, time);
+  }
+};
+
+/// Loops a graphic's colour.
+class DoColorTween : public DoTween<engine::Graphic, engine::Color> {
+ protected:
+  engine::Color GetValue(engine::Graphic* g) override { return g->color; }
+  void SetValue(engine::Graphic* g, const engine::Color& v) override { g->color = v; }
+  TweenCase* Animate(engine::Graphic* g, const engine::Color& end, float time) override {
+    return DOColor(g, end, time);
   }
 };

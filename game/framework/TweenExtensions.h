@@ -10,8 +10,12 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Transform.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 #include "game/framework/Ease.h"
 #include "game/framework/TweenCase.h"
+#include "game/framework/UITweenCases.h"
 
 /// Applies the shared tail of every value operation: delay, time, mode, list, start.
 TweenCase* StartValueCase(TweenCase* tweenCase, float time, float delay, bool unscaledTime,
@@ -57,5 +61,34 @@ TweenCase* DOLocalRotate(engine::Transform* target, engine::Quaternion resultVal
 TweenCase* DORotate(engine::Transform* target, engine::Vector3 resultValue, float time,
                     float delay = 0, bool unscaledTime = false,
                     TweenType tweenType = TweenType::Update);
+
+// --- User interface ------------------------------------------------------------------
+
+/// Alpha of a graphic's colour; its red, green and blue are kept.
+TweenCase* DOFade(engine::Graphic* target, float resultValue, float time, float delay = 0,
+                  bool unscaledTime = false, TweenType tweenType = TweenType::Update);
+/// Alpha of a canvas group.
+TweenCase* DOFade(engine::CanvasGroup* target, float resultValue, float time, float delay = 0,
+                  bool unscaledTime = false, TweenType tweenType = TweenType::Update);
+/// A graphic's colour.
+TweenCase* DOColor(engine::Graphic* target, engine::Color resultValue, float time,
+                   float delay = 0, bool unscaledTime = false,
+                   TweenType tweenType = TweenType::Update);
+/// A rectangle's anchored position.
+TweenCase* DOAnchoredPosition(engine::RectTransform* target, engine::Vector2 resultValue,
+                              float time, float delay = 0, bool unscaledTime = false,
+                              TweenType tweenType = TweenType::Update);
+/// A rectangle's 3D anchored position (anchored x and y, local z).
+TweenCase* DOAnchoredPosition(engine::RectTransform* target, engine::Vector3 resultValue,
+                              float time, float delay = 0, bool unscaledTime = false,
+                              TweenType tweenType = TweenType::Update);
+
+/// A layout element's preferred height.
+template <PreferredHeightLayout L>
+TweenCase* DOPreferredHeight(L* target, float resultValue, float time, float delay = 0,
+                             bool unscaledTime = false, TweenType tweenType = TweenType::Update) {
+  return StartValueCase(new TweenCasePreferredHeight<L>(target, resultValue), time, delay,
+                        unscaledTime, tweenType, target != nullptr, "DOPreferredHeight");
+}
 
 #include "game/framework/VolumeTween.h"
