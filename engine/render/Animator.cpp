@@ -35,6 +35,26 @@ int AnimatorController::AddState(AnimatorState state) {
   return int(states.size() - 1);
 }
 
+int AnimatorController::AddState(std::string name, std::shared_ptr<AnimationClip> clip,
+                                 float speed) {
+  AnimatorState s;
+  s.name = std::move(name);
+  s.clip = std::move(clip);
+  s.speed = speed;
+  return AddState(std::move(s));
+}
+
+void AnimatorController::AddTransition(int from, int to, std::vector<AnimatorCondition> conditions,
+                                       bool hasExitTime, float exitTime) {
+  AnimatorTransition t;
+  t.from = from;
+  t.to = to;
+  t.conditions = std::move(conditions);
+  t.hasExitTime = hasExitTime;
+  t.exitTime = exitTime;
+  AddTransition(std::move(t));
+}
+
 void AnimatorController::AddTransition(AnimatorTransition transition) {
   transitions.push_back(std::move(transition));
 }
@@ -216,7 +236,9 @@ void Animator::Step(float seconds) {
       if (controller_->parameters[size_t(i)].type == AnimatorParameterType::Trigger)
         values_[size_t(i)] = 0.0f;  // used up
     }
+    // The new state gets this frame's time, as if it had started at the frame's start.
     Enter(t.to, 0);
+    stateTime_ += seconds * speed * controller_->states[size_t(state_)].speed;
     break;
   }
   Apply();

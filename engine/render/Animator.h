@@ -57,6 +57,10 @@ enum class AnimatorParameterType : uint8_t { Float, Bool, Trigger };
 enum class AnimatorConditionMode : uint8_t { If, IfNot, Greater, Less };
 
 struct AnimatorCondition {
+  AnimatorCondition() = default;
+  AnimatorCondition(std::string p, AnimatorConditionMode m = AnimatorConditionMode::If,
+                    float t = 0)
+      : parameter(std::move(p)), mode(m), threshold(t) {}
   std::string parameter;
   AnimatorConditionMode mode = AnimatorConditionMode::If;  // If: trigger/bool set
   float threshold = 0;                                     // for Greater / Less
@@ -96,7 +100,12 @@ class AnimatorController {
  public:
   int AddParameter(std::string name, AnimatorParameterType type, float defaultValue = 0);
   int AddState(AnimatorState state);
+  /// A state that plays `clip` at `speed`; returns its index.
+  int AddState(std::string name, std::shared_ptr<AnimationClip> clip, float speed = 1);
   void AddTransition(AnimatorTransition transition);
+  /// A transition from state `from` (or AnimatorTransition::kAnyState) to `to`.
+  void AddTransition(int from, int to, std::vector<AnimatorCondition> conditions,
+                     bool hasExitTime = false, float exitTime = 1);
   /// Index of a state by name, -1 when absent.
   int FindState(std::string_view name) const;
   /// Index of a parameter by hash, -1 when absent.

@@ -13,7 +13,7 @@ namespace engine {
 
 namespace {
 constexpr float kGravity = 9.81f;
-// Longest step simulated at once, so a long hitch doesn't teleport particles.
+// Longest single integration step; longer spans are simulated in several steps.
 constexpr float kMaxStep = 0.1f;
 }  // namespace
 
@@ -162,9 +162,16 @@ void ParticleSystem::LateUpdate() {
 
 void ParticleSystem::Simulate(float seconds) {
   if (paused_ || seconds <= 0) return;
+  float left = seconds * std::max(0.0f, main.simulationSpeed);
+  while (left > 0) {
+    const float dt = std::min(left, kMaxStep);
+    Step(dt);
+    left -= dt;
+  }
+}
+
+void ParticleSystem::Step(float dt) {
   EnsurePool();
-  float dt = std::min(seconds * std::max(0.0f, main.simulationSpeed), kMaxStep);
-  if (dt <= 0) return;
 
   // Age and move the live particles; the dead are replaced by the last one.
   const Vector3 gravity{0, -kGravity * main.gravityModifier, 0};

@@ -147,6 +147,7 @@ class ParticleSystem : public Component {
  private:
   friend class RenderWorld;
   void EnsurePool();
+  void Step(float dt);
   void EmitNow(int count, const Matrix4x4& localToWorld, const Quaternion& rotation);
   void ForEachInTree(void (*fn)(ParticleSystem&, const void*), const void* arg, bool children);
 
