@@ -1,0 +1,151 @@
+// Text: cached layout and quad submission of a label.
+#include "engine/ui/Text.h"
+
+#include <cmath>
+
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UIDrawContext.h"
+
+namespace engine {
+
+void Text::SetText(std::string_view value) {
+  if (value == text_) return;
+  text_.assign(value.data(), value.size());
+  ++version_;
+}
+
+void Text::SetFontSize(int size) {
+  size = size < 1 ? 1 : size;
+  if (size != fontSize_) {
+    fontSize_ = size;
+    ++version_;
+  }
+}
+
+void Text::SetFontStyle(FontStyle style) {
+  if (style != style_) {
+    style_ = style;
+    ++version_;
+  }
+}
+
+void Text::SetAlignment(TextAnchor a) {
+  if (a != alignment_) {
+    alignment_ = a;
+    ++version_;
+  }
+}
+
+void Text::SetLineSpacing(float s) {
+  if (s != lineSpacing_) {
+    lineSpacing_ = s;
+    ++version_;
+  }
+}
+
+void Text::SetHorizontalOverflow(Overflow o) {
+  if (o != overflow_) {
+    overflow_ = o;
+    ++version_;
+  }
+}
+
+void Text::SetLanguage(TextLanguage l) {
+  if (l != language_) {
+    language_ = l;
+    ++version_;
+  }
+}
+
+void Text::SetOutlineSize(float size) {
+  size = size < 0 ? 0 : size;
+  if (size != outlineSize_) {
+    outlineSize_ = size;
+    ++version_;
+  }
+}
+
+float Text::CanvasScale() const {
+  const Canvas* c = canvas();
+  return c ? c->scaleFactor() : 1.0f;
+}
+
+TextSettings Text::SettingsFor(float scale) const {
+  TextSettings s;
+  s.style = style_;
+  s.pixelSize = std::max(1, int(std::lround(float(fontSize_) * scale)));
+  s.outline = outlineSize_ > 0 ? std::max(1, int(std::lround(outlineSize_ * scale))) : 0;
+  s.lineSpacing = lineSpacing_;
+  s.language = language_;
+  const int col = int(alignment_) % 3;
+  s.alignX = col == 0 ? 0.0f : (col == 1 ? 0.5f : 1.0f);
+  if (overflow_ == Overflow::Wrap) {
+    const RectTransform* rt = rectTransform();
+    s.wrapWidth = rt ? std::max(1.0f, rt->rect().width * scale) : 0.0f;
+  }
+  return s;
+}
+
+void Text::EnsureLayout(float scale, bool rasterize) {
+  const TextSettings s = SettingsFor(scale);
+  if (builtVersion_ == version_ && builtScale_ == scale && built_ == s &&
+      (layout_.rasterized() || !rasterize))
+    return;
+  layout_.Build(text_, s, rasterize);
+  built_ = s;
+  builtScale_ = scale;
+  builtVersion_ = version_;
+  ++layoutCount_;
+}
+
+Vector2 Text::preferredSize() {
+  const float scale = CanvasScale();
+  EnsureLayout(scale, false);
+  return {layout_.width() / scale, layout_.height() / scale};
+}
+
+int Text::missingGlyphCount() {
+  EnsureLayout(CanvasScale(), false);
+  return layout_.missingGlyphs();
+}
+
+void Text::Populate(UIDrawContext& ctx) {
+  RectTransform* rt = rectTransform();
+  if (!rt || text_.empty()) return;
+  Color c = drawColor();
+  c.a *= ctx.alpha;
+  if (c.a <= 0.0f) return;
+  const float scale = ctx.scaleFactor > 0 ? ctx.scaleFactor : 1.0f;
+  EnsureLayout(scale, true);
+
+  const Rect r = rt->rect();
+  const float u = 1.0f / scale;  // canvas units per raster pixel
+  const float bw = layout_.width() * u, bh = layout_.height() * u;
+  const int col = int(alignment_) % 3, row = int(alignment_) / 3;
+  const float ax = col == 0 ? 0.0f : (col == 1 ? 0.5f : 1.0f);
+  const float ay = row == 0 ? 0.0f : (row == 1 ? 0.5f : 1.0f);
+  float x0 = r.x + (r.width - bw) * ax;
+  float top = r.yMax() - (r.height - bh) * ay;
+  // Unrotated text lands on whole screen pixels, so glyph texels map 1:1.
+  if (ctx.axisAligned()) {
+    const float ps = ctx.pixelScale();
+    if (ps > 0) {
+      const Vector2 w = ctx.ToWorld({x0, top});
+      x0 += (std::round(w.x) - w.x) / ps;
+      top += (std::round(w.y) - w.y) / ps;
+    }
+  }
+  auto submit = [&](const TextQuad& q, Color color) {
+    const float h = q.h * u;
+    ctx.Quad(q.texture, Rect(x0 + q.x * u, top - q.y * u - h, q.w * u, h), q.uv, color);
+  };
+  if (!layout_.outlineQuads().empty()) {
+    Color oc = outlineColor;
+    oc.a *= c.a;
+    for (const TextQuad& q : layout_.outlineQuads()) submit(q, oc);
+  }
+  for (const TextQuad& q : layout_.quads()) submit(q, c);
+}
+
+}  // namespace engine

@@ -1,0 +1,196 @@
+// TextLayout: itemising into font runs, line breaking and glyph placement.
+#include "engine/ui/TextLayout.h"
+
+#include <algorithm>
+
+#include "engine/ui/GlyphCache.h"
+#include "engine/ui/TextScript.h"
+
+namespace engine {
+
+int TextLayout::Itemize(std::string_view text, TextLanguage language, std::vector<TextRun>& out) {
+  out.clear();
+  FontLibrary& fonts = FontLibrary::Get();
+  int missing = 0;
+  bool open = false;  // out.back() is a text run that can grow
+  for (size_t i = 0; i < text.size();) {
+    const size_t begin = i;
+    const char32_t cp = DecodeUtf8(text, i);
+    if (cp == '\n') {
+      out.push_back(TextRun{FontFace::Latin, begin, i, false, true});
+      open = false;
+      continue;
+    }
+    const Script script = ScriptOf(cp);
+    const bool mark = IsCombiningMark(cp);
+    const bool space = IsSpace(cp);
+    if (open) {
+      TextRun& run = out.back();
+      // Marks, spaces and punctuation stay with the run before them when its face has
+      // them; a shaped run ends at a space so lines can break there.
+      if ((mark || script == Script::Common) && !(space && run.shaped) &&
+          fonts.Provides(run.face, cp)) {
+        if (mark) run.shaped = true;
+        run.end = i;
+        continue;
+      }
+    }
+    bool found = true;
+    const FontFace face = fonts.Resolve(cp, language, &found);
+    if (!found) ++missing;
+    const bool shaped = script == Script::Thai || script == Script::Complex || mark;
+    // Same face: a shaped run takes in what follows (up to a space); a simple run only
+    // takes simple characters, so a shaped script starts a run of its own.
+    if (open && out.back().face == face && !space && (out.back().shaped || !shaped || mark)) {
+      out.back().shaped = out.back().shaped || mark;
+      out.back().end = i;
+      continue;
+    }
+    out.push_back(TextRun{face, begin, i, shaped && !space, false});
+    open = true;
+  }
+  return missing;
+}
+
+void TextLayout::Build(std::string_view text, const TextSettings& st, bool rasterize) {
+  outline_.clear();
+  fill_.clear();
+  units_.clear();
+  lines_.clear();
+  width_ = height_ = 0;
+  lineCount_ = 0;
+  rasterized_ = rasterize;
+  missing_ = Itemize(text, st.language, runs_);
+
+  GlyphCache& cache = GlyphCache::Get();
+  const int px = std::max(1, st.pixelSize);
+  const int outline = std::max(0, st.outline);
+
+  // 1. Units: one per glyph of simple runs, one per shaped run, one per line break.
+  for (const TextRun& r : runs_) {
+    if (r.newline) {
+      units_.push_back(Unit{r.begin, r.end, r.face, false, false, true, false, '\n', 0, nullptr});
+      continue;
+    }
+    if (r.shaped) {
+      const RunEntry* e = cache.Run(r.face, st.style, px, 0, text.substr(r.begin, r.end - r.begin),
+                                    rasterize);
+      const bool afterSpace = !units_.empty() && units_.back().space;
+      units_.push_back(
+          Unit{r.begin, r.end, r.face, true, false, false, afterSpace, 0, float(e->width), e});
+      continue;
+    }
+    char32_t prev = 0;
+    for (size_t i = r.begin; i < r.end;) {
+      const size_t b = i;
+      const char32_t cp = DecodeUtf8(text, i);
+      if (cp == '\r') continue;
+      const GlyphEntry* g = cache.Glyph(r.face, st.style, px, 0, cp, rasterize);
+      if (prev && !units_.empty())
+        units_.back().advance += float(cache.Kerning(r.face, st.style, px, prev, cp));
+      const bool space = IsSpace(cp);
+      bool breakBefore = false;
+      if (!units_.empty() && !space) {
+        const Unit& p = units_.back();
+        breakBefore = p.space || IsBreakAnywhere(cp) || (!p.shaped && IsBreakAnywhere(p.cp));
+      }
+      units_.push_back(Unit{b, i, r.face, false, space, false, breakBefore, cp, float(g->advance), g});
+      prev = cp;
+    }
+  }
+
+  // 2. Lines: "\n" always breaks; with a wrap width, break at the last opportunity
+  // before the line overflows (or mid-word when a single word is too long).
+  const float wrap = st.wrapWidth;
+  size_t lineStart = 0;
+  size_t lastBreak = SIZE_MAX;
+  float pen = 0;
+  auto lineWidth = [&](size_t from, size_t to) {
+    while (to > from && units_[to - 1].space) --to;  // trailing spaces don't count
+    float w = 0;
+    for (size_t k = from; k < to; ++k) w += units_[k].advance;
+    return w;
+  };
+  for (size_t u = 0; u < units_.size(); ++u) {
+    const Unit& unit = units_[u];
+    if (unit.newline) {
+      lines_.push_back(Line{lineStart, u, lineWidth(lineStart, u)});
+      lineStart = u + 1;
+      lastBreak = SIZE_MAX;
+      pen = 0;
+      continue;
+    }
+    if (unit.breakBefore && u > lineStart) lastBreak = u;
+    if (wrap > 0 && !unit.space && u > lineStart && pen + unit.advance > wrap) {
+      const size_t brk = (lastBreak != SIZE_MAX && lastBreak > lineStart) ? lastBreak : u;
+      lines_.push_back(Line{lineStart, brk, lineWidth(lineStart, brk)});
+      lineStart = brk;
+      while (lineStart < u && units_[lineStart].space) ++lineStart;
+      lastBreak = SIZE_MAX;
+      pen = 0;
+      for (size_t k = lineStart; k < u; ++k) pen += units_[k].advance;
+    }
+    pen += unit.advance;
+  }
+  lines_.push_back(Line{lineStart, units_.size(), lineWidth(lineStart, units_.size())});
+  lineCount_ = int(lines_.size());
+  for (const Line& l : lines_) width_ = std::max(width_, l.width);
+
+  // 3. Placement: each line's ascent, descent and height are the largest of the faces on
+  // it, so mixed scripts share one baseline.
+  const GlyphCache::LineMetrics base = cache.Metrics(FontFace::Latin, st.style, px);
+  int faceAscent[int(FontFace::Count)];
+  for (int& a : faceAscent) a = -1;
+  auto ascentOf = [&](FontFace f) {
+    int& a = faceAscent[int(f)];
+    if (a < 0) a = cache.Metrics(f, st.style, px).ascent;
+    return a;
+  };
+  float top = 0;
+  for (const Line& l : lines_) {
+    int ascent = base.ascent, lineSkip = base.lineSkip;
+    uint32_t seen = 1u << unsigned(FontFace::Latin);
+    for (size_t k = l.firstUnit; k < l.endUnit; ++k) {
+      const unsigned f = unsigned(units_[k].face);
+      if (seen & (1u << f)) continue;
+      seen |= 1u << f;
+      const GlyphCache::LineMetrics m = cache.Metrics(units_[k].face, st.style, px);
+      ascent = std::max(ascent, m.ascent);
+      lineSkip = std::max(lineSkip, m.lineSkip);
+    }
+    const float lineHeight = float(lineSkip) * st.lineSpacing;
+    if (rasterize) {
+      const float baseline = top + float(ascent);
+      float x = (width_ - l.width) * st.alignX;
+      for (size_t k = l.firstUnit; k < l.endUnit; ++k) {
+        const Unit& unit = units_[k];
+        const float fontTop = baseline - float(ascentOf(unit.face));
+        const GlyphBitmap* fillBmp = nullptr;
+        const GlyphBitmap* lineBmp = nullptr;
+        if (unit.shaped) {
+          fillBmp = &static_cast<const RunEntry*>(unit.entry)->bitmap;
+          if (outline > 0)
+            lineBmp = &cache.Run(unit.face, st.style, px, outline,
+                                 text.substr(unit.begin, unit.end - unit.begin), true)->bitmap;
+        } else {
+          fillBmp = &static_cast<const GlyphEntry*>(unit.entry)->bitmap;
+          if (outline > 0 && !unit.space)
+            lineBmp = &cache.Glyph(unit.face, st.style, px, outline, unit.cp, true)->bitmap;
+        }
+        if (lineBmp && lineBmp->texture)
+          outline_.push_back(TextQuad{lineBmp->texture, lineBmp->uv, x + float(lineBmp->offsetX),
+                                      fontTop + float(lineBmp->offsetY), float(lineBmp->width),
+                                      float(lineBmp->height)});
+        if (fillBmp->texture)
+          fill_.push_back(TextQuad{fillBmp->texture, fillBmp->uv, x + float(fillBmp->offsetX),
+                                   fontTop + float(fillBmp->offsetY), float(fillBmp->width),
+                                   float(fillBmp->height)});
+        x += unit.advance;
+      }
+    }
+    top += lineHeight;
+  }
+  height_ = top;
+}
+
+}  // namespace engine

@@ -1,0 +1,97 @@
+// TextLayout: turns a UTF-8 string into positioned glyph quads (in pixels) and its
+// measured size, using the fallback chain of FontLibrary and the bitmaps of GlyphCache.
+//
+// The text is split into runs of one font face: each character takes the first face of
+// the chain that has its glyph; combining marks, spaces and punctuation stay with the run
+// before them when that face has them. "\n" breaks lines; with a wrap width, lines also
+// break at spaces and between CJK characters. A layout keeps its buffers, so laying out
+// again (a label whose text changed) reuses them without allocating.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/ui/FontLibrary.h"
+
+namespace engine {
+
+class Texture;
+
+struct TextSettings {
+  FontStyle style = FontStyle::Normal;
+  int pixelSize = 32;
+  int outline = 0;          // outline thickness in pixels (0: none)
+  float lineSpacing = 1.0f;  // multiple of the font's line height
+  float wrapWidth = 0;       // pixels; 0 or less: no wrapping
+  float alignX = 0;          // 0 left, 0.5 centre, 1 right: where short lines sit
+  TextLanguage language = TextLanguage::Default;
+  bool operator==(const TextSettings&) const = default;
+};
+
+/// One glyph (or shaped run) to draw: pixels relative to the block's top-left, y down.
+struct TextQuad {
+  const Texture* texture;
+  Rect uv;
+  float x, y, w, h;
+};
+
+/// One run of the text drawn with one face.
+struct TextRun {
+  FontFace face;
+  size_t begin, end;  // byte range in the text
+  bool shaped;        // drawn as a whole by the shaper (Thai, combining marks)
+  bool newline;       // a line break ("\n"), no text
+};
+
+class TextLayout {
+ public:
+  /// Lays out text; with `rasterize` the glyph bitmaps are made and quads filled,
+  /// otherwise only the size is measured (headless).
+  void Build(std::string_view text, const TextSettings& settings, bool rasterize);
+
+  /// Size of the laid-out block in pixels.
+  float width() const { return width_; }
+  float height() const { return height_; }
+  int lineCount() const { return lineCount_; }
+  /// Characters no font of the chain has (drawn as the missing-glyph box).
+  int missingGlyphs() const { return missing_; }
+  bool rasterized() const { return rasterized_; }
+  /// Outline quads (drawn first, under every fill) and fill quads.
+  const std::vector<TextQuad>& outlineQuads() const { return outline_; }
+  const std::vector<TextQuad>& quads() const { return fill_; }
+  const std::vector<TextRun>& runs() const { return runs_; }
+
+  /// Splits text into runs of one face (exposed for tests); returns the number of
+  /// characters that no face has.
+  static int Itemize(std::string_view text, TextLanguage language, std::vector<TextRun>& out);
+
+ private:
+  struct Unit {
+    size_t begin, end;  // bytes
+    FontFace face;
+    bool shaped;
+    bool space;
+    bool newline;
+    bool breakBefore;  // a line may start here
+    char32_t cp;       // simple glyphs
+    float advance;
+    const void* entry;  // GlyphEntry or RunEntry
+  };
+  struct Line {
+    size_t firstUnit, endUnit;
+    float width;
+  };
+
+  std::vector<TextRun> runs_;
+  std::vector<Unit> units_;
+  std::vector<Line> lines_;
+  std::vector<TextQuad> outline_, fill_;
+  float width_ = 0, height_ = 0;
+  int lineCount_ = 0;
+  int missing_ = 0;
+  bool rasterized_ = false;
+};
+
+}  // namespace engine
