@@ -197,13 +197,17 @@ void Tween::RunPass(TweenType tweenType, float deltaTime, float unscaledDeltaTim
   if (!list.hasActiveTweens) return;
   if (list.requiresActiveReorganization) Reorganize(list);
 
+  // The time scale is read for every case (a callback may change it mid-pass); read from
+  // the runtime's state directly, it costs one load.
+  const engine::Runtime::TimeState& time = s->runtime->timeState();
+
   // The count is read again at every step: cases started by callbacks during the pass
   // are advanced in the same pass. Slots never move during a pass (kills are deferred),
   // but the slot array may grow, so each case is read through its index.
   for (int i = 0; i < list.tweensCount; ++i) {
     TweenCase* c = list.tweens[static_cast<size_t>(i)].get();
     if (!c) continue;
-    if (!c->Validate()) {
+    if (c->needsValidation_ && !c->Validate()) {
       c->Kill();
       continue;
     }
@@ -213,7 +217,7 @@ void Tween::RunPass(TweenType tweenType, float deltaTime, float unscaledDeltaTim
     if (c->isUnscaled) {
       step = unscaledDeltaTime;
     } else {
-      if (engine::Time::timeScale() == 0.0f) continue;
+      if (time.timeScale == 0.0f) continue;
       step = deltaTime;
     }
 

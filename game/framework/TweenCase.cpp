@@ -47,7 +47,8 @@ void TweenCase::operator delete(void* p, std::size_t size) {
   g_free[c] = b;
 }
 
-TweenCase::TweenCase() : easeFunction(Ease::GetFunction(Ease::Type::Linear)) {}
+TweenCase::TweenCase()
+    : easeFunction(Ease::GetFunction(Ease::Type::Linear)), tableEasing_(easeFunction) {}
 
 TweenCase::~TweenCase() = default;
 
@@ -106,6 +107,9 @@ TweenCase* TweenCase::SetType(TweenType type) {
 
 TweenCase* TweenCase::SetEasing(Ease::Type type) {
   easeFunction = Ease::GetFunction(type);
+  tableEasing_ = easeFunction;
+  int i = static_cast<int>(type);
+  easeType_ = i >= 0 && i < Ease::TypeCount ? type : Ease::Type::Linear;
   return this;
 }
 

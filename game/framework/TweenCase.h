@@ -85,8 +85,11 @@ class TweenCase : public RefCounted {
   /// Appends a completion callback.
   TweenCase* OnComplete(Callback callback);
 
-  /// The eased progress for p.
-  float Interpolate(float p) const { return easeFunction->Interpolate(p); }
+  /// The eased progress for p. Table easings are evaluated directly (no virtual call)
+  /// while easeFunction is the one SetEasing chose.
+  float Interpolate(float p) const {
+    return easeFunction == tableEasing_ ? Ease::Evaluate(easeType_, p) : easeFunction->Interpolate(p);
+  }
 
   /// The list that holds the case (0..2), or -1 while it is in none.
   int listIndex() const { return listIndex_; }
@@ -96,9 +99,16 @@ class TweenCase : public RefCounted {
   static void* operator new(std::size_t size);
   static void operator delete(void* p, std::size_t size);
 
+ protected:
+  /// False for cases without a target, whose Validate is always true: the engine then
+  /// skips the call.
+  bool needsValidation_ = true;
+
  private:
   friend class Tween;
   std::unique_ptr<CurveEasingFunction> ownedEasing_;
+  const IEasingFunction* tableEasing_;
+  Ease::Type easeType_ = Ease::Type::Linear;
   int listIndex_ = -1;  // the list that holds the case, or -1
 };
 

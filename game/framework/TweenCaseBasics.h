@@ -9,6 +9,7 @@
 /// Animates nothing; a delayed call is one of these with its callback on completion.
 class TweenCaseDefault : public TweenCase {
  public:
+  TweenCaseDefault() { needsValidation_ = false; }
   bool Validate() override { return true; }
   void Invoke(float) override {}
   void DefaultComplete() override {}
@@ -18,7 +19,9 @@ class TweenCaseDefault : public TweenCase {
 class TweenCaseFloat : public TweenCase {
  public:
   TweenCaseFloat(float startValue, float resultValue, std::function<void(float)> callback)
-      : startValue(startValue), resultValue(resultValue), callback(std::move(callback)) {}
+      : startValue(startValue), resultValue(resultValue), callback(std::move(callback)) {
+    needsValidation_ = false;
+  }
 
   float startValue;
   float resultValue;
@@ -37,7 +40,9 @@ class TweenCaseFloat : public TweenCase {
 class TweenCaseNextFrame : public TweenCase {
  public:
   TweenCaseNextFrame(std::function<void()> callback, int framesOffset)
-      : callback(std::move(callback)), framesOffset(framesOffset) {}
+      : callback(std::move(callback)), framesOffset(framesOffset) {
+    needsValidation_ = false;
+  }
 
   std::function<void()> callback;
   int framesOffset;
