@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Transform.h"
 #include "game/framework/DoTween.h"
 #include "game/framework/Tween.h"
+#include "game/framework/TweenInitModule.h"
 #include "tests/game/framework/TweenFixture.h"
 
 using engine::GameObject;
@@ -46,6 +48,30 @@ TEST_F(TweenHostTest, HostedRoutinesRunOnTheEngineObjectAndStopByHandle) {
   Tween::InvokeRoutine(SetAfter(0.1f, &orphan));
   rt.RunFrames(10);
   EXPECT_TRUE(orphan);
+}
+
+TEST(TweenInitModuleTest, StartUpCreatesTheEngineWithItsCapacitiesAndCurves) {
+  engine::Runtime rt;
+  EasingSettings curves;
+  CustomEasingFunction pop;
+  pop.name = "Pop";
+  pop.easingCurve = engine::AnimationCurve::Linear(0, 0, 1, 1);
+  curves.customEasingFunctions = {pop};
+  TweenInitModule module;
+  module.easingSettings = &curves;
+  module.tweensLateUpdateCount = 5;
+  GameObject* initialiser = GameObject::Create("Initialiser");
+  Tween* tween = module.CreateComponent(initialiser);
+  EXPECT_EQ(Tween::instance, tween);
+  EXPECT_EQ(Tween::GetList(TweenType::Update).tweens.size(), 300u);
+  EXPECT_EQ(Tween::GetList(TweenType::FixedUpdate).tweens.size(), 30u);
+  EXPECT_EQ(Tween::GetList(TweenType::LateUpdate).tweens.size(), 5u);
+  EXPECT_NE(Ease::GetCustomEasingFunction("Pop"), nullptr);
+  engine::LogCapture log;
+  Tween::Init(1, 1, 1, true);  // a second initialisation is refused with a log line
+  EXPECT_EQ(log.Count(engine::LogLevel::Warning), 1);
+  EXPECT_FALSE(Tween::systemLogs());
+  Ease::Initialise(nullptr);
 }
 
 struct DoTweenCase {
