@@ -55,7 +55,12 @@ class UIController : public engine::Component {
 
   static bool IsTablet() { return isTablet; }
   static engine::Canvas* MainCanvas() { return mainCanvas; }
-  static UIPage* GamePage() { return gamePage; }
+  /// The HUD page as its own class (gamePage holds it as a page): GamePage() is the
+  /// UIGame; tests pass their own HUD class.
+  template <class T = UIGame>
+  static T* GamePage() {
+    return dynamic_cast<T*>(gamePage);
+  }
 
   /// Registers the controller and its pages (by class); GamePage is the HUD's class. Call
   /// once, before InitialisePages, where the HUD class is complete.

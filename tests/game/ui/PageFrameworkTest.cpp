@@ -123,7 +123,8 @@ class PageFrameworkTest : public ::testing::Test {
 TEST_F(PageFrameworkTest, AfterInitialisationNoPageIsShownAndTheHudTakesTouches) {
   Start();
   EXPECT_EQ(UIController::uiController, controller);
-  EXPECT_EQ(UIController::GamePage(), hud);
+  EXPECT_EQ(UIController::gamePage, hud);
+  EXPECT_EQ(UIController::GamePage<TestHud>(), hud);
   EXPECT_EQ(menu->inits, 1);
   for (UIPage* p : {static_cast<UIPage*>(hud), static_cast<UIPage*>(menu), static_cast<UIPage*>(popup)}) {
     EXPECT_FALSE(p->IsPageDisplayed());
@@ -363,7 +364,7 @@ TEST_F(PageFrameworkTest, TheControllerLeavesNoStateBehindWithItsScene) {
   EXPECT_EQ(g_cloudClears, 1);
   EXPECT_EQ(UIController::uiController, nullptr);
   EXPECT_EQ(UIController::GetPage<TestMenu>(), nullptr);
-  EXPECT_EQ(UIController::GamePage(), nullptr);
+  EXPECT_EQ(UIController::gamePage, nullptr);
   UIController::ShowPage<TestMenu>();  // harmless with no pages
   UIController::currencyCloudClear = nullptr;
 }
