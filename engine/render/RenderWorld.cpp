@@ -72,6 +72,8 @@ void WorldBox(const Matrix4x4& m, Vector3 lo, Vector3 hi, Vector3& center, Vecto
             std::fabs(m.at(2, 0)) * e.x + std::fabs(m.at(2, 1)) * e.y + std::fabs(m.at(2, 2)) * e.z};
 }
 
+constexpr int kTransparentQueue = 2500;
+
 uint64_t MeshKey(int pass, const Material& mat) {
   const int queue = std::clamp(mat.renderQueue(), 0, 4095);
   return (uint64_t(pass) << 60) | (uint64_t(queue) << 44) | (uint64_t(mat.shader()->index()) << 36);
@@ -119,6 +121,7 @@ void RenderWorld::BuildDrawList(const Camera& camera, DrawList& out) {
   const uint32_t mask = camera.cullingMask;
   const Frustum frustum(camera.viewProjectionMatrix());
   const Vector3 camPos = camera.transform()->position();
+  const Vector3 camFwd = camera.transform()->rotation() * Vector3::forward();
 
   // --- meshes and texts: cull, then sort so equal (material, mesh, overrides) are adjacent
   items_.clear();
@@ -137,7 +140,7 @@ void RenderWorld::BuildDrawList(const Camera& camera, DrawList& out) {
     const bool hasBlock = r->HasPropertyBlock();
     items_.push_back(SortItem{MeshKey(RenderLayers::PassOf(layer), mat), mat.id(),
                               r->mesh->id(), hasBlock ? r->propertyBlockHash() : 0,
-                              r->GetInstanceID(), r->mesh.get(), &mat,
+                              Vector3::Dot(camFwd, c - camPos), r->GetInstanceID(), r->mesh.get(), &mat,
                               hasBlock ? &r->propertyBlock().values() : nullptr, model});
   }
   for (TextMesh* t : texts_) {
@@ -154,14 +157,21 @@ void RenderWorld::BuildDrawList(const Camera& camera, DrawList& out) {
     const Matrix4x4 model = t->transform()->localToWorldMatrix() * local;
     const Mesh& quad = *Mesh::Quad();
     const Material& mat = *t->material_;
+    const Vector3 at{model.at(0, 3), model.at(1, 3), model.at(2, 3)};
     items_.push_back(SortItem{MeshKey(RenderLayers::PassOf(layer), mat), mat.id(), quad.id(), 0,
-                              t->GetInstanceID(), &quad, &mat, nullptr, model});
+                              Vector3::Dot(camFwd, at - camPos), t->GetInstanceID(), &quad, &mat, nullptr, model});
   }
   std::sort(items_.begin(), items_.end(), [](const SortItem& a, const SortItem& b) {
     if (a.key != b.key) return a.key < b.key;
     if (a.materialId != b.materialId) return a.materialId < b.materialId;
     if (a.meshId != b.meshId) return a.meshId < b.meshId;
     if (a.blockHash != b.blockHash) return a.blockHash < b.blockHash;
+    // Inside a batch: opaque front to back (fewer hidden pixels shaded), see-through back
+    // to front (blending order).
+    if (a.depth != b.depth) {
+      const bool seeThrough = ((a.key >> 44) & 0xfff) >= uint64_t(kTransparentQueue);
+      return seeThrough ? a.depth > b.depth : a.depth < b.depth;
+    }
     return a.order < b.order;
   });
   for (const SortItem& it : items_) {

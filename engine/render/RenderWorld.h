@@ -120,7 +120,8 @@ class RenderWorld : public RuntimeService {
     uint64_t materialId;
     uint64_t meshId;
     uint64_t blockHash;
-    uint64_t order;        // instance id: a stable order inside a batch
+    float depth;           // view depth: opaque front to back, see-through back to front
+    uint64_t order;        // instance id: a stable order for equal depths
     const Mesh* mesh;
     const Material* material;
     const PropertyValues* overrides;

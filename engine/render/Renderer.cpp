@@ -484,6 +484,8 @@ void Renderer::RenderFrame() {
   RenderWorld& world = RenderWorld::Get();
   for (TextMesh* t : world.texts()) t->PrepareRaster();
   world.SortedCameras(cameras_);
+  stats_.buildMilliseconds =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 
   // Without a screen camera that clears, the screen would show stale pixels.
   bool screenCleared = false;
@@ -537,7 +539,10 @@ void Renderer::DrawCamera(Camera& camera) {
     glClear(GL_DEPTH_BUFFER_BIT);
   }
 
+  const auto b0 = std::chrono::steady_clock::now();
   RenderWorld::Get().BuildDrawList(camera, list_);
+  stats_.buildMilliseconds +=
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - b0).count();
   UploadLists(list_);
   bool drewEarlierPass = false;
   for (int pass = 0; pass < RenderLayers::kPassCount; ++pass) {
@@ -556,7 +561,7 @@ void Renderer::DrawCamera(Camera& camera) {
   }
   ++stats_.cameras;
   stats_.meshBatches += int(list_.meshBatches.size());
-  stats_.meshInstances += int(list_.instances.size());
+  for (const MeshBatch& b : list_.meshBatches) stats_.meshInstances += int(b.instanceCount);
   stats_.culled += list_.culled;
   stats_.particles += int(list_.particles.size());
   stats_.trailVertices += int(list_.trailVertices.size());

@@ -34,13 +34,17 @@ class Renderer : public RuntimeService {
     int drawCalls = 0;
     int cameras = 0;
     int meshBatches = 0;
-    int meshInstances = 0;
+    int meshInstances = 0;  // mesh renderers and texts drawn
     int culled = 0;
     int particles = 0;
     int trailVertices = 0;
     int uiCommands = 0;
-    /// CPU time spent building and submitting this frame's draws (no waiting for the GPU).
+    /// CPU time spent building and submitting this frame's draws (no waiting for the GPU;
+    /// with a software GL driver this includes the driver's vertex work in the GL calls).
     double cpuMilliseconds = 0;
+    /// The part of cpuMilliseconds spent building draw lists (culling, sorting, batching,
+    /// text rasters): the engine's own work, independent of the GL driver.
+    double buildMilliseconds = 0;
   };
 
   /// Creates the renderer of the live runtime for `window` (which must be open) and hooks

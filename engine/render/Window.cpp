@@ -22,6 +22,8 @@ bool Window::Open(const WindowOptions& options, std::string& error) {
     return false;
   }
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
+  // Per-monitor DPI awareness where the platform has it: real pixels, not scaled ones.
+  SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -56,8 +58,18 @@ bool Window::Open(const WindowOptions& options, std::string& error) {
   }
   SDL_GL_MakeCurrent(window_, context_);
   GlContext::Begin(gles_);
-  if (options.vsync && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
-  if (!options.vsync) SDL_GL_SetSwapInterval(0);
+  // Plain vsync (not adaptive), so a late frame waits for the next refresh instead of
+  // tearing: a steady pace matters more than the last few milliseconds here.
+  vsync_ = options.vsync;
+  if (SDL_GL_SetSwapInterval(options.vsync ? 1 : 0) != 0 && options.vsync) softPacing_ = true;
+  SDL_DisplayMode mode;
+  const int display = SDL_GetWindowDisplayIndex(window_);
+  interval_ = 1.0 / 60.0;
+  if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate >= 30)
+    interval_ = 1.0 / double(mode.refresh_rate);
+  float ddpi = 0;
+  if (display >= 0 && SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) == 0 && ddpi > 0)
+    Screen::SetDpi(ddpi);
   RefreshSize();
   current_ = this;
   Log::Info(std::string("Window opened with ") +
@@ -118,7 +130,36 @@ void Window::ToggleFullscreen() {
 }
 
 void Window::Present() {
-  if (window_) SDL_GL_SwapWindow(window_);
+  if (!window_) return;
+  SDL_GL_SwapWindow(window_);
+  if (!vsync_) return;
+  auto now = [] { return double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency()); };
+  double t = now();
+  if (!softPacing_) {
+    // Vsync that works holds every swap near the refresh interval; a run of frames well
+    // under it means the swap interval is ignored and pacing is ours to do.
+    fastFrames_ = (lastPresent_ > 0 && t - lastPresent_ < interval_ * 0.6) ? fastFrames_ + 1 : 0;
+    if (fastFrames_ >= 30) {
+      softPacing_ = true;
+      nextDeadline_ = t + interval_;
+    }
+    lastPresent_ = t;
+    return;
+  }
+  if (nextDeadline_ <= 0) nextDeadline_ = t + interval_;
+  // Sleep most of the wait, then yield until the deadline (sleeps overshoot by ~1 ms).
+  while (nextDeadline_ - t > 0.002) {
+    SDL_Delay(Uint32((nextDeadline_ - t - 0.0015) * 1000.0));
+    t = now();
+  }
+  while (t < nextDeadline_) {
+    SDL_Delay(0);
+    t = now();
+  }
+  // Fixed steps keep the pace even; after a long frame start again from now (no burst).
+  nextDeadline_ += interval_;
+  if (nextDeadline_ < t) nextDeadline_ = t + interval_;
+  lastPresent_ = t;
 }
 
 }  // namespace engine

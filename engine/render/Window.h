@@ -35,8 +35,14 @@ class Window {
 
   /// Reads pending events into Input; returns false once the window was asked to close.
   bool PumpEvents();
-  /// Shows the frame drawn since the last call.
+  /// Shows the frame drawn since the last call. With vsync asked for, frames are also held
+  /// to the display's refresh rate when the driver does not do it (virtual displays,
+  /// drivers that ignore the swap interval), so the pace stays steady.
   void Present();
+  /// Whether Present is pacing frames itself (vsync asked for but not effective).
+  bool softwarePacing() const { return softPacing_; }
+  /// Seconds per frame Present paces to (from the display's refresh rate, 60 Hz if unknown).
+  double frameInterval() const { return interval_; }
   void ToggleFullscreen();
 
   /// Drawable size in pixels (differs from the window size on high-DPI screens).
@@ -60,6 +66,12 @@ class Window {
   int drawableW_ = 0, drawableH_ = 0;
   bool gles_ = false;
   bool minimized_ = false;
+  bool vsync_ = false;
+  bool softPacing_ = false;
+  double interval_ = 1.0 / 60.0;
+  double lastPresent_ = 0;  // seconds (performance counter)
+  double nextDeadline_ = 0;
+  int fastFrames_ = 0;      // consecutive frames shown well before the refresh interval
 };
 
 }  // namespace engine
