@@ -323,6 +323,33 @@ TEST_F(TweenEngineTest, ValueCasesCaptureTheStartWhenMadeAndEaseWithoutClamping)
   EXPECT_EQ(spin->transform()->localRotation(), target);
 }
 
+// Stand-ins for a sound source and a layout element: the volume and preferred-height
+// operations take any component with these members.
+struct FakeSource : engine::Component {
+  float volume = 1;
+  float GetVolume() const { return volume; }
+  void SetVolume(float v) { volume = v; }
+};
+struct FakeLayout : engine::Component {
+  float preferredHeight = 10;
+};
+
+TEST_F(TweenEngineTest, VolumeAndPreferredHeightRampTheirTargets) {
+  GameObject* go = GameObject::Create("speaker");
+  auto* source = go->AddComponent<FakeSource>();
+  auto* layout = go->AddComponent<FakeLayout>();
+  DOVolume(source, 0.0f, 1.0f);
+  DOPreferredHeight(layout, 30.0f, 2.0f);
+  Pass(0.5f);
+  EXPECT_FLOAT_EQ(source->volume, 0.5f);
+  EXPECT_FLOAT_EQ(layout->preferredHeight, 15.0f);
+  GameObject::Destroy(layout);  // the component alone goes: its case ends, the other runs on
+  rt.Frame();
+  Pass(0.5f);
+  EXPECT_FLOAT_EQ(source->volume, 0.0f);
+  EXPECT_EQ(Tween::GetList(TweenType::Update).tweensCount, 0);
+}
+
 TEST_F(TweenEngineTest, CollectionCompletesOnceWhenAllItsCasesHave) {
   int done = 0;
   TweenCaseCollectionRef all = Tween::BeginTweenCaseCollection();
