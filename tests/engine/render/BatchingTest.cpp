@@ -7,6 +7,9 @@
 #include "engine/core/Transform.h"
 #include "engine/render/Batch2D.h"
 #include "engine/render/Camera.h"
+#include "engine/render/GlContext.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/TextMesh.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
@@ -153,6 +156,42 @@ TEST_F(BatchingTest, ATrailBecomesARibbonOfTwoTrianglesPerSegment) {
   // 5 recorded points plus the head at the object: 5 segments.
   EXPECT_EQ(list.trailVertices.size(), 30u);
   EXPECT_EQ(trail->positionCount(), 5);
+}
+
+// Every drawable component, driven for a second of frames with no GL context, works and
+// leaves no GPU object behind (nothing was uploaded, rasterised or drawn).
+TEST(HeadlessTest, EveryComponentRunsWithoutAContextAndMakesNoGpuObjects) {
+  Runtime rt;
+  ASSERT_EQ(GlContext::current(), 0u);
+  auto* go = GameObject::Create("all");
+  auto target = Texture::CreateRenderTarget(64, 64);
+  go->AddComponent<Camera>()->targetTexture = target;
+  auto mesh = Mesh::Create("tri", {{{0, 0, 0}, {0, 0, -1}, {0, 0}}, {{1, 0, 0}, {0, 0, -1}, {1, 0}},
+                                   {{0, 1, 0}, {0, 0, -1}, {0, 1}}}, {0, 1, 2});
+  go->AddComponent<MeshRenderer>(mesh, Material::Create(Shader::AdditiveTint()));
+  auto* ps = go->AddComponent<ParticleSystem>();
+  go->AddComponent<TrailRenderer>();
+  auto* text = go->AddComponent<TextMesh>();
+  text->text = "BEST";
+  auto tex = Texture::Create(8, 8);
+  struct Ui : Component {
+    std::shared_ptr<Texture> t;
+    void LateUpdate() override {
+      Batch2D::Get().DrawQuad(t.get(), {0, 0, 8, 8}, Batch2D::kFullUV, Color::white());
+    }
+  };
+  go->AddComponent<Ui>()->t = tex;
+  for (int i = 0; i < 60; ++i) {
+    go->transform()->SetPosition({i * 0.1f, 0, 0});
+    rt.Frame();
+  }
+  EXPECT_GT(ps->particleCount(), 0);
+  EXPECT_EQ(mesh->gpu().context, 0u);
+  EXPECT_EQ(mesh->gpu().vao, 0u);
+  EXPECT_EQ(text->material(), nullptr);  // never rasterised
+  EXPECT_EQ(tex->glId(), 0u);
+  EXPECT_EQ(target->glFramebuffer(), 0u);
+  EXPECT_EQ(Renderer::Active(), nullptr);
 }
 
 TEST(Batch2DTest, RunsBreakOnTextureAndClipChangesAndEndWithTheFrame) {

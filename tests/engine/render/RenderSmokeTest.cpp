@@ -279,13 +279,17 @@ TEST_F(RenderSmokeTest, CameraIntoARenderTargetShownThroughBatch2D) {
 }
 
 TEST_F(RenderSmokeTest, WorldTextIsDrawn) {
-  // The fonts the build copies next to the game; fall back to the system's copy.
+  // The fonts the build copies next to the game; when only this test binary was built,
+  // a stand-in assets folder pointing at the system's copy of the same fonts.
   namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / "pogo_render_text_assets";
-  fs::create_directories(dir);
-  if (!fs::exists(dir / "fonts")) fs::create_directory_symlink("/usr/share/fonts/truetype/noto", dir / "fonts");
   const std::string previous = Paths::assetsPath();
-  Paths::SetAssetsPath(dir.string());
+  std::error_code ec;
+  if (!fs::exists(previous + "fonts/NotoSans-Bold.ttf", ec)) {
+    const fs::path dir = fs::temp_directory_path() / "pogo_render_text_assets";
+    fs::create_directories(dir, ec);
+    fs::create_directory_symlink("/usr/share/fonts/truetype/noto", dir / "fonts", ec);
+    Paths::SetAssetsPath(dir.string());
+  }
   MakeCamera(Color::black());
   auto* go = GameObject::Create("Label");
   auto* text = go->AddComponent<TextMesh>();
