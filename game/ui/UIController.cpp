@@ -30,7 +30,7 @@ void (*UIController::currencyCloudClear)() = nullptr;
 namespace {
 
 void SetRouter(UIPage* page, bool on) {
-  if (page && page->GraphicRaycaster()) page->GraphicRaycaster()->SetEnabled(on);
+  if (page && page->GetGraphicRaycaster()) page->GetGraphicRaycaster()->SetEnabled(on);
 }
 
 }  // namespace

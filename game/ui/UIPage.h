@@ -21,8 +21,10 @@ class UIPage : public engine::Component {
   engine::Handle<engine::GraphicRaycaster> graphicRaycaster;
 
   bool IsPageDisplayed() const { return isPageDisplayed; }
-  engine::Canvas* Canvas() const { return canvas.Get(); }
-  engine::GraphicRaycaster* GraphicRaycaster() const { return graphicRaycaster.Get(); }
+  // Named Get... so that, inside page classes, Canvas and GraphicRaycaster still name
+  // the engine's types.
+  engine::Canvas* GetCanvas() const { return canvas.Get(); }
+  engine::GraphicRaycaster* GetGraphicRaycaster() const { return graphicRaycaster.Get(); }
 
   /// Sets the page up once, when the controller initialises its pages.
   virtual void Initialise() = 0;

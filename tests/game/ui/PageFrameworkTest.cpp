@@ -109,8 +109,8 @@ class PageFrameworkTest : public ::testing::Test {
     controller->InitialisePages();
   }
   void Seconds(float s) { rt.RunFrames(static_cast<int>(s * 60.0f + 0.5f)); }
-  bool CanvasOn(UIPage* p) { return p->Canvas()->enabled(); }
-  bool RouterOn(UIPage* p) { return p->GraphicRaycaster()->enabled(); }
+  bool CanvasOn(UIPage* p) { return p->GetCanvas()->enabled(); }
+  bool RouterOn(UIPage* p) { return p->GetGraphicRaycaster()->enabled(); }
 
   engine::Runtime rt;
   engine::CanvasScaler* scaler;
@@ -142,7 +142,7 @@ TEST_F(PageFrameworkTest, ShowPageRunsTheEntranceOnceAndOpensThePage) {
   std::vector<std::type_index> opened;
   int id = UIController::OnPageOpenedEvent.AddListener(
       [&](UIPage*, std::type_index cls) { opened.push_back(cls); });
-  menu->GraphicRaycaster()->SetEnabled(false);
+  menu->GetGraphicRaycaster()->SetEnabled(false);
   UIController::ShowPage<TestMenu>();
   EXPECT_EQ(menu->shows, 1);
   EXPECT_TRUE(menu->IsPageDisplayed());
@@ -158,7 +158,7 @@ TEST_F(PageFrameworkTest, ShowPageRunsTheEntranceOnceAndOpensThePage) {
 TEST_F(PageFrameworkTest, HidePageWaitsForTheExitAndRunsOnlyTheLastCallback) {
   Start();
   UIController::ShowPage<TestMenu>();
-  hud->GraphicRaycaster()->SetEnabled(false);  // as a page that blocks the HUD would
+  hud->GetGraphicRaycaster()->SetEnabled(false);  // as a page that blocks the HUD would
   Journal journal;
   int id = UIController::OnPageClosedEvent.AddListener(
       [&](UIPage* p, std::type_index) { journal.push_back("closed " + p->gameObject()->name); });
