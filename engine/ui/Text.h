@@ -9,6 +9,8 @@
 // never block taps meant for the game or a button beneath.
 #pragma once
 
+#include "engine/render/TextAnchor.h"
+
 #include <string>
 #include <string_view>
 
@@ -17,12 +19,6 @@
 #include "engine/ui/TextLayout.h"
 
 namespace engine {
-
-enum class TextAnchor : uint8_t {
-  UpperLeft, UpperCenter, UpperRight,
-  MiddleLeft, MiddleCenter, MiddleRight,
-  LowerLeft, LowerCenter, LowerRight
-};
 
 class Text : public Graphic {
  public:

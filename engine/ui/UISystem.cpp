@@ -135,10 +135,15 @@ void UISystem::Collect() {
       }
     if (shown && (root || c->overrideSorting)) layers_.push_back(c);
   }
-  std::stable_sort(layers_.begin(), layers_.end(), [](const Canvas* a, const Canvas* b) {
+  // Insertion sort: few layers, already nearly in order, and (unlike std::stable_sort)
+  // no temporary buffer each frame.
+  auto before = [](const Canvas* a, const Canvas* b) {
     if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
     return a->enableSerial() < b->enableSerial();
-  });
+  };
+  for (size_t i = 1; i < layers_.size(); ++i)
+    for (size_t j = i; j > 0 && before(layers_[j], layers_[j - 1]); --j)
+      std::swap(layers_[j], layers_[j - 1]);
   for (Canvas* c : layers_) {
     State st;
     st.raycaster = HasEnabledRaycaster(c->gameObject());
