@@ -63,7 +63,7 @@ Scene BuildScene() {
   fog.fog = true;
   fog.fogColor = Color::FromRGBA8(24, 18, 52);
   fog.fogStartDistance = 8;
-  fog.fogEndDistance = 45;
+  fog.fogEndDistance = 75;
 
   auto* camGo = GameObject::Create("Camera");
   camGo->tag = "MainCamera";
