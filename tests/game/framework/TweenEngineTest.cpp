@@ -11,6 +11,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "game/framework/Tween.h"
+#include "game/framework/TweenCaseBasics.h"
 #include "game/framework/TweenExtensions.h"
 #include "tests/game/framework/TweenFixture.h"
 
@@ -190,6 +191,20 @@ TEST_F(TweenEngineTest, CallbacksMayStartKillAndCompleteCasesDuringThePass) {
   Pass(0.1f);
   EXPECT_EQ(journal, (std::vector<std::string>{"first", "later", "started", "earlier"}));
   EXPECT_EQ(Tween::GetList(TweenType::Update).tweensCount, 0);
+}
+
+TEST_F(TweenEngineTest, StartingTwiceOrKillingAnUnstartedCaseLeavesTheListsIntact) {
+  TweenCaseRef loose(new TweenCaseDefault());
+  loose->Kill();  // never started: nothing to remove later
+  TweenCaseRef c = Tween::DoFloat(0, 1, 1.0f, nullptr);
+  c->StartTween();
+  c->SetType(TweenType::LateUpdate)->StartTween();  // already running in the frame list
+  EXPECT_EQ(Tween::GetList(TweenType::Update).tweensCount, 1);
+  EXPECT_EQ(Tween::GetList(TweenType::LateUpdate).tweensCount, 0);
+  c->Kill();
+  Pass(0.1f);
+  EXPECT_EQ(Tween::GetList(TweenType::Update).tweensCount, 0);
+  EXPECT_EQ(c->activeId, -1);
 }
 
 TEST_F(TweenEngineTest, PauseResumeAndRemoveActOnOneListOnly) {
