@@ -11,17 +11,12 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/render/TextAnchor.h"
 
 namespace engine {
 
 class Texture;
 class Material;
-
-enum class TextAnchor : uint8_t {
-  UpperLeft, UpperCenter, UpperRight,
-  MiddleLeft, MiddleCenter, MiddleRight,
-  LowerLeft, LowerCenter, LowerRight
-};
 
 class TextMesh : public Component {
  public:
