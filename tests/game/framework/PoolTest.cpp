@@ -111,6 +111,15 @@ TEST_F(PoolTest, WeightedDrawTakesTheFirstTemplateWhoseRunningSumReachesTheDraw)
   EXPECT_GT(seenA, 0);
   EXPECT_GT(seenB, 0);
 
+  // A destroyed copy of a template is passed over on this path (not replaced).
+  engine::Handle<GameObject> firstA = pool.multiPooledObjects[0][0];
+  GameObject::Destroy(firstA.Get());
+  rt.Frame();
+  GameObject* a = pool.GetMultiPooledObjectByIndex(0, PooledObjectSettings(true));
+  ASSERT_NE(a, nullptr);
+  EXPECT_FALSE(pool.multiPooledObjects[0][0]);
+  EXPECT_EQ(a->name[0], 'A');
+
   // By index, no draw.
   GameObject* b = pool.GetMultiPooledObjectByIndex(1, PooledObjectSettings(true));
   EXPECT_EQ(b->name[0], 'B');
@@ -123,6 +132,14 @@ TEST_F(PoolTest, WeightedDrawTakesTheFirstTemplateWhoseRunningSumReachesTheDraw)
   EXPECT_EQ(fallback->name[0], 'A');
   EXPECT_TRUE(log.Contains(LogLevel::Error,
                            "[Pool Manager] Random value(1) is out of weights sum range at pool: \"Zero\""));
+}
+
+TEST_F(PoolTest, AMultiPoolWithoutTemplatesReportsAndGivesNothing) {
+  LogCapture log;
+  Pool none(PoolSettings("None", std::vector<MultiPoolPrefab>{}, 2, true));
+  EXPECT_EQ(none.GetPooledObject(true), nullptr);
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "[PoolManager] There's not attached prefab at pool: \"None\""));
+  EXPECT_FALSE(none.IsAllPrefabsAssigned());
 }
 
 TEST_F(PoolTest, HierarchyRequestsLookPastInactiveParents) {

@@ -207,6 +207,16 @@ TEST_F(TweenEngineTest, StartingTwiceOrKillingAnUnstartedCaseLeavesTheListsIntac
   EXPECT_EQ(c->activeId, -1);
 }
 
+TEST_F(TweenEngineTest, AMissingTargetGivesACaseThatEndsAtItsFirstPass) {
+  LogCapture log;
+  int done = 0;
+  TweenCaseRef c = DOScale(nullptr, 2.0f, 0.0f)->SetEasing(Ease::Type::BackOut)->OnComplete([&] { ++done; });
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "DOScale has no target"));
+  Pass(0.1f);
+  EXPECT_EQ(done, 0);
+  EXPECT_EQ(c->activeId, -1);
+}
+
 TEST_F(TweenEngineTest, PauseResumeAndRemoveActOnOneListOnly) {
   int a = 0, b = 0;
   Tween::DoFloat(0, 1, 1.0f, [&](float) { ++a; });
