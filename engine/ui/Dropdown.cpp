@@ -51,10 +51,12 @@ void Dropdown::SetValueWithoutNotify(int index) {
 void Dropdown::RefreshShownValue() {
   Text* caption = captionText.Get();
   if (!caption) return;
-  if (value_ >= 0 && value_ < int(options_.size()))
+  if (value_ >= 0 && value_ < int(options_.size())) {
     caption->SetText(options_[size_t(value_)]);
-  else
+    if (size_t(value_) < optionLanguages.size()) caption->SetLanguage(optionLanguages[size_t(value_)]);
+  } else {
     caption->SetText("");
+  }
 }
 
 void Dropdown::OnPointerClick(const PointerEventData&) {
@@ -150,6 +152,7 @@ void Dropdown::Show() {
       label->SetFontStyle(caption->fontStyle());
       label->SetLanguage(caption->language());
     }
+    if (i < optionLanguages.size()) label->SetLanguage(optionLanguages[i]);
     toggle->SetIsOnWithoutNotify(int(i) == value_);
     const int index = int(i);
     toggle->onValueChanged.AddListener([this, index](bool) { OnItemChosen(index); });

@@ -34,6 +34,11 @@ class Dropdown : public Selectable {
   Color selectedItemColor = Color::FromRGBA8(214, 228, 255);
   Color checkColor = Color::FromRGBA8(40, 110, 230);
 
+  /// Language of each option's text, by index (a language list shows every name in its
+  /// own language, so Han characters get that region's glyphs); missing entries use the
+  /// caption's language.
+  std::vector<TextLanguage> optionLanguages;
+
   const std::vector<std::string>& options() const { return options_; }
   void ClearOptions();
   void AddOptions(const std::vector<std::string>& options);

@@ -111,6 +111,9 @@ Page BuildSamplePage(const std::shared_ptr<Texture>& preview) {
   page.language->itemHeight = 46;
   page.language->itemFontSize = 26;
   page.language->maxListHeight = 440;
+  using L = TextLanguage;
+  page.language->optionLanguages = {L::Other, L::Korean, L::ChineseSimplified, L::ChineseTraditional, L::Other,
+                                    L::Japanese, L::Other, L::Other, L::Other};
   page.language->SetValueWithoutNotify(5);
 
   Text* version = UIFactory::CreateText(c, "Version", "Version 0.1.0", 22, Color::FromRGBA8(120, 124, 140),

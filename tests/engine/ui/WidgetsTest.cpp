@@ -10,6 +10,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Dropdown.h"
+#include "engine/ui/FontLibrary.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Toggle.h"
@@ -104,6 +105,24 @@ TEST_F(WidgetsTest, DropdownOpensAListOverThePageAndReportsTheChosenIndex) {
   EXPECT_EQ(d->captionText->text(), "");
   Tap(RectOf(d->gameObject()));
   EXPECT_FALSE(d->isExpanded()) << "nothing to choose from";
+}
+
+TEST_F(WidgetsTest, DropdownItemsUseTheirOwnLanguagesGlyphs) {
+  Canvas* canvas = MakeCanvas();
+  Dropdown* d = UIFactory::CreateDropdown(canvas->transform(), "Language", {"简体中文", "繁體中文", "日本語"});
+  d->optionLanguages = {TextLanguage::ChineseSimplified, TextLanguage::ChineseTraditional,
+                        TextLanguage::Japanese};
+  d->SetValue(1);
+  d->captionText->preferredSize();
+  EXPECT_EQ(d->captionText->layout().runs()[0].face, FontFace::CjkTraditional);
+  Tap(RectOf(d->gameObject()));
+  ASSERT_EQ(d->items().size(), 3u);
+  const FontFace expected[] = {FontFace::CjkSimplified, FontFace::CjkTraditional, FontFace::CjkJapanese};
+  for (int i = 0; i < 3; ++i) {
+    Text* label = d->items()[size_t(i)]->transform()->Find("Label")->gameObject()->GetComponent<Text>();
+    label->preferredSize();
+    EXPECT_EQ(label->layout().runs()[0].face, expected[i]);
+  }
 }
 
 TEST_F(WidgetsTest, LongDropdownListScrollsToShowTheSelectedItem) {
