@@ -1,4 +1,4 @@
-// Value operations on transforms (UI ones live in UITweenExtensions.cpp).
+// Value operations on transforms and audio sources (UI ones live in UITweenExtensions.cpp).
 #include "game/framework/TweenExtensions.h"
 
 #include <fmt/format.h>
@@ -81,4 +81,10 @@ TweenCase* DORotate(Transform* target, Vector3 resultValue, float time, float de
                     bool unscaledTime, TweenType tweenType) {
   return StartValueCase(new TweenCaseEulerRotation(target, resultValue), time, delay,
                         unscaledTime, tweenType, target != nullptr, "DORotate");
+}
+
+TweenCase* DOVolume(engine::AudioSource* source, float resultValue, float time, float delay,
+                    bool unscaledTime, TweenType tweenType) {
+  return StartValueCase(new TweenCaseAudioVolume(source, resultValue), time, delay, unscaledTime,
+                        tweenType, source != nullptr, "DOVolume");
 }

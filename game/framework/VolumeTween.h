@@ -1,11 +1,11 @@
-// Volume animation of a sound source. The audio layer is not bound here: any component
-// with GetVolume() and SetVolume(float) can be animated, so the audio facade's sources
-// plug in without this file knowing their type.
+// Volume animation of a sound source: the engine's AudioSource (its `volume` field), or
+// any other component with GetVolume() and SetVolume(float), such as a facade over one.
 #pragma once
 
 #include <concepts>
 #include <string_view>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Component.h"
 #include "game/framework/TweenCase.h"
 #include "game/framework/TweenCaseFunction.h"
@@ -31,10 +31,25 @@ class TweenCaseVolume : public TweenCaseFunction<S, float> {
   void DefaultComplete() override { this->tweenObject->SetVolume(this->resultValue); }
 };
 
+class TweenCaseAudioVolume : public TweenCaseFunction<engine::AudioSource, float> {
+ public:
+  TweenCaseAudioVolume(engine::AudioSource* source, float result) : TweenCaseFunction(source, result) {
+    if (source) startValue = source->volume;
+  }
+  void Invoke(float) override {
+    tweenObject->volume = startValue + (resultValue - startValue) * Interpolate(state);
+  }
+  void DefaultComplete() override { tweenObject->volume = resultValue; }
+};
+
 TweenCase* StartValueCase(TweenCase* tweenCase, float time, float delay, bool unscaledTime,
                           TweenType tweenType, bool hasTarget, std::string_view operation);
 
-/// A sound source's volume.
+/// An audio source's volume.
+TweenCase* DOVolume(engine::AudioSource* source, float resultValue, float time, float delay = 0,
+                    bool unscaledTime = false, TweenType tweenType = TweenType::Update);
+
+/// The volume of any other component with GetVolume / SetVolume.
 template <VolumeSource S>
 TweenCase* DOVolume(S* source, float resultValue, float time, float delay = 0,
                     bool unscaledTime = false, TweenType tweenType = TweenType::Update) {

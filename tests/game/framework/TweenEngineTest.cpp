@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -348,8 +349,8 @@ TEST_F(TweenEngineTest, ValueCasesCaptureTheStartWhenMadeAndEaseWithoutClamping)
   EXPECT_EQ(spin->transform()->localRotation(), target);
 }
 
-// Stand-ins for a sound source and a layout element: the volume and preferred-height
-// operations take any component with these members.
+// Stand-ins for a volume control and a layout element: the volume and preferred-height
+// operations also take any component with these members.
 struct FakeSource : engine::Component {
   float volume = 1;
   float GetVolume() const { return volume; }
@@ -363,15 +364,19 @@ TEST_F(TweenEngineTest, VolumeAndPreferredHeightRampTheirTargets) {
   GameObject* go = GameObject::Create("speaker");
   auto* source = go->AddComponent<FakeSource>();
   auto* layout = go->AddComponent<FakeLayout>();
+  auto* speaker = go->AddComponent<engine::AudioSource>();
   DOVolume(source, 0.0f, 1.0f);
+  DOVolume(speaker, 0.25f, 1.0f)->SetEasing(Ease::Type::QuadIn);
   DOPreferredHeight(layout, 30.0f, 2.0f);
   Pass(0.5f);
   EXPECT_FLOAT_EQ(source->volume, 0.5f);
+  EXPECT_FLOAT_EQ(speaker->volume, 1.0f - 0.75f * 0.25f);
   EXPECT_FLOAT_EQ(layout->preferredHeight, 15.0f);
   GameObject::Destroy(layout);  // the component alone goes: its case ends, the other runs on
   rt.Frame();
   Pass(0.5f);
   EXPECT_FLOAT_EQ(source->volume, 0.0f);
+  EXPECT_FLOAT_EQ(speaker->volume, 0.25f);
   EXPECT_EQ(Tween::GetList(TweenType::Update).tweensCount, 0);
 }
 
