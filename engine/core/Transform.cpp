@@ -17,6 +17,7 @@ Transform::~Transform() = default;
 
 void Transform::MarkChanged() {
   hasChanged = true;
+  if (changeObserver) changeObserver->TransformChanged(this);
   OnTransformChanged();
   for (Transform* c : children_) c->MarkChanged();
 }

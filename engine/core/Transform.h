@@ -72,6 +72,16 @@ class Transform : public Component {
   /// consumes it (physics uses it to notice objects moved by code).
   bool hasChanged = true;
 
+  /// Told right after this transform or one of its ancestors changed, when set. Physics
+  /// sets it on static colliders so that it need not scan them all at every step.
+  struct ChangeObserver {
+    virtual void TransformChanged(Transform* t) = 0;
+
+   protected:
+    ~ChangeObserver() = default;
+  };
+  ChangeObserver* changeObserver = nullptr;
+
  protected:
   /// Called after any local value of this transform or an ancestor changed.
   virtual void OnTransformChanged() {}
