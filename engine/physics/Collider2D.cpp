@@ -141,6 +141,13 @@ void Collider2D::DestroyFixture() {
     world_->Leave(ownBody_);
     if (ownBody_.body) world_->world().DestroyBody(ownBody_.body);
     ownBody_.body = nullptr;
+    // Stop the change notices unless another static collider here still needs them.
+    bool others = false;
+    for (const auto& comp : gameObject()->components()) {
+      auto* c = dynamic_cast<Collider2D*>(comp.get());
+      others = others || (c && c != this && c->ownBody_.body);
+    }
+    if (!others && transform()->changeObserver == world_) transform()->changeObserver = nullptr;
   } else if (rigidbody_) {
     if (fixture_ && rigidbody_->link_.body) rigidbody_->link_.body->DestroyFixture(fixture_);
     Rigidbody2D* rb = rigidbody_;
@@ -183,41 +190,40 @@ void Collider2D::Attach() {
     if (created) rb->ApplyMass();
     return;
   }
-  // No body holds this collider: it is a static body of its own.
+  // No body holds this collider: it is a static body of its own. The body is kept
+  // (disabled, Box2D's cheap way) while the object is inactive, so pooled objects come
+  // back cheaply; a disabled or destroyed collider gives it up, because Box2D walks every
+  // body it holds at every step, disabled ones too.
   if (link_ && link_ != &ownBody_) DestroyFixture();
+  if (!isActiveAndEnabled()) return;
   Transform* t = transform();
-  if (!ownBody_.body) {
+  Vector3 s = t->lossyScale();
+  if (ownBody_.body && (shapeDirty_ || !(s == ownBody_.scale))) {
+    ownBody_.body->DestroyFixture(fixture_);
+    fixture_ = nullptr;
+  }
+  if (ownBody_.body) {
+    world_->PullPose(ownBody_);
+    ownBody_.body->SetEnabled(true);
+  } else {
     b2BodyDef def;
     def.type = b2_staticBody;
     Vector3 p = t->position();
     def.position.Set(p.x, p.y);
     def.angle = AngleZ(t->rotation());
-    def.enabled = false;
     def.userData.pointer = reinterpret_cast<uintptr_t>(&ownBody_);
     ownBody_.body = world_->world().CreateBody(&def);
     ownBody_.transform = t;
     ownBody_.collider = this;
-    ownBody_.x = ownBody_.prevX = p.x;
-    ownBody_.y = ownBody_.prevY = p.y;
-    ownBody_.angle = ownBody_.prevAngle = def.angle;
+    PhysicsWorld::ResetPose(ownBody_, p.x, p.y, def.angle);
     fixture_ = nullptr;
-  } else {
-    world_->PullPose(ownBody_);
   }
   link_ = &ownBody_;
   rigidbody_ = nullptr;
-  Vector3 s = t->lossyScale();
-  if (fixture_ && (shapeDirty_ || !(s == ownBody_.scale))) {
-    ownBody_.body->DestroyFixture(fixture_);
-    fixture_ = nullptr;
-  }
   ownBody_.scale = s;
   if (!fixture_) CreateFixture();
   t->hasChanged = false;
-  if (isActiveAndEnabled()) {
-    ownBody_.body->SetEnabled(true);
-    world_->Enter(ownBody_);
-  }
+  world_->Enter(ownBody_);
 }
 
 void Collider2D::ShapeChanged() {
@@ -236,9 +242,12 @@ void Collider2D::OnEnable() {
 void Collider2D::OnDisable() {
   if (!link_ || !world_) return;
   if (link_ == &ownBody_) {
-    // Keep the body and its shape for the next activation; just take it out.
-    world_->Leave(ownBody_);
-    ownBody_.body->SetEnabled(false);
+    if (gameObject()->activeInHierarchy()) {
+      DestroyFixture();  // the collider itself was disabled: its body goes
+    } else {
+      world_->Leave(ownBody_);  // the object was deactivated: the body waits, disabled
+      ownBody_.body->SetEnabled(false);
+    }
   } else if (rigidbody_ && rigidbody_->gameObject() == gameObject() &&
              !gameObject()->activeInHierarchy()) {
     // The body's object is deactivated: the body leaves the world with its shapes.

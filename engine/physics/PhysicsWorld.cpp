@@ -81,7 +81,10 @@ PhysicsWorld::PhysicsWorld()
   world_->SetContactFilter(filter_.get());
   world_->SetAllowSleeping(true);
   world_->SetContinuousPhysics(true);
-  active_.reserve(256);
+  bodies_.reserve(32);
+  bodyTransforms_.reserve(32);
+  dirty_.reserve(64);
+  dirtyNow_.reserve(64);
   moving_.reserve(32);
   events_.reserve(64);
   pairs_.reserve(64);
@@ -151,8 +154,15 @@ bool PhysicsWorld::ShouldCollide(b2Fixture* fa, b2Fixture* fb) const {
 
 void PhysicsWorld::Enter(BodyLink& link) {
   if (link.activeSlot < 0) {
-    link.activeSlot = static_cast<int>(active_.size());
-    active_.push_back(&link);
+    if (link.rigidbody) {
+      link.activeSlot = static_cast<int>(bodies_.size());
+      bodies_.push_back(&link);
+      bodyTransforms_.push_back(link.transform);
+    } else {
+      link.activeSlot = 0;
+      ++staticsInWorld_;
+      link.transform->changeObserver = this;
+    }
   }
   TypeChanged(link);
 }
@@ -174,14 +184,25 @@ void PhysicsWorld::TypeChanged(BodyLink& link) {
 void PhysicsWorld::Leave(BodyLink& link) {
   if (link.showsInterpolated) {
     link.showsInterpolated = false;
-    if (!link.transform->hasChanged) WritePose(link, link.x, link.y, link.angle);
+    if (!link.transform->hasChanged) WritePose(link, link.x, link.y, link.angle, true, &link.turn);
   }
   if (link.activeSlot >= 0) {
-    BodyLink* last = active_.back();
-    active_[size_t(link.activeSlot)] = last;
-    last->activeSlot = link.activeSlot;
-    active_.pop_back();
+    if (link.rigidbody) {
+      BodyLink* last = bodies_.back();
+      bodies_[size_t(link.activeSlot)] = last;
+      bodyTransforms_[size_t(link.activeSlot)] = last->transform;
+      last->activeSlot = link.activeSlot;
+      bodies_.pop_back();
+      bodyTransforms_.pop_back();
+    } else {
+      --staticsInWorld_;
+    }
     link.activeSlot = -1;
+  }
+  if (link.queued) {
+    link.queued = false;  // also skips it if the queue is being worked through
+    auto it = std::find(dirty_.begin(), dirty_.end(), &link);
+    if (it != dirty_.end()) dirty_.erase(it);
   }
   TypeChanged(link);
 }
@@ -219,12 +240,33 @@ void PhysicsWorld::RemoveMover(Rigidbody2D* rb) {
 
 // --- transforms ----------------------------------------------------------------------------
 
-void PhysicsWorld::WritePose(BodyLink& link, float x, float y, float angle) {
+void PhysicsWorld::ResetPose(BodyLink& link, float x, float y, float angle) {
+  link.x = link.prevX = x;
+  link.y = link.prevY = y;
+  link.angle = link.prevAngle = angle;
+  link.turn = link.prevTurn = TurnZ(angle);
+}
+
+void PhysicsWorld::WritePose(BodyLink& link, float x, float y, float angle, bool turned,
+                             const Quaternion* turn) {
   Transform* t = link.transform;
   Vector3 p = t->position();
-  if (p.x != x || p.y != y) t->SetPosition(Vector3(x, y, p.z));
-  Quaternion q = t->rotation();
-  if (std::fabs(AngleDelta(angle, AngleZ(q))) > 1e-6f) t->SetRotation(WithAngleZ(q, angle));
+  bool moved = p.x != x || p.y != y;
+  Quaternion r;
+  if (turned) {
+    Quaternion q = t->rotation();
+    if (q.x == 0.0f && q.y == 0.0f) {
+      // A plain turn about z (the usual 2D case).
+      r = turn ? *turn : TurnZ(angle);
+      turned = !(r == q);
+    } else {
+      turned = std::fabs(AngleDelta(angle, AngleZ(q))) > 1e-6f;
+      if (turned) r = WithAngleZ(q, angle);
+    }
+  }
+  if (moved && turned) t->SetPositionAndRotation(Vector3(x, y, p.z), r);
+  else if (moved) t->SetPosition(Vector3(x, y, p.z));
+  else if (turned) t->SetRotation(r);
   t->hasChanged = false;
 }
 
@@ -237,34 +279,45 @@ void PhysicsWorld::PullPose(BodyLink& link) {
     // Keep the body's angle continuous (it may have spun past a full turn).
     float angle = turned ? link.angle + delta : link.angle;
     link.body->SetTransform(b2Vec2(p.x, p.y), angle);
-    link.x = link.prevX = p.x;
-    link.y = link.prevY = p.y;
-    link.angle = link.prevAngle = angle;
+    ResetPose(link, p.x, p.y, angle);
   }
   link.showsInterpolated = false;
   t->hasChanged = false;
 }
 
+void PhysicsWorld::TransformChanged(Transform* t) {
+  // Called from inside Transform's change; only note which bodies must follow.
+  const auto& comps = t->gameObject()->components();
+  for (const auto& comp : comps) {
+    auto* c = dynamic_cast<Collider2D*>(comp.get());
+    if (!c || c->link_ != &c->ownBody_) continue;
+    BodyLink& link = c->ownBody_;
+    if (link.activeSlot < 0 || link.queued) continue;
+    link.queued = true;
+    dirty_.push_back(&link);
+  }
+}
+
+void PhysicsWorld::SyncStatic(BodyLink& l) {
+  Collider2D* c = l.collider;
+  Vector3 scale = l.transform->lossyScale();
+  PullPose(l);
+  if (c->FindRigidbody()) {
+    c->Attach();  // re-parented under a body
+  } else if (!(scale == l.scale)) {
+    l.scale = scale;
+    c->shapeDirty_ = true;
+    c->Attach();
+  }
+}
+
 void PhysicsWorld::SyncTransforms() {
-  for (size_t i = 0; i < active_.size(); ++i) {
-    BodyLink* l = active_[i];
-    if (!l->transform->hasChanged) continue;
+  for (size_t i = 0; i < bodyTransforms_.size(); ++i) {
+    if (!bodyTransforms_[i]->hasChanged) continue;
+    BodyLink* l = bodies_[i];
     Vector3 scale = l->transform->lossyScale();
     PullPose(*l);
-    if (l->collider) {
-      // A static collider that code moved: re-parented under a body, or rescaled?
-      Collider2D* c = l->collider;
-      if (c->FindRigidbody()) {
-        c->Attach();
-        --i;  // its own body left the list
-        continue;
-      }
-      if (!(scale == l->scale)) {
-        l->scale = scale;
-        c->shapeDirty_ = true;
-        c->Attach();
-      }
-    } else if (!(scale == l->scale)) {
+    if (!(scale == l->scale)) {
       l->scale = scale;
       Rigidbody2D* rb = l->rigidbody;
       for (size_t k = rb->colliders_.size(); k-- > 0;) {
@@ -275,6 +328,15 @@ void PhysicsWorld::SyncTransforms() {
         }
       }
     }
+  }
+  if (!dirty_.empty()) {
+    dirtyNow_.swap(dirty_);
+    for (BodyLink* l : dirtyNow_) {
+      if (!l->queued) continue;  // left the world meanwhile
+      l->queued = false;
+      SyncStatic(*l);
+    }
+    dirtyNow_.clear();
   }
   for (size_t i = 0; i < compound_.size(); ++i) {
     Collider2D* c = compound_[i];
@@ -351,11 +413,14 @@ void PhysicsWorld::WriteBack() {
     l->prevX = l->x;
     l->prevY = l->y;
     l->prevAngle = l->angle;
+    l->prevTurn = l->turn;
     if (p.x == l->x && p.y == l->y && a == l->angle) continue;
+    bool turned = a != l->angle;
     l->x = p.x;
     l->y = p.y;
     l->angle = a;
-    WritePose(*l, p.x, p.y, a);
+    if (turned) l->turn = TurnZ(a);
+    WritePose(*l, p.x, p.y, a, turned, &l->turn);
   }
 }
 
@@ -368,7 +433,9 @@ void PhysicsWorld::ShowInterpolatedPoses() {
     float x = l->prevX + (l->x - l->prevX) * alpha;
     float y = l->prevY + (l->y - l->prevY) * alpha;
     float a = l->prevAngle + (l->angle - l->prevAngle) * alpha;
-    WritePose(*l, x, y, a);
+    bool turning = l->angle != l->prevAngle;
+    Quaternion turn = turning ? BlendTurns(l->prevTurn, l->turn, alpha) : l->turn;
+    WritePose(*l, x, y, a, turning, &turn);
     l->showsInterpolated = true;
   }
 }
@@ -377,7 +444,8 @@ void PhysicsWorld::RestoreTruePoses() {
   for (BodyLink* l : moving_) {
     if (!l->showsInterpolated) continue;
     l->showsInterpolated = false;
-    if (!l->transform->hasChanged) WritePose(*l, l->x, l->y, l->angle);
+    if (!l->transform->hasChanged)
+      WritePose(*l, l->x, l->y, l->angle, l->angle != l->prevAngle, &l->turn);
   }
 }
 

@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "engine/core/Runtime.h"
+#include "engine/core/Transform.h"
 #include "engine/physics/BodyLink.h"
 #include "engine/physics/Collision2D.h"
 #include "engine/physics/ContactMap.h"
@@ -45,7 +46,7 @@ namespace engine {
 class Collider2D;
 class Rigidbody2D;
 
-class PhysicsWorld : public RuntimeService {
+class PhysicsWorld : public RuntimeService, private Transform::ChangeObserver {
  public:
   PhysicsWorld();
   ~PhysicsWorld() override;
@@ -74,7 +75,7 @@ class PhysicsWorld : public RuntimeService {
   // --- figures for tests and benchmarks --------------------------------------------------
   uint64_t stepCount() const { return stepCount_; }
   /// Bodies taking part in the simulation now.
-  int bodiesInSimulation() const { return static_cast<int>(active_.size()); }
+  int bodiesInSimulation() const { return static_cast<int>(bodies_.size()) + staticsInWorld_; }
   /// Touches (contacts and trigger overlaps) in progress.
   int touchCount() const { return static_cast<int>(contactIndex_.size()); }
 
@@ -125,7 +126,10 @@ class PhysicsWorld : public RuntimeService {
   void OnEnd(b2Contact* contact);
   bool ShouldCollide(b2Fixture* a, b2Fixture* b) const;
 
+  /// A static collider's Transform changed: its body follows at the next step.
+  void TransformChanged(Transform* t) override;
   void SyncTransforms();
+  void SyncStatic(BodyLink& link);
   void ApplyMoves(float dt);
   void EndMoves();
   void WriteBack();
@@ -138,15 +142,27 @@ class PhysicsWorld : public RuntimeService {
   void MakeCollision(const Pair& p, bool sideA, Collision2D& out) const;
   int AllocPair();
   void FreePair(int index);
-  void WritePose(BodyLink& link, float x, float y, float angle);
+  /// Writes a pose to the link's Transform; `turned` says whether the angle may differ
+  /// from the one the Transform shows, `turn` is that angle as a turn about z if known.
+  void WritePose(BodyLink& link, float x, float y, float angle, bool turned = true,
+                 const Quaternion* turn = nullptr);
+  /// Sets the link's pose (after a teleport): no interpolation across it.
+  static void ResetPose(BodyLink& link, float x, float y, float angle);
 
   std::unique_ptr<b2World> world_;
   std::unique_ptr<Listener> listener_;
   std::unique_ptr<Filter> filter_;
   uint32_t layerMasks_[32];
 
-  std::vector<BodyLink*> active_;     // bodies in the simulation
-  std::vector<BodyLink*> moving_;     // the non-static ones among them
+  // Bodies of Rigidbody2Ds in the simulation, and their Transforms for a tight scan of
+  // hasChanged. Static colliders are not scanned: their Transforms tell this world when
+  // they change (Transform::changeObserver) and wait in dirty_.
+  std::vector<BodyLink*> bodies_;
+  std::vector<Transform*> bodyTransforms_;
+  int staticsInWorld_ = 0;
+  std::vector<BodyLink*> dirty_;
+  std::vector<BodyLink*> dirtyNow_;
+  std::vector<BodyLink*> moving_;     // non-static bodies in the simulation
   std::vector<Collider2D*> compound_; // colliders on child objects of their body
   std::vector<Rigidbody2D*> movers_;  // bodies with a MovePosition/MoveRotation pending
 

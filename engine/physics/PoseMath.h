@@ -21,6 +21,19 @@ inline Quaternion WithAngleZ(const Quaternion& q, float radians) {
   return (Quaternion::AngleAxis(delta * Mathf::Rad2Deg, Vector3::forward()) * q).normalized();
 }
 
+/// The turn by `radians` about z.
+inline Quaternion TurnZ(float radians) {
+  return Quaternion(0.0f, 0.0f, std::sin(0.5f * radians), std::cos(0.5f * radians));
+}
+
+/// Normalised linear blend of two turns (close to slerp for the small turns of one step).
+inline Quaternion BlendTurns(const Quaternion& a, Quaternion b, float t) {
+  if (Quaternion::Dot(a, b) < 0) b = Quaternion(-b.x, -b.y, -b.z, -b.w);
+  Quaternion q(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t,
+               a.w + (b.w - a.w) * t);
+  return q.normalized();
+}
+
 /// a - b wrapped into (-pi, pi].
 inline float AngleDelta(float a, float b) {
   float d = std::remainder(a - b, 2.0f * Mathf::PI);

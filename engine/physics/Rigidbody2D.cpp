@@ -132,7 +132,8 @@ void Rigidbody2D::SetInterpolation(RigidbodyInterpolation2D mode) {
   interpolation_ = mode;
   if (mode == RigidbodyInterpolation2D::None && link_.showsInterpolated) {
     link_.showsInterpolated = false;
-    if (!link_.transform->hasChanged) world_->WritePose(link_, link_.x, link_.y, link_.angle);
+    if (!link_.transform->hasChanged)
+      world_->WritePose(link_, link_.x, link_.y, link_.angle, true, &link_.turn);
   }
 }
 
@@ -206,10 +207,9 @@ void Rigidbody2D::SetPosition(Vector2 p) {
     return;
   }
   link_.body->SetTransform(b2Vec2(p.x, p.y), link_.body->GetAngle());
-  link_.x = link_.prevX = p.x;
-  link_.y = link_.prevY = p.y;
+  PhysicsWorld::ResetPose(link_, p.x, p.y, link_.angle);
   link_.showsInterpolated = false;
-  world_->WritePose(link_, p.x, p.y, link_.angle);
+  world_->WritePose(link_, p.x, p.y, link_.angle, true, &link_.turn);
 }
 
 void Rigidbody2D::SetRotation(float degrees) {
@@ -219,9 +219,9 @@ void Rigidbody2D::SetRotation(float degrees) {
     return;
   }
   link_.body->SetTransform(link_.body->GetPosition(), a);
-  link_.angle = link_.prevAngle = a;
+  PhysicsWorld::ResetPose(link_, link_.x, link_.y, a);
   link_.showsInterpolated = false;
-  world_->WritePose(link_, link_.x, link_.y, a);
+  world_->WritePose(link_, link_.x, link_.y, a, true, &link_.turn);
 }
 
 void Rigidbody2D::MovePosition(Vector2 p) {
@@ -298,9 +298,7 @@ void Rigidbody2D::CreateBody() {
   link_.body = world_->world().CreateBody(&def);
   link_.transform = t;
   link_.rigidbody = this;
-  link_.x = link_.prevX = p.x;
-  link_.y = link_.prevY = p.y;
-  link_.angle = link_.prevAngle = def.angle;
+  PhysicsWorld::ResetPose(link_, p.x, p.y, def.angle);
   link_.scale = t->lossyScale();
   t->hasChanged = false;
 
