@@ -1,0 +1,96 @@
+// Audio benchmark: one frame of the audio clock with looping sources and a stream of
+// one-shots (silent and on OpenAL's null device), and the time to synthesise sounds and a
+// music track. Reports CPU time and heap allocations per frame in steady state.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "bench/support/AllocCounter.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSynth.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+
+using namespace engine;
+
+namespace {
+
+// state.range(0): looping sources; range(1): 1 = on the null device, 0 = silent.
+void BM_AudioFrame(benchmark::State& state) {
+  setenv("ALSOFT_DRIVERS", "null", 0);
+  const int sources = int(state.range(0));
+  Runtime rt;
+  AudioDevice& device = *AudioDevice::Current();
+  if (state.range(1) && !device.Open()) {
+    state.SkipWithError("no OpenAL device (ALSOFT_DRIVERS=null) could be opened");
+    return;
+  }
+  AudioMixer mixer;
+  mixer.ExposeParameter("lowpassParam", mixer.master(), MixerControl::LowpassCutoff);
+  ToneDef tone;
+  tone.duration = 2.0f;
+  AudioClipPtr loopClip = AudioSynth::Tone(tone);
+  tone.duration = 0.2f;
+  AudioClipPtr shotClip = AudioSynth::Tone(tone);
+  std::vector<AudioSource*> all;
+  for (int i = 0; i < sources; ++i) {
+    auto* s = GameObject::Create("source")->AddComponent<AudioSource>();
+    s->SetClip(loopClip);
+    s->loop = true;
+    s->outputAudioMixerGroup = mixer.master();
+    s->Play();
+    all.push_back(s);
+  }
+  auto* shooter = GameObject::Create("shooter")->AddComponent<AudioSource>();
+  auto frame = [&](uint64_t n) {
+    shooter->PlayOneShot(shotClip);  // one new one-shot per frame, ~12 alive at once
+    mixer.SetFloat("lowpassParam", 450.0f + float(n % 100) * 90.0f);
+    rt.Frame();
+  };
+  for (uint64_t n = 0; n < 240; ++n) frame(n);  // warm up: clips uploaded, lists sized
+
+  uint64_t allocBefore = bench::AllocationCount();
+  uint64_t frames = 0;
+  for (auto _ : state) frame(frames++);
+  state.counters["allocs_per_frame"] =
+      double(bench::AllocationCount() - allocBefore) / double(frames);
+  state.counters["voices"] = device.voicesInUse();
+  state.counters["one_shots"] = device.oneShotCount();
+  state.counters["peak_rss_kib"] = double(bench::PeakRssKiB());
+}
+
+void BM_SynthMusic(benchmark::State& state) {
+  MusicDef def;
+  def.duration = float(state.range(0));
+  for (auto _ : state) {
+    AudioClipPtr clip = AudioSynth::Music(def);
+    benchmark::DoNotOptimize(clip->data().data());
+    ++def.seed;
+  }
+  state.counters["seconds_of_music"] = def.duration;
+  state.counters["peak_rss_kib"] = double(bench::PeakRssKiB());
+}
+
+void BM_SynthEffects(benchmark::State& state) {
+  for (auto _ : state) {  // a typical sound set: nine short effects
+    for (int i = 0; i < 3; ++i) {
+      ToneDef t;
+      t.frequency = 440.0f + 110.0f * float(i);
+      benchmark::DoNotOptimize(AudioSynth::Tone(t));
+      SweepDef s;
+      benchmark::DoNotOptimize(AudioSynth::Sweep(s));
+      NoiseDef n;
+      benchmark::DoNotOptimize(AudioSynth::Noise(n));
+    }
+  }
+}
+
+}  // namespace
+
+BENCHMARK(BM_AudioFrame)->Args({8, 0})->Args({8, 1})->Args({24, 1})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SynthMusic)->Arg(90)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SynthEffects)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();

@@ -1,0 +1,117 @@
+// AudioSynth: makes the game's sounds and music from small recipes, so no recorded audio
+// has to ship. Every recipe is a plain record whose fields have workable defaults.
+//
+// All sounds fade in and out with raised-cosine edges of at least 5 ms (no clicks),
+// start and end at silence, and are scaled so their loudest sample is exactly `peak`
+// (never clipped). Square and saw waves are band-limited (PolyBLEP) so they don't alias.
+// Anything random (noise, the music's composition) comes from a generator local to the
+// call, seeded by the recipe: the same recipe always gives the same samples, and the
+// engine's Random stream is never touched. Output is mono 16-bit.
+//
+// A 90 s track takes about 0.2 s to make, so a game may make it on a worker thread: the
+// recipes share no state and log only for empty chords.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioClip.h"
+
+namespace engine {
+
+enum class Waveform : uint8_t { Sine, Triangle, Square, Saw };
+
+/// Loudness over a note: up over attack, down to sustain over decay, held, then down to
+/// silence over release so it ends at the note's end. Times in seconds, sustain 0..1.
+/// When attack + release exceed the note they are shortened in proportion.
+struct Envelope {
+  float attack = 0.01f;
+  float decay = 0.08f;
+  float sustain = 0.7f;
+  float release = 0.1f;
+};
+
+/// One steady note, optionally with vibrato.
+struct ToneDef {
+  std::string name = "tone";
+  Waveform wave = Waveform::Sine;
+  float frequency = 440.0f;  // Hz
+  float duration = 0.25f;    // seconds
+  float peak = 0.8f;         // loudest sample, 0..1
+  Envelope envelope;
+  float vibratoDepth = 0.0f;  // semitones either way
+  float vibratoRate = 5.0f;   // Hz
+  int sampleRate = 44100;
+};
+
+/// A glide from one frequency to another, even in pitch (exponential in Hz).
+struct SweepDef {
+  std::string name = "sweep";
+  Waveform wave = Waveform::Sine;
+  float startFrequency = 880.0f;
+  float endFrequency = 220.0f;
+  float duration = 0.3f;
+  float peak = 0.8f;
+  Envelope envelope;
+  int sampleRate = 44100;
+};
+
+/// White noise through a low-pass whose cutoff glides from startCutoff to endCutoff,
+/// with an optional high-pass (0 = none): whooshes, hits, hats.
+struct NoiseDef {
+  std::string name = "noise";
+  float duration = 0.25f;
+  float startCutoff = 6000.0f;  // Hz
+  float endCutoff = 600.0f;     // Hz
+  float highpass = 0.0f;        // Hz, 0 = off
+  float peak = 0.6f;
+  Envelope envelope{0.003f, 0.05f, 0.5f, 0.15f};
+  uint64_t seed = 1;
+  int sampleRate = 44100;
+};
+
+/// Several notes together (step 0) or one after another every `step` seconds (an
+/// arpeggio); each note lasts noteDuration.
+struct ChordDef {
+  std::string name = "chord";
+  Waveform wave = Waveform::Triangle;
+  std::vector<float> frequencies;  // Hz
+  float noteDuration = 0.5f;
+  float step = 0.0f;
+  float peak = 0.8f;
+  Envelope envelope;
+  int sampleRate = 44100;
+};
+
+/// A background track composed from the seed: pad chords, bass, a melody built from
+/// repeated motifs, arpeggios and light drums in alternating sections, with an intro,
+/// an outro and a final chord ringing out to silence. It plays once (no loop seam).
+struct MusicDef {
+  std::string name = "music";
+  uint64_t seed = 1;
+  float duration = 90.0f;      // seconds (8..600); the clip is exactly this long
+  float tempo = 0.0f;          // beats per minute; 0 picks 92..116 from the seed
+  float rootFrequency = 0.0f;  // Hz of the key's root; 0 picks a key from the seed
+  float peak = 0.7f;
+  int sampleRate = 44100;
+};
+
+class AudioSynth {
+ public:
+  /// A steady note.
+  static AudioClipPtr Tone(const ToneDef& def);
+  /// A frequency glide.
+  static AudioClipPtr Sweep(const SweepDef& def);
+  /// A filtered noise burst.
+  static AudioClipPtr Noise(const NoiseDef& def);
+  /// A chord or arpeggio; an empty note list gives an empty clip and a warning.
+  static AudioClipPtr Chord(const ChordDef& def);
+  /// A seeded music track.
+  static AudioClipPtr Music(const MusicDef& def);
+
+  /// Frequency in Hz of the note `semitones` above A4 (440 Hz); negative is below.
+  static float NoteFrequency(float semitonesFromA4);
+};
+
+}  // namespace engine
