@@ -1,6 +1,10 @@
 // The tween engine's routine host and the looping tween components.
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
+#include <vector>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Routine.h"
@@ -75,11 +79,14 @@ TEST(TweenInitModuleTest, StartUpCreatesTheEngineWithItsCapacitiesAndCurves) {
 }
 
 struct DoTweenCase {
+  const char* name;
   LoopType loop;
   int loops;
   TweenTargetType type;
   std::vector<float> loopEnds;  // x scale each loop heads for, in order
 };
+
+void PrintTo(const DoTweenCase& c, std::ostream* os) { *os << c.name; }
 
 class DoScaleLoops : public TweenFixture, public ::testing::WithParamInterface<DoTweenCase> {};
 
@@ -109,11 +116,12 @@ TEST_P(DoScaleLoops, LoopsFollowTheirType) {
 
 INSTANTIATE_TEST_SUITE_P(
     Types, DoScaleLoops,
-    ::testing::Values(DoTweenCase{LoopType::Repeat, 1, TweenTargetType::To, {2}},
-                      DoTweenCase{LoopType::Repeat, 3, TweenTargetType::To, {2, 2, 2}},
-                      DoTweenCase{LoopType::Yoyo, 3, TweenTargetType::To, {2, 1, 2}},
-                      DoTweenCase{LoopType::Yoyo, 2, TweenTargetType::From, {1, 2}},
-                      DoTweenCase{LoopType::Increment, 3, TweenTargetType::To, {2, 3, 4}}));
+    ::testing::Values(DoTweenCase{"PlayOnce", LoopType::Repeat, 1, TweenTargetType::To, {2}},
+                      DoTweenCase{"Repeat", LoopType::Repeat, 3, TweenTargetType::To, {2, 2, 2}},
+                      DoTweenCase{"Yoyo", LoopType::Yoyo, 3, TweenTargetType::To, {2, 1, 2}},
+                      DoTweenCase{"YoyoFrom", LoopType::Yoyo, 2, TweenTargetType::From, {1, 2}},
+                      DoTweenCase{"Increment", LoopType::Increment, 3, TweenTargetType::To, {2, 3, 4}}),
+    [](const ::testing::TestParamInfo<DoTweenCase>& info) { return std::string(info.param.name); });
 
 TEST_F(TweenHostTest, EndlessLoopsRunUntilTheComponentIsDisabled) {
   auto* go = GameObject::Create("spinner");
