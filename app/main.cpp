@@ -1,7 +1,6 @@
 // pogovale: the game binary. Parses the command line, then runs the frame loop either in
 // a window (real clock, vsync) or headless (no window, GL or audio; fixed frame time).
 #include <CLI/CLI.hpp>
-#include <epoxy/gl.h>
 #include <fmt/format.h>
 
 #include <atomic>
@@ -10,7 +9,6 @@
 #include <cstdio>
 #include <random>
 #include <string>
-#include <thread>
 
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
@@ -19,6 +17,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/StoredSettings.h"
 #include "engine/core/Time.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
 #include "game/scenes/Scenes.h"
 
@@ -32,6 +31,7 @@ struct Options {
   long frames = 0;  // 0: until closed
   long long seed = -1;
   std::string dataDir;
+  std::string screenshot;
   std::string logLevel = "info";
   bool stats = false;
 };
@@ -74,6 +74,7 @@ int Run(const Options& opt) {
                          " (run with --headless where there is no display)");
       return 1;
     }
+    if (!engine::Renderer::Install(window, opt.screenshot).ready()) return 1;  // reason logged
   }
 
   engine::StoredSettings::Load(engine::Paths::persistentDataPath());
@@ -84,26 +85,19 @@ int Run(const Options& opt) {
   long frames = 0;
   while (!gInterrupted && !runtime.quitRequested()) {
     if (opt.frames > 0 && frames >= opt.frames) break;
-    auto frameStart = Clock::now();
     if (!opt.headless) {
       if (!window.PumpEvents()) break;
-      glViewport(0, 0, window.drawableWidth(), window.drawableHeight());
-      glClearColor(0.08f, 0.10f, 0.16f, 1.0f);
-      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
     runtime.Frame();
     ++frames;
-    if (!opt.headless) {
-      window.Present();
-      // Without working vsync (virtual displays) keep a steady 60 frames a second.
-      auto spent = Clock::now() - frameStart;
-      auto target = std::chrono::microseconds(16667);
-      if (spent < std::chrono::milliseconds(4))
-        std::this_thread::sleep_for(target - spent);
-    }
+    if (!opt.headless) window.Present();  // paces itself when vsync has no effect
   }
   double wall = std::chrono::duration<double>(Clock::now() - wallStart).count();
   engine::StoredSettings::Save();
+  if (!opt.headless && !opt.screenshot.empty() && !engine::Renderer::WriteScreenshot()) {
+    engine::Log::Error("Could not write the screenshot " + opt.screenshot);
+    return 1;
+  }
   if (opt.stats) PrintStats(frames, wall);
   return 0;
 }
@@ -120,6 +114,7 @@ int main(int argc, char** argv) {
   app.add_option("--data-dir", opt.dataDir, "Directory for the save file and settings");
   app.add_option("--log-level", opt.logLevel, "Lowest log level printed: info, warning or error")
       ->check(CLI::IsMember({"info", "warning", "error"}));
+  app.add_option("--screenshot", opt.screenshot, "Save the last rendered frame as a PNG file");
   app.add_flag("--stats", opt.stats, "Print one JSON line of run figures at exit");
   try {
     app.parse(argc, argv);
@@ -128,6 +123,12 @@ int main(int argc, char** argv) {
     return 0;
   } catch (const CLI::ParseError& e) {
     std::fprintf(stderr, "pogovale: %s\n\n%s", e.what(), app.help().c_str());
+    return 2;
+  }
+
+  if (opt.headless && !opt.screenshot.empty()) {
+    std::fprintf(stderr, "pogovale: --screenshot needs a window; a headless run draws nothing\n\n%s",
+                 app.help().c_str());
     return 2;
   }
 

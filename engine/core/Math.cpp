@@ -126,6 +126,38 @@ Quaternion Quaternion::Slerp(const Quaternion& a, const Quaternion& bIn, float t
   return {a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb};
 }
 
+Quaternion Quaternion::LookRotation(Vector3 forward, Vector3 up) {
+  Vector3 f = forward.normalized();
+  if (f.sqrMagnitude() == 0) return identity();
+  Vector3 r = Vector3::Cross(up, f).normalized();
+  if (r.sqrMagnitude() == 0) {  // forward parallel to up: any right axis will do
+    r = Vector3::Cross(Vector3::right(), f).sqrMagnitude() > 0 ? Vector3::Cross(f, Vector3::forward())
+                                                                 : Vector3::right();
+    r = r.normalized();
+  }
+  Vector3 u = Vector3::Cross(f, r);
+  // Columns r, u, f form the rotation matrix; convert to a quaternion.
+  float m00 = r.x, m01 = u.x, m02 = f.x;
+  float m10 = r.y, m11 = u.y, m12 = f.y;
+  float m20 = r.z, m21 = u.z, m22 = f.z;
+  float trace = m00 + m11 + m22;
+  Quaternion q;
+  if (trace > 0) {
+    float s = std::sqrt(trace + 1.0f) * 2;
+    q = {(m21 - m12) / s, (m02 - m20) / s, (m10 - m01) / s, 0.25f * s};
+  } else if (m00 > m11 && m00 > m22) {
+    float s = std::sqrt(1.0f + m00 - m11 - m22) * 2;
+    q = {0.25f * s, (m01 + m10) / s, (m02 + m20) / s, (m21 - m12) / s};
+  } else if (m11 > m22) {
+    float s = std::sqrt(1.0f + m11 - m00 - m22) * 2;
+    q = {(m01 + m10) / s, 0.25f * s, (m12 + m21) / s, (m02 - m20) / s};
+  } else {
+    float s = std::sqrt(1.0f + m22 - m00 - m11) * 2;
+    q = {(m02 + m20) / s, (m12 + m21) / s, 0.25f * s, (m10 - m01) / s};
+  }
+  return q.normalized();
+}
+
 // --- Matrix4x4 -------------------------------------------------------------------------
 
 Matrix4x4 Matrix4x4::Translate(Vector3 t) {

@@ -162,6 +162,8 @@ struct Quaternion {
     return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
   }
   static Quaternion Slerp(const Quaternion& a, const Quaternion& b, float t);
+  /// Rotation whose forward (+z) axis points along forward, with up as near to up as fits.
+  static Quaternion LookRotation(Vector3 forward, Vector3 up = Vector3::up());
 
   constexpr Quaternion operator*(const Quaternion& q) const {
     return {w * q.x + x * q.w + y * q.z - z * q.y, w * q.y + y * q.w + z * q.x - x * q.z,

@@ -54,26 +54,46 @@ Runtime::~Runtime() {
 // --- hooks ---------------------------------------------------------------------------------
 
 int Runtime::AddHook(FramePhase phase, std::function<void()> fn, int order) {
-  auto& list = hooks_[static_cast<int>(phase)];
   int id = nextHookId_++;
-  auto it = std::upper_bound(list.begin(), list.end(), order,
-                             [](int o, const Hook& h) { return o < h.order; });
-  list.insert(it, Hook{id, order, std::move(fn)});
+  const int p = static_cast<int>(phase);
+  if (runningPhase_ == p) {
+    // Inserting now could move the callback that is running; join after this pass.
+    pendingHooks_.push_back({p, Hook{id, order, std::move(fn)}});
+    return id;
+  }
+  InsertHook(p, Hook{id, order, std::move(fn)});
   return id;
+}
+
+void Runtime::InsertHook(int phase, Hook hook) {
+  auto& list = hooks_[phase];
+  auto it = std::upper_bound(list.begin(), list.end(), hook.order,
+                             [](int o, const Hook& h) { return o < h.order; });
+  list.insert(it, std::move(hook));
 }
 
 void Runtime::RemoveHook(int id) {
   for (auto& list : hooks_)
     for (auto& h : list)
-      if (h.id == id) h.fn = nullptr;  // dropped when its phase next runs
+      if (h.id == id) h.removed = true;  // dropped when its phase next runs
+  for (auto& ph : pendingHooks_)
+    if (ph.hook.id == id) ph.hook.removed = true;
 }
 
 void Runtime::RunHooks(FramePhase phase) {
-  auto& list = hooks_[static_cast<int>(phase)];
+  const int p = static_cast<int>(phase);
+  auto& list = hooks_[p];
+  runningPhase_ = p;
   for (size_t i = 0; i < list.size(); ++i)
-    if (list[i].fn) list[i].fn();
-  list.erase(std::remove_if(list.begin(), list.end(), [](const Hook& h) { return !h.fn; }),
+    if (!list[i].removed && list[i].fn) list[i].fn();
+  runningPhase_ = -1;
+  list.erase(std::remove_if(list.begin(), list.end(), [](const Hook& h) { return h.removed; }),
              list.end());
+  if (!pendingHooks_.empty()) {
+    for (auto& ph : pendingHooks_)
+      if (!ph.hook.removed) InsertHook(ph.phase, std::move(ph.hook));
+    pendingHooks_.clear();
+  }
 }
 
 // --- component bookkeeping -------------------------------------------------------------------

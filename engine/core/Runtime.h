@@ -170,8 +170,16 @@ class Runtime {
     int id;
     int order;
     std::function<void()> fn;
+    bool removed = false;
   };
+  struct PendingHook {
+    int phase;
+    Hook hook;
+  };
+  void InsertHook(int phase, Hook hook);
   std::vector<Hook> hooks_[static_cast<int>(FramePhase::Count)];
+  std::vector<PendingHook> pendingHooks_;
+  int runningPhase_ = -1;
   int nextHookId_ = 1;
 
   int pendingLoad_ = -1;

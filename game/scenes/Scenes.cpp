@@ -2,17 +2,22 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "game/scenes/GameScene.h"
+#include "game/shell/SaveController.h"
 
 namespace game {
 
 void RegisterScenes() {
-  // Start-up scene: its only job so far is to hand over to the game scene.
+  // Start-up scene: puts a save record in place and hands over to the game scene.
   engine::SceneManager::Register("Boot", [] {
     engine::GameObject::Create("Boot");
+    if (!SaveController::IsSaveLoaded()) SaveController::InitClear();
     engine::SceneManager::LoadScene("Game");
   });
-  // The game scene; the run, the level and the pages are built here as they land.
-  engine::SceneManager::Register("Game", [] { engine::GameObject::Create("Game"); });
+  engine::SceneManager::Register("Game", [] {
+    if (!SaveController::IsSaveLoaded()) SaveController::InitClear();
+    BuildGameScene();
+  });
 }
 
 }  // namespace game

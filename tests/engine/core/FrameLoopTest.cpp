@@ -99,3 +99,23 @@ TEST_F(FrameLoopTest, PhaseHooksRunInFrameOrder) {
 }
 
 }  // namespace
+
+namespace {
+TEST_F(FrameLoopTest, AHookAddedByARunningHookOfItsPhaseJoinsAfterThePass) {
+  std::vector<int> calls;
+  bool added = false;
+  rt.AddHook(FramePhase::Render, [&] {
+    calls.push_back(1);
+    if (!added) {
+      added = true;
+      // Enough new hooks to force the list to grow while the first one runs.
+      for (int i = 0; i < 64; ++i) rt.AddHook(FramePhase::Render, [&] { calls.push_back(2); });
+    }
+  });
+  rt.Frame();
+  EXPECT_EQ(calls, (std::vector<int>{1}));
+  calls.clear();
+  rt.Frame();
+  EXPECT_EQ(calls.size(), 65u);
+}
+}  // namespace

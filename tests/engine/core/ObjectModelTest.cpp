@@ -196,3 +196,14 @@ TEST(MathTest, EulerAnglesRoundTripAndRotateAsExpected) {
 }
 
 }  // namespace
+
+namespace {
+TEST(MathTest, LookRotationPointsForwardAlongTheDirection) {
+  const Vector3 dirs[] = {{1, 0, 0}, {-5, 1, 0}, {0, 0, 1}, {0, 1, 0.001f}, {-1, -2, 3}};
+  for (Vector3 d : dirs) {
+    Quaternion q = Quaternion::LookRotation(d);
+    ExpectNear(q * Vector3::forward(), d.normalized());
+  }
+  ExpectNear(Quaternion::LookRotation({1, 0, 0}) * Vector3::up(), Vector3::up());
+}
+}  // namespace

@@ -1,0 +1,273 @@
+#include "game/run/GameController.h"
+
+#include <algorithm>
+
+#include "engine/audio/AudioMixer.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "game/framework/AudioController.h"
+#include "game/framework/Pool.h"
+#include "game/framework/PoolManager.h"
+#include "game/framework/Tween.h"
+#include "game/level/SpawnController.h"
+#include "game/run/CameraController.h"
+#include "game/run/PlayerController.h"
+#include "game/run/ReferenceController.h"
+#include "game/run/ScorePointer.h"
+#include "game/run/SkinBehaviour.h"
+#include "game/shell/AdsManager.h"
+#include "game/shell/Initialiser.h"
+#include "game/shell/SaveController.h"
+#include "game/store/CurrenciesController.h"
+#include "game/store/StoreController.h"
+#include "game/ui/GameLoading.h"
+#include "game/ui/UIController.h"
+#include "game/ui/UIGame.h"
+#include "game/ui/UIGameOver.h"
+#include "game/ui/UIMainMenu.h"
+
+using namespace engine;
+
+// --- persistent values ---------------------------------------------------------------------
+
+int GameController::EnergyCount() { return energyCountSave ? energyCountSave->Value() : 0; }
+void GameController::SetEnergyCount(int v) {
+  if (energyCountSave) energyCountSave->SetValue(v);
+}
+int GameController::HighScore() { return highScoreSave ? highScoreSave->Value() : 0; }
+void GameController::SetHighScore(int v) {
+  if (highScoreSave) highScoreSave->SetValue(v);
+}
+int GameController::HighCombo() { return highComboSave ? highComboSave->Value() : 0; }
+void GameController::SetHighCombo(int v) {
+  if (highComboSave) highComboSave->SetValue(v);
+}
+float GameController::BestDistance() { return bestDistanceSave ? bestDistanceSave->Value() : 0; }
+void GameController::SetBestDistance(float v) {
+  if (bestDistanceSave) bestDistanceSave->SetValue(v);
+}
+
+// --- lifecycle -----------------------------------------------------------------------------
+
+void GameController::Awake() {
+  instance = this;
+  referenceController = ReferenceController::instance;
+  if (playerController) playerTransform = playerController->transform();
+  energyCountSave = SaveController::GetSaveObject<SimpleIntSave>(SaveController::energy_count);
+  highScoreSave = SaveController::GetSaveObject<SimpleIntSave>(SaveController::high_score);
+  highComboSave = SaveController::GetSaveObject<SimpleIntSave>(SaveController::high_combo);
+  bestDistanceSave = SaveController::GetSaveObject<SimpleFloatSave>(SaveController::best_distance);
+  Time::SetTimeScale(1);
+  MusicContoroll();
+}
+
+void GameController::MusicContoroll() {
+  if (referenceController && referenceController->musicEffectsMixer)
+    referenceController->musicEffectsMixer->SetFloat("lowpassParam", 10000);
+  customMusicCases[0] = AudioController::GetCustomSource(true, AudioController::AudioType::Music);
+  if (customMusicCases[0]) {
+    if (referenceController && referenceController->musicEffectsMixer) {
+      auto groups = referenceController->musicEffectsMixer->FindMatchingGroups("Master");
+      if (!groups.empty()) customMusicCases[0]->SetMixerGroup(groups.front());
+    }
+    customMusicCases[0]->PlayRandomMusic();
+  }
+}
+
+void GameController::Start() {
+  CurrenciesController::Initialise();
+  if (uiController) {
+    uiController->Initialise();
+    uiController->InitialisePages();
+  }
+  mainMenuUI = UIController::GetPage<UIMainMenu>();
+  UIController::ShowPage<UIMainMenu>();
+  gameUI = dynamic_cast<UIGame*>(UIController::gamePage);
+  gameOverUI = UIController::GetPage<UIGameOver>();
+
+  StoreController::Init();
+  ApplySkin(StoreController::GetSelectedProductData(TabType::Skin), true);
+  productSelectedSubscription_ = StoreController::Subscribe(
+      [this](TabType tab, ProductData* product) { OnProductSelected(tab, product); });
+
+  gameOverSound = currentCharacter && currentCharacter->GameOverSound()
+                      ? currentCharacter->GameOverSound()
+                      : AudioController::GetSounds().gameOverSound;
+
+  if (spawnController) spawnController->LaunchOnInfiniteMode();
+  score = 0;
+  scorePointersPool = PoolManager::GetPoolByName("ScorePointer");
+  if (BestDistance() > 10 && scorePointersPool) {
+    if (GameObject* marker = scorePointersPool->GetPooledObject()) {
+      playerHighscorePointer = marker->GetComponent<ScorePointer>();
+      if (playerHighscorePointer) playerHighscorePointer->Initialize("BEST", BestDistance());
+    }
+  }
+  GameLoading::MarkAsReadyToHide();
+  if (Initialiser::instance) StartRoutine(Initialiser::instance->AppVerify("com.tarnwick.pogovale"));
+}
+
+void GameController::OnDisable() {
+  if (productSelectedSubscription_) {
+    StoreController::Unsubscribe(productSelectedSubscription_);
+    productSelectedSubscription_ = 0;
+  }
+}
+
+void GameController::OnDestroy() {
+  if (instance == this) {
+    instance = nullptr;
+    mainMenuUI = nullptr;
+    gameUI = nullptr;
+    gameOverUI = nullptr;
+  }
+}
+
+// --- the run -------------------------------------------------------------------------------
+
+void GameController::OnStartGame() {
+  if (instance) instance->StartGame();
+}
+
+void GameController::StartGame() {
+  UIController::HidePage<UIMainMenu>();
+  UIController::ShowPage<UIGame>();
+  isGameActive = true;
+  ++runsStarted;
+  if (playerController) playerController->SimulateFirstTap();
+  if (CameraController::instance) CameraController::instance->OnGameStarted();
+  AddEnergyCount(-1, false);
+}
+
+bool GameController::AddEnergyCount(int addNum, bool resetRecharge) {
+  int current = EnergyCount();
+  if (current + addNum > maxEnergy || current + addNum < 0) {
+    Log::Info("Can't Add Energy( " + std::to_string(current) + ")");
+    return false;
+  }
+  SetEnergyCount(std::clamp(current + addNum, 0, maxEnergy));
+  if (auto* save = SaveController::GetSaveObject<SimpleIntSave>(SaveController::energy_count))
+    save->SetValue(EnergyCount());
+  if (resetRecharge) Initialiser::ResetRechargeTimestamp(0);
+  if (mainMenuUI) mainMenuUI->SetEnergyChange(EnergyCount());
+  return true;
+}
+
+void GameController::AddScorePoints(int pointsAmount, float scale) {
+  GameController* gc = instance;
+  if (!gc || !gc->isGameActive) return;
+  if (!gc->skipedFirstHitScoreIncreasing) gc->skipedFirstHitScoreIncreasing = true;
+  else gc->score += pointsAmount;
+  if (gameUI) gameUI->UpdateScoreText(gc->score, pointsAmount, scale);
+}
+
+void GameController::GameOver() {
+  AudioController::PlaySound(gameOverSound, 1.0f, 1.0f);
+  isGameActive = false;
+  ++gameOvers;
+  float x = PlayerController::GetPathedDistance();
+  if (x > BestDistance()) SetBestDistance(x);
+  ShowGameOverPanel();
+}
+
+void GameController::ShowGameOverPanel() {
+  int finalScore = score;
+  int previousBest = HighScore();
+  bool newHighScore = previousBest < finalScore;
+  if (newHighScore) {
+    SetHighScore(score);
+    Initialiser::ReportLeaderboardBestScore(HighScore());
+    Initialiser::ReportAchievementBestScore(HighScore());
+  }
+  int best = PlayerController::GetBestCombo();
+  if (HighCombo() < best) {
+    SetHighCombo(best);
+    Initialiser::ReportLeaderboardBestCombo(HighCombo());
+    Initialiser::ReportAchievementBestCombo(HighCombo());
+  }
+  bool enableRevive = !isReviveUsed && PlayerController::GetPathedDistance() >= float(minDistanceForRevive);
+  UIController::HidePage<UIGame>();
+  UIController::ShowPage<UIGameOver>();
+  if (gameOverUI) gameOverUI->ShowGameOverPanel(finalScore, HighScore(), newHighScore, enableRevive);
+}
+
+void GameController::RevivePlayer() {
+  GameController* gc = instance;
+  if (!gc) return;
+  gc->isReviveUsed = true;
+  Handle<GameController> self(gc);
+  AdsManager::ShowRewardBasedVideo(
+      AdsManager::RewardedVideoType(),
+      [self](bool hasReward) {
+        GameController* g = self.Get();
+        if (!g) return;
+        if (hasReward) {
+          float x = SpawnController::SpawnRevivePlatform();
+          if (g->playerController) g->playerController->Revive({x, 2, 0});
+        } else {
+          g->StartRoutine(g->ShowGameOverNextFrame());
+        }
+      },
+      true);
+  UIController::HidePage<UIGameOver>();
+  UIController::ShowPage<UIGame>();
+}
+
+Routine GameController::ShowGameOverNextFrame() {
+  co_await NextFrame();
+  ShowGameOverPanel();
+}
+
+void GameController::OnPlayerRevived() {
+  isGameActive = true;
+  UIController::HidePage<UIGameOver>();
+  UIController::ShowPage<UIGame>();
+}
+
+void GameController::RestartGame(bool showMenuAfterRestart) {
+  showMenu = showMenuAfterRestart;
+  AudioController::ReleaseStreams();
+  SceneManager::LoadScene("Game");
+}
+
+// The music low-pass: muffled while the game-over page is up, open again on revive.
+void GameController::EnableLowpassMusicEffect() {
+  auto* ref = ReferenceController::instance;
+  if (!ref || !ref->musicEffectsMixer) return;
+  std::weak_ptr<AudioMixer> mixer = ref->musicEffectsMixer;
+  Tween::DoFloat(10000, 450, 0.3f, [mixer](float v) {
+    if (auto m = mixer.lock()) m->SetFloat("lowpassParam", v);
+  }, 0, true);
+}
+
+void GameController::DisableLowpassMusicEffect() {
+  auto* ref = ReferenceController::instance;
+  if (!ref || !ref->musicEffectsMixer) return;
+  std::weak_ptr<AudioMixer> mixer = ref->musicEffectsMixer;
+  Tween::DoFloat(450, 10000, 0.3f, [mixer](float v) {
+    if (auto m = mixer.lock()) m->SetFloat("lowpassParam", v);
+  }, 0, true);
+}
+
+// --- skins ---------------------------------------------------------------------------------
+
+void GameController::OnProductSelected(TabType tab, ProductData* product) {
+  if (tab == TabType::Skin) ApplySkin(product, false);
+}
+
+void GameController::ApplySkin(ProductData* product, bool firstTimeInit) {
+  if (!product || !playerController) return;
+  if (currentCharacter) GameObject::Destroy(currentCharacter->gameObject());
+  currentCharacter = nullptr;
+  // The descriptor object is built from the product's template and holds the skin's data.
+  if (GameObject* descriptor = Instantiate(product->Prefab(), transform()))
+    currentCharacter = descriptor->GetComponent<SkinBehaviour>();
+  playerController->InitiazeProductData(*product);
+  playerController->InitiazeSkin(currentCharacter, firstTimeInit);
+}
+
+void GameController::RunHighscorePointerAnimation() {
+  if (playerHighscorePointer) playerHighscorePointer->RunPassedAnimation();
+}

@@ -1,0 +1,148 @@
+// The combo rules of the ball: counting combo landings, misses, breaks and the tiers.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Time.h"
+#include "engine/render/Material.h"
+#include "game/level/ColorsController.h"
+#include "game/level/ParticleSetuper.h"
+#include "game/run/ComboVisualizer.h"
+#include "game/run/FloatingText.h"
+#include "game/run/GameController.h"
+#include "game/run/PlayerController.h"
+
+using namespace engine;
+using Style = FloatingText::TextStyle;
+
+void PlayerController::OnComboPlatformHitted() {
+  PlayerController* p = instance;
+  if (!p) return;
+  if (p->checkForPerfectLanding)
+    p->combo = p->combo >= p->ultraStateHits ? p->combo + 1 : p->ultraStateHits;
+  else
+    p->combo += 1;
+  GameController::AddScorePoints(p->combo, 1.15f);
+  p->OnComboIncreased();
+}
+
+void PlayerController::OnNotComboPlatformHitted() {
+  if (combo != 1) BreakCombo(true);
+  checkForPerfectLanding = false;
+  GameController::AddScorePoints(1, 1.15f);
+}
+
+void PlayerController::BreakCombo(bool showUI) {
+  if (comboState == ComboState::Ultra) ColorsController::OnUltraComboBroke();
+  combo = 1;
+  OnComboIncreased();
+  if (showUI) DisplayComboText("MISS", Style::ComboBreak);
+}
+
+void PlayerController::OnComboIncreased() {
+  if (triggerConditionType == ProductData::TriggerConditionType::Combo && combo == triggerConditionCount) {
+    if (triggerActionType == ProductData::TriggerActionType::Boost) InitializeBooster(float(triggerActionTime));
+    else if (triggerActionType == ProductData::TriggerActionType::Shield) InitializeShield(float(triggerActionTime));
+  }
+  bestCombo = std::max(bestCombo, combo);
+  if (combo == 1) InitNoneComboState();
+  else if (combo == basicStateHits) InitBasicComboState();
+  else if (combo == middleStateHits) InitMiddleComboState();
+  else if (combo == ultraStateHits) InitUltraComboState();
+  else DisplayComboText("COMBO X" + std::to_string(combo), Style::Normal);
+}
+
+namespace {
+void TintHighlight(PlayerController& p, ComboState state) {
+  if (!p.comboPlatformHihlightMaterial || !p.comboVisualiser) return;
+  p.comboPlatformHihlightMaterial->SetColor(p.comboPlatformMatColorTintId,
+                                            p.comboVisualiser->GetStateColor(state).WithAlpha(0.1f));
+}
+void SetTrail(PlayerController& p, float rate, const Color* color) {
+  if (!p.trailParticleSetuper) return;
+  p.trailParticleSetuper->SetEmissionRate(rate);
+  if (color && !p.usingCustomTrail) p.trailParticleSetuper->SetColor(*color);
+}
+}  // namespace
+
+void PlayerController::InitNoneComboState() {
+  comboState = ComboState::None;
+  ChangeComboSpeedAddition(1);
+  if (comboVisualiser) comboVisualiser->OnNewState(ComboState::None);
+  SetTrail(*this, 0, nullptr);
+  TintHighlight(*this, ComboState::None);
+}
+
+void PlayerController::InitBasicComboState() {
+  comboState = ComboState::Basic;
+  ChangeComboSpeedAddition(basicSpeedAddition);
+  DisplayNewComboStateText("AMAZING!\nX" + std::to_string(combo), Style::BasicState);
+  if (comboVisualiser) comboVisualiser->OnNewState(ComboState::Basic);
+  SetTrail(*this, 10, comboVisualiser ? &comboVisualiser->basicStateColor : nullptr);
+  TintHighlight(*this, ComboState::Basic);
+}
+
+void PlayerController::InitMiddleComboState() {
+  comboState = ComboState::Middle;
+  ChangeComboSpeedAddition(middleSpeedAddition);
+  DisplayNewComboStateText("FEVER!\nX" + std::to_string(combo), Style::MiddleState);
+  if (comboVisualiser) comboVisualiser->OnNewState(ComboState::Middle);
+  SetTrail(*this, 25, comboVisualiser ? &comboVisualiser->middleStateColor : nullptr);
+  TintHighlight(*this, ComboState::Middle);
+}
+
+void PlayerController::InitUltraComboState() {
+  comboState = ComboState::Ultra;
+  ChangeComboSpeedAddition(ultraSpeedAddition);
+  DisplayNewComboStateText((checkForPerfectLanding ? "PERFECT LANDING!\nX" : "ULTRA FEVER!\nX") +
+                               std::to_string(combo),
+                           Style::UltraState);
+  ColorsController::SetUltraPreset();
+  if (comboVisualiser) comboVisualiser->OnNewState(ComboState::Ultra);
+  SetTrail(*this, 50, comboVisualiser ? &comboVisualiser->ultraStateColor : nullptr);
+  TintHighlight(*this, ComboState::Ultra);
+}
+
+void PlayerController::DisplayComboText(const std::string& text, Style style) {
+  FloatingText* shown = floatingTextToggle ? comboText1 : comboText2;
+  FloatingText* hurried = floatingTextToggle ? comboText2 : comboText1;
+  if (hurried) hurried->AxcelerateFade();
+  if (shown) shown->Init(text, style);
+  floatingTextToggle = !floatingTextToggle;
+}
+
+void PlayerController::DisplayNewComboStateText(const std::string& text, Style style) {
+  if (comboText1) comboText1->AxcelerateFade();
+  if (comboText2) comboText2->AxcelerateFade();
+  if (newComboStateText) newComboStateText->Init(text, style);
+}
+
+void PlayerController::ChangeComboSpeedAddition(float newValue) {
+  if (Routines::IsRunning(comboSpeedAdditionChangeCoroutine)) StopRoutine(comboSpeedAdditionChangeCoroutine);
+  targetComboSpeedAddition = newValue;
+  if (!gameObject()->activeInHierarchy()) {
+    comboSpeedAddition = newValue;
+    return;
+  }
+  comboSpeedAdditionChangeCoroutine = StartRoutine(ComboSpeedRoutine(newValue));
+}
+
+Routine PlayerController::ComboSpeedRoutine(float newValue) {
+  float delta = newValue - comboSpeedAddition;
+  const float sign = delta >= 0 ? 1.0f : -1.0f;
+  // Moves at 0.2 per second until within 0.01 of the target. A long frame could step past
+  // the target; the change then ends on the target instead of running away from it.
+  while (sign * delta > 0.01f) {
+    comboSpeedAddition += 0.2f * sign * Time::deltaTime();
+    delta = targetComboSpeedAddition - comboSpeedAddition;
+    if (sign * delta < 0) comboSpeedAddition = targetComboSpeedAddition;
+    co_await NextFrame();
+  }
+}
+
+// Power-ups: the shield, booster and portal rules come with the power-ups; these keep the
+// ball's flags consistent for the rules that read them.
+void PlayerController::InitializeShield(float) {}
+void PlayerController::InitializeBooster(float) {}
+void PlayerController::BreakBooster() { isBoosterActive = false; }
+void PlayerController::BreakAllPowerUps() {}
+void PlayerController::OnPortalExit() {}

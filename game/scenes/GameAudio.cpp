@@ -1,0 +1,104 @@
+#include "game/scenes/GameAudio.h"
+
+#include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioSynth.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "game/framework/AudioController.h"
+#include "game/framework/Tween.h"
+
+using namespace engine;
+
+namespace game {
+
+namespace {
+
+Envelope Env(float attack, float decay, float sustain, float release) {
+  Envelope e;
+  e.attack = attack;
+  e.decay = decay;
+  e.sustain = sustain;
+  e.release = release;
+  return e;
+}
+
+AudioClipPtr Tone(const char* name, Waveform wave, float hz, float duration, float peak, Envelope env) {
+  ToneDef d;
+  d.name = name;
+  d.wave = wave;
+  d.frequency = hz;
+  d.duration = duration;
+  d.peak = peak;
+  d.envelope = env;
+  return AudioSynth::Tone(d);
+}
+
+AudioClipPtr Sweep(const char* name, Waveform wave, float from, float to, float duration, float peak, Envelope env) {
+  SweepDef d;
+  d.name = name;
+  d.wave = wave;
+  d.startFrequency = from;
+  d.endFrequency = to;
+  d.duration = duration;
+  d.peak = peak;
+  d.envelope = env;
+  return AudioSynth::Sweep(d);
+}
+
+AudioClipPtr Chord(const char* name, std::vector<float> notes, float noteDuration, float step, float peak) {
+  ChordDef d;
+  d.name = name;
+  d.frequencies = std::move(notes);
+  d.noteDuration = noteDuration;
+  d.step = step;
+  d.peak = peak;
+  return AudioSynth::Chord(d);
+}
+
+AudioController::Sounds MakeSounds() {
+  AudioController::Sounds s;
+  s.buttonSound = Tone("button", Waveform::Triangle, 880, 0.07f, 0.5f, Env(0.004f, 0.03f, 0.4f, 0.04f));
+  s.defaultHitSound = Sweep("hit", Waveform::Sine, 420, 150, 0.12f, 0.7f, Env(0.003f, 0.04f, 0.3f, 0.07f));
+  s.jumpPlatformSound = Sweep("jump", Waveform::Square, 300, 900, 0.22f, 0.45f, Env(0.005f, 0.05f, 0.6f, 0.1f));
+  s.energyFieldSound = Chord("energy_field", {523.25f, 659.25f, 783.99f, 1046.5f}, 0.18f, 0.05f, 0.55f);
+  NoiseDef boost;
+  boost.name = "booster";
+  boost.duration = 0.5f;
+  boost.startCutoff = 900;
+  boost.endCutoff = 5000;
+  boost.highpass = 200;
+  boost.peak = 0.5f;
+  boost.envelope = Env(0.02f, 0.1f, 0.7f, 0.25f);
+  boost.seed = 7;
+  s.boosterSound = AudioSynth::Noise(boost);
+  s.invisiblePlatformSound = Sweep("invisible", Waveform::Sine, 1200, 600, 0.15f, 0.5f, Env(0.003f, 0.05f, 0.4f, 0.08f));
+  s.powerUpPickUp = Chord("power_up", {659.25f, 880, 1318.5f}, 0.12f, 0.06f, 0.6f);
+  s.portalSound = Sweep("portal", Waveform::Triangle, 200, 1600, 0.4f, 0.5f, Env(0.02f, 0.1f, 0.6f, 0.2f));
+  s.gameOverSound = Chord("game_over", {392, 329.63f, 261.63f, 196}, 0.3f, 0.16f, 0.6f);
+  return s;
+}
+
+}  // namespace
+
+void EnsureGameAudio() {
+  if (AudioController::IsInitialised()) return;
+  GameObject* holder = GameObject::Create("[SERVICES]");
+  GameObject::DontDestroyOnLoad(holder);
+  // The tween engine's lists, sized for the busiest scene so they never grow in play.
+  holder->AddComponent<Tween>();
+  Tween::Init(300, 100, 100, false);
+  holder->AddComponent<AudioListener>();
+  std::vector<AudioClipPtr> music;
+  // Headless runs play nothing: don't spend start-up time composing a track.
+  Runtime* rt = Runtime::Current();
+  if (rt && !rt->headless()) {
+    MusicDef def;
+    def.name = "game_music";
+    def.seed = 11;
+    def.duration = 96;
+    music.push_back(AudioSynth::Music(def));
+  }
+  AudioController::Init(MakeSounds(), std::move(music), holder);
+}
+
+}  // namespace game

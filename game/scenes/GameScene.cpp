@@ -1,0 +1,304 @@
+#include "game/scenes/GameScene.h"
+
+#include "engine/audio/AudioMixer.h"
+#include "engine/core/Assets.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/CircleCollider2D.h"
+#include "engine/physics/Layers.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderLayers.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/Shader.h"
+#include "engine/render/TextMesh.h"
+#include "engine/render/TrailRenderer.h"
+#include "engine/ui/UIFactory.h"
+#include "game/framework/PoolManager.h"
+#include "game/framework/PoolSettings.h"
+#include "game/level/ColorsController.h"
+#include "game/level/ParticleSetuper.h"
+#include "game/level/SpawnController.h"
+#include "game/run/CameraController.h"
+#include "game/run/CameraShake.h"
+#include "game/run/ComboVisualizer.h"
+#include "game/run/FloatingText.h"
+#include "game/run/GameController.h"
+#include "game/run/HitEffectController.h"
+#include "game/run/PhysicsHelper.h"
+#include "game/run/PlayerController.h"
+#include "game/run/PowerUpVisualiser.h"
+#include "game/run/ReferenceController.h"
+#include "game/run/ScorePointer.h"
+#include "game/run/SkinBehaviour.h"
+#include "game/scenes/GameAudio.h"
+#include "game/store/CurrenciesController.h"
+#include "game/store/StoreController.h"
+#include "game/ui/UIController.h"
+#include "game/ui/UIGame.h"
+#include "game/ui/UIGameOver.h"
+#include "game/ui/UIMainMenu.h"
+
+using namespace engine;
+
+namespace game {
+
+namespace {
+
+const Color kBallColor = Color::FromRGBA8(255, 196, 64);
+
+float TuneF(const nlohmann::json& t, const char* key, float fallback) {
+  if (t.contains(key) && t[key].contains("value") && t[key]["value"].is_number())
+    return t[key]["value"].get<float>();
+  return fallback;
+}
+Vector2 TuneV(const nlohmann::json& t, const char* key, Vector2 fallback) {
+  if (t.contains(key) && t[key].contains("value") && t[key]["value"].is_array() &&
+      t[key]["value"].size() == 2)
+    return {t[key]["value"][0].get<float>(), t[key]["value"][1].get<float>()};
+  return fallback;
+}
+
+std::shared_ptr<Material> Unlit(Color c, const char* name) {
+  auto m = Material::Create(Shader::UnlitColor(), name);
+  m->SetMainColor(c);
+  return m;
+}
+
+std::shared_ptr<Material> PlatformMaterial(Color high, Color low, const char* name) {
+  auto m = Material::Create(Shader::Find("Pogo/PlatformGradient"), name);
+  m->SetColor("_ColorHigh", high);
+  m->SetColor("_ColorLow", low);
+  m->SetColor("_ColorX", Color(high.r * 0.75f, high.g * 0.75f, high.b * 0.8f, 1));
+  m->SetColor("_ColorY", Color(std::min(1.0f, high.r * 1.25f), std::min(1.0f, high.g * 1.25f),
+                               std::min(1.0f, high.b * 1.25f), 1));
+  m->SetFloat("_yPosLow", -8);
+  m->SetFloat("_yPosHigh", 0.5f);
+  m->SetFloat("_GradientStrength", 1);
+  m->SetFloat("_EmissiveStrengh", 0.1f);
+  return m;
+}
+
+// A short burst of round sparks: the landing effect and the pick-up effects.
+ParticleSystem* AddBurst(GameObject* go, Color color, int count, float speed, float size) {
+  auto* ps = go->AddComponent<ParticleSystem>();
+  ps->main.loop = false;
+  ps->main.playOnAwake = false;
+  ps->main.duration = 0.5f;
+  ps->main.startLifetime = {0.25f, 0.5f};
+  ps->main.startSpeed = {speed * 0.5f, speed};
+  ps->main.startSize = {size * 0.6f, size};
+  ps->main.startColor = color;
+  ps->main.gravityModifier = 0.6f;
+  ps->main.maxParticles = count * 2;
+  ps->emission.rateOverTime = 0;
+  ps->emission.SetBursts({ParticleBurst{0, count, 1, 0.01f, 1}});
+  ps->shape.shapeType = ParticleShapeType::Circle;
+  ps->shape.radius = 0.2f;
+  ps->colorOverLifetime.enabled = true;
+  ps->colorOverLifetime.color.SetKeys({{color, 0}, {color, 1}}, {{1, 0}, {0, 1}});
+  return ps;
+}
+
+void RegisterPoolTemplates() {
+  Templates::Register("ScorePointer", [](Transform* parent) {
+    GameObject* go = GameObject::Create("ScorePointer", parent);
+    go->tag = "ScorePointer";
+    auto* text = go->AddComponent<TextMesh>();
+    text->text = "BEST";
+    text->characterSize = 0.5f;
+    text->color = Color::FromRGBA8(255, 230, 120);
+    go->transform()->SetPosition({0, 4.5f, 0});
+    go->AddComponent<ScorePointer>();
+    return go;
+  });
+  Templates::Register("PowerUpsPickUp", [](Transform* parent) {
+    GameObject* go = GameObject::Create("PowerUpsPickUp", parent);
+    AddBurst(go, Color::FromRGBA8(120, 230, 255), 16, 4, 0.25f)->main.playOnAwake = true;
+    return go;
+  });
+  Templates::Register("SpikesBreakParticle", [](Transform* parent) {
+    GameObject* go = GameObject::Create("SpikesBreakParticle", parent);
+    AddBurst(go, Color::FromRGBA8(200, 200, 210), 20, 6, 0.2f)->main.playOnAwake = true;
+    return go;
+  });
+}
+
+// The default skin: a glowing golden ball.
+void RegisterSkinTemplates() {
+  Templates::Register("Skin.Default.Graphics", [](Transform* parent) {
+    GameObject* g = GameObject::Create("BallGraphics", parent);
+    g->layer = RenderLayers::kPlayer;
+    g->AddComponent<MeshRenderer>(Mesh::Sphere(), Unlit(kBallColor, "Ball"));
+    g->transform()->SetLocalScale({1.0f, 1.0f, 1.0f});
+    GameObject* shine = GameObject::Create("Shine", g->transform());
+    shine->layer = RenderLayers::kPlayer;
+    shine->AddComponent<MeshRenderer>(Mesh::Sphere(), Unlit(Color::FromRGBA8(255, 244, 200), "BallShine"));
+    shine->transform()->SetLocalPosition({-0.18f, 0.18f, -0.3f});
+    shine->transform()->SetLocalScale({0.35f, 0.35f, 0.35f});
+    return g;
+  });
+  Templates::Register("Skin.Default", [](Transform* parent) {
+    GameObject* d = GameObject::Create("Skin.Default", parent);
+    auto* skin = d->AddComponent<SkinBehaviour>();
+    skin->prefab = Templates::Get("Skin.Default.Graphics");
+    skin->hitEffectColor = kBallColor;
+    skin->rotationMode = RotationMode::Spin;
+    return d;
+  });
+}
+
+}  // namespace
+
+void RegisterGameTemplates() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  RegisterPoolTemplates();
+  RegisterSkinTemplates();
+}
+
+void BuildGameScene() {
+  RegisterGameTemplates();
+  const nlohmann::json& tune = Assets::RequireJson("tuning");
+  Physics2D::SetGravity({0, TuneF(tune, "gravity", -30)});
+  EnsureGameAudio();
+
+  // Sky and fog.
+  RenderSettings& rs = RenderSettings::Get();
+  rs.fog = true;
+  rs.fogColor = Color::FromRGBA8(38, 52, 92);
+  rs.fogStartDistance = 12;
+  rs.fogEndDistance = 45;
+
+  // Shared references.
+  GameObject* refs = GameObject::Create("ReferenceController");
+  auto* reference = refs->AddComponent<ReferenceController>();
+  reference->normalPlatformMaterial = PlatformMaterial(Color::FromRGBA8(96, 132, 255), Color::FromRGBA8(20, 24, 60), "Platform");
+  reference->comboPlatformMaterial = PlatformMaterial(Color::FromRGBA8(255, 120, 200), Color::FromRGBA8(40, 16, 50), "ComboPlatform");
+  reference->invisiblePlatformMaterial = Unlit(Color(1, 1, 1, 0.3f), "InvisiblePlatform");
+  auto mixer = std::make_shared<AudioMixer>("MusicMixer");
+  mixer->ExposeParameter("lowpassParam", mixer->master(), MixerControl::LowpassCutoff);
+  reference->musicEffectsMixer = mixer;
+
+  GameObject* hitEffect = GameObject::Create("DefaultHitEffect");
+  reference->defaultHitEffect = AddBurst(hitEffect, kBallColor, 14, 3.5f, 0.18f);
+
+  GameObject* trail = GameObject::Create("DefaultTrail");
+  auto* trailRenderer = trail->AddComponent<TrailRenderer>();
+  trailRenderer->time = 0.35f;
+  trailRenderer->widthMultiplier = 0.45f;
+  trailRenderer->colorGradient.SetKeys({{kBallColor, 0}, {Color::FromRGBA8(255, 120, 60), 1}}, {{0.8f, 0}, {0, 1}});
+  trail->AddComponent<ParticleSetuper>();
+  reference->defaultTrailObject = trail;
+
+  // Pools.
+  GameObject* poolsObj = GameObject::Create("PoolManager");
+  auto* pools = poolsObj->AddComponent<PoolManager>();
+  for (const char* name : {"ScorePointer", "PowerUpsPickUp", "SpikesBreakParticle"}) {
+    PoolSettings settings;
+    settings.name = name;
+    settings.type = PoolType::Single;
+    settings.singlePoolPrefab = Templates::Get(name);
+    settings.size = 2;
+    settings.autoSizeIncrement = true;
+    pools->poolsList.push_back(std::make_unique<Pool>(settings));
+  }
+
+  // The level.
+  GameObject* levelObj = GameObject::Create("Level");
+  auto* spawn = levelObj->AddComponent<SpawnController>();
+  spawn->platformMaterial = reference->normalPlatformMaterial;
+  spawn->jumpPlatformMaterial = PlatformMaterial(Color::FromRGBA8(110, 230, 140), Color::FromRGBA8(16, 50, 30), "JumpPlatform");
+  GameObject::Create("ColorsController")->AddComponent<ColorsController>();
+
+  // The ball.
+  GameObject* ball = GameObject::Create("Player");
+  ball->tag = PhysicsHelper::TagPlayer;
+  ball->layer = PhysicsHelper::LayerPlayer();
+  ball->transform()->SetPosition({0, 2.0f, 0});
+  auto* body = ball->AddComponent<Rigidbody2D>();
+  body->SetMass(1);
+  body->SetDrag(TuneF(tune, "ballLinearDrag", 0));
+  body->SetAngularDrag(TuneF(tune, "ballAngularDrag", 0.5f));
+  body->SetInterpolation(RigidbodyInterpolation2D::Interpolate);
+  body->SetCollisionDetectionMode(CollisionDetectionMode2D::Continuous);
+  auto* circle = ball->AddComponent<CircleCollider2D>();
+  circle->SetRadius(TuneF(tune, "ballRadius", 0.5f));
+  PhysicsMaterial2D ballMaterial;
+  ballMaterial.friction = TuneF(tune, "ballFriction", 0);
+  ballMaterial.bounciness = TuneF(tune, "ballBounciness", 0);
+  circle->SetSharedMaterial(ballMaterial);
+  GameObject* skinHolder = GameObject::Create("SkinHolder", ball->transform());
+  auto* player = ball->AddComponent<PlayerController>();
+  player->rigidbodyRef = body;
+  player->skinHolder = skinHolder->transform();
+  player->spawnController = spawn;
+  player->platformHitForce = TuneV(tune, "platformHitForce", player->platformHitForce);
+  player->jumpPlatfromForce = TuneV(tune, "jumpPlatfromForce", player->jumpPlatfromForce);
+  player->tapForceY = TuneF(tune, "tapForceY", player->tapForceY);
+  player->minJumpDelay = TuneF(tune, "minJumpDelay", player->minJumpDelay);
+  player->hitEffectController = ball->AddComponent<HitEffectController>();
+  player->comboPlatformHihlightMaterial = Material::Create(Shader::Find("Pogo/AdditiveTint"), "ComboHighlight");
+  GameObject* appearing = GameObject::Create("PlayerAppearing");
+  auto* sparks = AddBurst(appearing, kBallColor, 24, 2.5f, 0.2f);
+  sparks->main.playOnAwake = true;
+  player->playerApperingParticle = appearing;
+  player->playerAppearAbsopsionSparcsParticle = sparks;
+  appearing->SetActive(false);
+
+  GameObject* visuals = GameObject::Create("PowerUpVisualiser");
+  player->powerUpVisualiser = visuals->AddComponent<PowerUpVisualiser>();
+  player->comboVisualiser = GameObject::Create("ComboVisualizer")->AddComponent<ComboVisualizer>();
+  player->comboText1 = GameObject::Create("ComboText1")->AddComponent<FloatingText>();
+  player->comboText2 = GameObject::Create("ComboText2")->AddComponent<FloatingText>();
+  player->newComboStateText = GameObject::Create("ComboStateText")->AddComponent<FloatingText>();
+
+  // The camera rig: the controller moves the rig, the shake moves the camera inside it.
+  GameObject* rig = GameObject::Create("CameraRig");
+  auto* cameraController = rig->AddComponent<CameraController>();
+  GameObject* camObj = GameObject::Create("Main Camera", rig->transform());
+  camObj->tag = "MainCamera";
+  auto* camera = camObj->AddComponent<Camera>();
+  camera->fieldOfView = 60;
+  camera->nearClipPlane = 0.3f;
+  camera->farClipPlane = 200;
+  camera->backgroundColor = rs.fogColor;
+  cameraController->cameraRef = camera;
+  cameraController->target = ball->transform();
+  cameraController->cameraShake = camObj->AddComponent<CameraShake>();
+
+  // Store and currencies.
+  GameObject* storeObj = GameObject::Create("Store");
+  auto* store = storeObj->AddComponent<StoreController>();
+  ProductData skin;
+  skin.uniqueId = "skin_default";
+  skin.name = "Sunny";
+  skin.prefab = Templates::Get("Skin.Default");
+  store->products.push_back(skin);
+  auto* currencies = storeObj->AddComponent<CurrenciesController>();
+
+  // Pages.
+  GameObject* uiRoot = GameObject::Create("UI");
+  auto* ui = uiRoot->AddComponent<UIController>();
+  for (UIPage* page : std::initializer_list<UIPage*>{UIGame::Build(), UIMainMenu::Build(), UIGameOver::Build()})
+    ui->pages.emplace_back(page);
+
+  // The run controller.
+  GameObject* gcObj = GameObject::Create("GameController");
+  auto* gc = gcObj->AddComponent<GameController>();
+  gc->uiController = ui;
+  gc->spawnController = spawn;
+  gc->playerController = player;
+  gc->currenciesController = currencies;
+  gc->minDistanceForRevive = int(TuneF(tune, "minDistanceForRevive", 20));
+  player->gameController = gc;
+}
+
+}  // namespace game

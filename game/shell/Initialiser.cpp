@@ -1,0 +1,3 @@
+#include "game/shell/Initialiser.h"
+
+engine::Routine Initialiser::AppVerify(std::string) { co_return; }
