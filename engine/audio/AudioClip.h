@@ -2,8 +2,8 @@
 //
 // Clips are immutable once made and shared (AudioClipPtr): a source playing a clip keeps
 // it alive, so a clip can never vanish under a playing voice. The audio device uploads a
-// clip to the sound card the first time it is played and frees that copy once the clip
-// is gone.
+// clip to the sound card the first time it is played; once the clip is gone that copy is
+// freed at the next upload or when the device closes.
 #pragma once
 
 #include <cstdint>

@@ -13,8 +13,10 @@ class DeviceTest : public AudioTest {
  protected:
   DeviceTest() : AudioTest(false) {}
   void SetUp() override {
-    if (!Device().isOpen())
-      GTEST_SKIP() << "no OpenAL device opened, not even ALSOFT_DRIVERS=null's";
+    if (!Device().isOpen()) {
+      const char* drivers = std::getenv("ALSOFT_DRIVERS");
+      GTEST_SKIP() << "no OpenAL device opened with ALSOFT_DRIVERS=" << (drivers ? drivers : "");
+    }
   }
 
   static ALint State(ALuint voice) {
