@@ -259,22 +259,26 @@ struct BareScene {
 
 template <class Scene> void RunSteps(benchmark::State& state, Scene& scene, b2World& world) {
   for (int i = 0; i < 2000; ++i) scene.Step();  // steady state: pools and lists grown
-  uint64_t allocs0 = bench::AllocationCount();
-  uint64_t mallocs0 = gMallocs.load();
+  uint64_t allocs = 0, mallocs = 0;
   int64_t steps = 0;
   double box2dMs = 0;
   double contacts = 0;
   for (auto _ : state) {
+    // Allocations are counted inside the step only, not in the benchmark's own loop.
+    uint64_t a0 = bench::AllocationCount();
+    uint64_t m0 = gMallocs.load(std::memory_order_relaxed);
     scene.Step();
+    allocs += bench::AllocationCount() - a0;
+    mallocs += gMallocs.load(std::memory_order_relaxed) - m0;
     box2dMs += world.GetProfile().step;
     contacts += world.GetContactCount();
     ++steps;
   }
-  state.counters["contacts"] = contacts / double(steps);
+  state.counters["allocs/step"] = double(allocs) / double(steps);
+  state.counters["mallocs/step"] = double(mallocs) / double(steps);
   // Box2D's own timing of b2World::Step, to tell its share from ours.
   state.counters["b2Step_ns"] = box2dMs * 1e6 / double(steps);
-  state.counters["allocs/step"] = double(bench::AllocationCount() - allocs0) / double(steps);
-  state.counters["mallocs/step"] = double(gMallocs.load() - mallocs0) / double(steps);
+  state.counters["contacts"] = contacts / double(steps);
   state.counters["peakRSS_KiB"] = double(bench::PeakRssKiB());
 }
 

@@ -372,7 +372,7 @@ void PhysicsWorld::ApplyMoves(float dt) {
       b->SetTransform(p, a);
       continue;
     }
-    bool dynamic = b->GetType() == b2_dynamicBody;
+    bool dynamic = rb->bodyType() == RigidbodyType2D::Dynamic;
     if (rb->hasMoveTarget_) {
       b2Vec2 v = (1.0f / dt) * (b2Vec2(rb->moveTarget_.x, rb->moveTarget_.y) - b->GetPosition());
       if (dynamic) {

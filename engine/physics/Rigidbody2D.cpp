@@ -28,6 +28,11 @@ b2BodyType ToB2(RigidbodyType2D t) {
 
 constexpr float kMinMass = 1e-4f;
 
+/// True when the body stands in for a kinematic one as a dynamic Box2D body.
+bool StandsIn(const b2Body* b, RigidbodyType2D type) {
+  return type == RigidbodyType2D::Kinematic && b->GetType() == b2_dynamicBody;
+}
+
 }  // namespace
 
 Rigidbody2D::Rigidbody2D() { canDisable_ = false; }
@@ -53,11 +58,41 @@ bool Rigidbody2D::InWorld() const { return link_.body && link_.body->IsEnabled()
 void Rigidbody2D::SetBodyType(RigidbodyType2D type) {
   if (type == type_) return;
   type_ = type;
-  if (!link_.body) return;
-  link_.body->SetType(ToB2(type));
-  ApplyMass();
-  world_->TypeChanged(link_);
-  world_->FlushEvents();
+  ApplyType();
+}
+
+void Rigidbody2D::SetUseFullKinematicContacts(bool value) {
+  if (value == fullKinematic_) return;
+  fullKinematic_ = value;
+  ApplyType();
+}
+
+int Rigidbody2D::EffectiveB2Type() const {
+  if (type_ != RigidbodyType2D::Kinematic || !fullKinematic_ || colliders_.empty())
+    return ToB2(type_);
+  for (const Collider2D* c : colliders_)
+    if (!c->isTrigger()) return b2_kinematicBody;
+  // Box2D reports overlaps of a dynamic body with static and kinematic ones. Nothing moves
+  // this stand-in but its own velocity: no gravity, no drag, no sleep, forces ignored,
+  // and triggers neither push nor get pushed.
+  return b2_dynamicBody;
+}
+
+void Rigidbody2D::ApplyType() {
+  b2Body* b = link_.body;
+  if (!b) return;
+  auto want = static_cast<b2BodyType>(EffectiveB2Type());
+  bool standIn = type_ == RigidbodyType2D::Kinematic && want == b2_dynamicBody;
+  b->SetGravityScale(standIn ? 0.0f : gravityScale_);
+  b->SetLinearDamping(standIn ? 0.0f : drag_);
+  b->SetAngularDamping(standIn ? 0.0f : angularDrag_);
+  b->SetSleepingAllowed(!standIn);
+  if (b->GetType() != want) {
+    b->SetType(want);  // ends touches in progress; new ones start in the next step
+    ApplyMass();
+    world_->TypeChanged(link_);
+    world_->FlushEvents();
+  }
 }
 
 void Rigidbody2D::SetSimulated(bool value) {
@@ -87,7 +122,12 @@ void Rigidbody2D::SetMass(float mass) {
 
 void Rigidbody2D::ApplyMass() {
   b2Body* b = link_.body;
-  if (!b || b->GetType() != b2_dynamicBody) return;
+  if (!b) return;
+  if (static_cast<int>(b->GetType()) != EffectiveB2Type()) {
+    ApplyType();  // the colliders changed what this body must be
+    return;
+  }
+  if (b->GetType() != b2_dynamicBody) return;
   b->ResetMassData();
   b2MassData md;
   b->GetMassData(&md);
@@ -105,7 +145,7 @@ void Rigidbody2D::ApplyMass() {
 
 void Rigidbody2D::SetGravityScale(float scale) {
   gravityScale_ = scale;
-  if (link_.body) {
+  if (link_.body && !StandsIn(link_.body, type_)) {
     link_.body->SetGravityScale(scale);
     link_.body->SetAwake(true);
   }
@@ -113,12 +153,12 @@ void Rigidbody2D::SetGravityScale(float scale) {
 
 void Rigidbody2D::SetDrag(float drag) {
   drag_ = std::max(0.0f, drag);
-  if (link_.body) link_.body->SetLinearDamping(drag_);
+  if (link_.body && !StandsIn(link_.body, type_)) link_.body->SetLinearDamping(drag_);
 }
 
 void Rigidbody2D::SetAngularDrag(float drag) {
   angularDrag_ = std::max(0.0f, drag);
-  if (link_.body) link_.body->SetAngularDamping(angularDrag_);
+  if (link_.body && !StandsIn(link_.body, type_)) link_.body->SetAngularDamping(angularDrag_);
 }
 
 void Rigidbody2D::SetFreezeRotation(bool value) {
@@ -166,6 +206,7 @@ void Rigidbody2D::SetAngularVelocity(float degreesPerSecond) {
 }
 
 void Rigidbody2D::AddForce(Vector2 force, ForceMode2D mode) {
+  if (type_ != RigidbodyType2D::Dynamic) return;  // only dynamic bodies answer to forces
   b2Vec2 f(force.x, force.y);
   if (!link_.body) {
     if (mode == ForceMode2D::Impulse && type_ == RigidbodyType2D::Dynamic)
@@ -177,6 +218,7 @@ void Rigidbody2D::AddForce(Vector2 force, ForceMode2D mode) {
 }
 
 void Rigidbody2D::AddForceAtPosition(Vector2 force, Vector2 worldPoint, ForceMode2D mode) {
+  if (type_ != RigidbodyType2D::Dynamic) return;
   if (!link_.body) return AddForce(force, mode);
   b2Vec2 f(force.x, force.y), p(worldPoint.x, worldPoint.y);
   if (mode == ForceMode2D::Impulse) link_.body->ApplyLinearImpulse(f, p, true);
@@ -184,7 +226,7 @@ void Rigidbody2D::AddForceAtPosition(Vector2 force, Vector2 worldPoint, ForceMod
 }
 
 void Rigidbody2D::AddTorque(float torque, ForceMode2D mode) {
-  if (!link_.body) return;
+  if (!link_.body || type_ != RigidbodyType2D::Dynamic) return;
   if (mode == ForceMode2D::Impulse) link_.body->ApplyAngularImpulse(torque, true);
   else link_.body->ApplyTorque(torque, true);
 }
@@ -257,7 +299,7 @@ void Rigidbody2D::WakeUp() {
   if (link_.body) link_.body->SetAwake(true);
 }
 void Rigidbody2D::Sleep() {
-  if (link_.body) link_.body->SetAwake(false);
+  if (link_.body && link_.body->IsSleepingAllowed()) link_.body->SetAwake(false);
 }
 
 Vector2 Rigidbody2D::worldCenterOfMass() const {

@@ -52,6 +52,12 @@ class Rigidbody2D : public Component {
   /// Interpolate: between frames the Transform shows the body between its last two steps.
   RigidbodyInterpolation2D interpolation() const { return interpolation_; }
   void SetInterpolation(RigidbodyInterpolation2D mode);
+  /// A kinematic body normally touches only dynamic bodies (Box2D's rule). With this set,
+  /// a kinematic body whose colliders are all triggers also gets trigger calls with
+  /// static and kinematic colliders (a recycling zone that follows the camera, say).
+  /// Solid colliders on such a body keep the normal rule.
+  bool useFullKinematicContacts() const { return fullKinematic_; }
+  void SetUseFullKinematicContacts(bool value);
   /// Continuous: the body is swept against other moving bodies too (fast objects).
   CollisionDetectionMode2D collisionDetectionMode() const { return detection_; }
   void SetCollisionDetectionMode(CollisionDetectionMode2D mode);
@@ -105,6 +111,10 @@ class Rigidbody2D : public Component {
   void CreateBody();
   /// Applies the mass setting over the mass Box2D computed from the shapes.
   void ApplyMass();
+  /// The Box2D type that gives this body's behaviour (see useFullKinematicContacts).
+  int EffectiveB2Type() const;
+  /// Brings the Box2D body's type and settings in line with EffectiveB2Type.
+  void ApplyType();
   void AddCollider(Collider2D* c);
   void RemoveCollider(Collider2D* c);
   bool InWorld() const;
@@ -116,6 +126,7 @@ class Rigidbody2D : public Component {
   float drag_ = 0.0f;
   float angularDrag_ = 0.05f;
   bool freezeRotation_ = false;
+  bool fullKinematic_ = false;
   RigidbodyInterpolation2D interpolation_ = RigidbodyInterpolation2D::None;
   CollisionDetectionMode2D detection_ = CollisionDetectionMode2D::Discrete;
   // Velocity given before the body exists.

@@ -241,3 +241,79 @@ TEST_F(PhysicsTest, PooledPlatformCyclesInAndOutOfTheWorld) {
 
 }  // namespace
 }  // namespace physics_test
+
+namespace physics_test {
+namespace {
+
+// A trigger zone on a kinematic body that sweeps along the level (a recycler following the
+// camera): with full kinematic contacts it sees static colliders, solid or trigger, and
+// bodies of every kind; it pushes nothing. Without it, it only sees dynamic bodies.
+TEST_F(PhysicsTest, KinematicTriggerZoneSeesStaticCollidersWithFullKinematicContacts) {
+  for (bool full : {true, false}) {
+    SCOPED_TRACE(full ? "full kinematic contacts" : "Box2D's rule");
+    runtime.reset();
+    RuntimeOptions o;
+    o.clock = std::make_unique<SteppedClock>(0.02);
+    runtime = std::make_unique<Runtime>(std::move(o));
+    StaticBox("Ground", {0, -1}, {40, 1});
+    StaticBox("Platform", {6, 1}, {1, 1});
+    StaticBox("Coin", {10, 1}, {0.5f, 0.5f}, true);
+    GameObject* ball = Ball("Ball", {14, 0});
+
+    GameObject* zone = GameObject::Create("Zone");
+    zone->transform()->SetPosition({0, 1, 0});
+    auto* rb = zone->AddComponent<Rigidbody2D>();
+    rb->SetBodyType(RigidbodyType2D::Kinematic);
+    rb->SetUseFullKinematicContacts(full);
+    auto* box = zone->AddComponent<BoxCollider2D>();
+    box->SetSize({1, 1});
+    box->SetIsTrigger(true);
+    zone->AddComponent<Recorder>();
+
+    Steps(10);
+    float ballX = ball->transform()->position().x;
+    for (int i = 0; i < 100; ++i) {
+      rb->MovePosition(rb->position() + Vector2(0.2f, 0));
+      Steps(1);
+    }
+    EXPECT_NEAR(rb->position().x, 20.0f, 1e-3f);
+    EXPECT_NEAR(rb->position().y, 1.0f, 1e-5f);  // no gravity acts on it either way
+    if (full) {
+      EXPECT_EQ(Rec(zone)->Kinds(),
+                "trigger-enter:Platform trigger-exit:Platform trigger-enter:Coin "
+                "trigger-exit:Coin trigger-enter:Ball trigger-exit:Ball");
+    } else {
+      EXPECT_EQ(Rec(zone)->Kinds(), "trigger-enter:Ball trigger-exit:Ball");
+    }
+    EXPECT_EQ(Rec(ball)->Count("trigger-enter"), 1);
+    EXPECT_NEAR(ball->transform()->position().x, ballX, 1e-4f);  // not pushed
+    rb->AddForce({100, 0});  // forces do not move kinematic bodies
+    Steps(1);
+    EXPECT_NEAR(rb->position().x, 20.0f, 1e-3f);
+  }
+}
+
+}  // namespace
+}  // namespace physics_test
+
+namespace physics_test {
+namespace {
+
+TEST_F(PhysicsTest, CallbacksMayMoveTheBodyOrDestroyTheirOwnObject) {
+  GameObject* portal = StaticBox("Portal", {0, 2}, {1, 1}, true);
+  GameObject* hole = StaticBox("Hole", {30, 0}, {2, 1}, true);
+  GameObject* ball = Ball("Ball", {0, 4});
+  Rec(ball)->action = [&](const std::string& kind, Collider2D* other) {
+    if (kind == "trigger-enter" && other->gameObject() == portal)
+      ball->transform()->SetPosition({30, 4, 0});  // through the portal
+    if (kind == "trigger-enter" && other->gameObject() == hole) GameObject::Destroy(ball);
+  };
+  Steps(100);
+  EXPECT_EQ(Rec(portal)->Kinds(), "trigger-enter:Ball trigger-exit:Ball");
+  EXPECT_EQ(Rec(hole)->Kinds(), "trigger-enter:Ball trigger-exit:Ball");
+  EXPECT_EQ(World().touchCount(), 0);
+  EXPECT_EQ(World().bodiesInSimulation(), 2);  // the two triggers
+}
+
+}  // namespace
+}  // namespace physics_test
