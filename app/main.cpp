@@ -19,6 +19,7 @@
 #include "engine/core/Time.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
+#include "game/run/RunStats.h"
 #include "game/scenes/Scenes.h"
 
 namespace {
@@ -37,9 +38,12 @@ struct Options {
 };
 
 void PrintStats(long frames, double wallSeconds) {
-  std::printf("%s\n", fmt::format(R"({{"frames":{},"sim_seconds":{:.3f},"wall_seconds":{:.3f}}})",
-                                  frames, engine::Time::unscaledTime(), wallSeconds)
-                          .c_str());
+  std::printf("%s\n",
+              fmt::format(R"({{"frames":{},"sim_seconds":{:.3f},"wall_seconds":{:.3f},)"
+                          R"("score":{},"distance":{:.2f},"best_combo":{},"runs":{},"deaths":{}}})",
+                          frames, engine::Time::unscaledTime(), wallSeconds, RunStats::lastScore,
+                          RunStats::distance, RunStats::bestCombo, RunStats::runs, RunStats::deaths)
+                  .c_str());
   std::fflush(stdout);
 }
 

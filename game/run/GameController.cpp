@@ -15,6 +15,7 @@
 #include "game/run/CameraController.h"
 #include "game/run/PlayerController.h"
 #include "game/run/ReferenceController.h"
+#include "game/run/RunStats.h"
 #include "game/run/ScorePointer.h"
 #include "game/run/SkinBehaviour.h"
 #include "game/shell/AdsManager.h"
@@ -136,6 +137,8 @@ void GameController::StartGame() {
   UIController::ShowPage<UIGame>();
   isGameActive = true;
   ++runsStarted;
+  ++RunStats::runs;
+  RunStats::lastScore = 0;
   if (playerController) playerController->SimulateFirstTap();
   if (CameraController::instance) CameraController::instance->OnGameStarted();
   AddEnergyCount(-1, false);
@@ -160,6 +163,7 @@ void GameController::AddScorePoints(int pointsAmount, float scale) {
   if (!gc || !gc->isGameActive) return;
   if (!gc->skipedFirstHitScoreIncreasing) gc->skipedFirstHitScoreIncreasing = true;
   else gc->score += pointsAmount;
+  RunStats::lastScore = gc->score;
   if (gameUI) gameUI->UpdateScoreText(gc->score, pointsAmount, scale);
 }
 

@@ -37,6 +37,7 @@
 #include "game/run/PhysicsHelper.h"
 #include "game/run/PowerUpVisualiser.h"
 #include "game/run/ReferenceController.h"
+#include "game/run/RunStats.h"
 #include "game/run/ScorePointer.h"
 #include "game/shell/SaveController.h"
 
@@ -133,6 +134,7 @@ void PlayerController::PlayRandomHitSound() {
 // --- every frame ---------------------------------------------------------------------------
 
 void PlayerController::Update() {
+  RunStats::distance = transform()->position().x;
   if (GameController::IsGameActive()) {
     bool quitUp = gameController && gameController->isActiveQuitUI;
     if (!quitUp && Input::GetPointerDown() && !Input::pointerUsedByUI()) {
@@ -365,7 +367,7 @@ void PlayerController::OnTriggerEnter2D(Collider2D* other) {
     return;
   }
   if (isBoosterActive) return;
-  // "EnergyField", "Shield", "Booster" and "Portal" pick-ups come with the power-ups.
+  OnPowerUpTriggerEntered(go);
 }
 
 // --- speed score ---------------------------------------------------------------------------
@@ -400,6 +402,7 @@ void PlayerController::OnPlayerDead(DeathReason deathReason) {
   ChangeSpeedScoreAddition(0);
   if (reviving_) return;  // already on the way to a revive platform
   ++deathsCount;
+  ++RunStats::deaths;
   if (reviveCount <= 0) {
     if (gameController) gameController->GameOver();
     if (deathReason != DeathReason::Falling) deathAnimation = StartRoutine(DeathAnimation());

@@ -170,6 +170,8 @@ class PlayerController : public engine::Component {
   void BreakBooster();
   void BreakAllPowerUps();
   void OnPortalExit();
+  /// The pick-ups: "EnergyField", "Shield", "Booster" and "Portal" triggers.
+  void OnPowerUpTriggerEntered(engine::GameObject* item);
 
   // --- lifecycle ----------------------------------------------------------------------
   void Awake() override;

@@ -10,6 +10,7 @@
 #include "game/run/FloatingText.h"
 #include "game/run/GameController.h"
 #include "game/run/PlayerController.h"
+#include "game/run/RunStats.h"
 
 using namespace engine;
 using Style = FloatingText::TextStyle;
@@ -44,6 +45,7 @@ void PlayerController::OnComboIncreased() {
     else if (triggerActionType == ProductData::TriggerActionType::Shield) InitializeShield(float(triggerActionTime));
   }
   bestCombo = std::max(bestCombo, combo);
+  RunStats::bestCombo = std::max(RunStats::bestCombo, combo);
   if (combo == 1) InitNoneComboState();
   else if (combo == basicStateHits) InitBasicComboState();
   else if (combo == middleStateHits) InitMiddleComboState();
@@ -139,10 +141,3 @@ Routine PlayerController::ComboSpeedRoutine(float newValue) {
   }
 }
 
-// Power-ups: the shield, booster and portal rules come with the power-ups; these keep the
-// ball's flags consistent for the rules that read them.
-void PlayerController::InitializeShield(float) {}
-void PlayerController::InitializeBooster(float) {}
-void PlayerController::BreakBooster() { isBoosterActive = false; }
-void PlayerController::BreakAllPowerUps() {}
-void PlayerController::OnPortalExit() {}

@@ -1,0 +1,12 @@
+// RunStats: figures of the runs played since the program started, for --stats and
+// benchmarks. Kept outside the scene so they survive restarts.
+#pragma once
+
+struct RunStats {
+  static inline int runs = 0;          // runs started
+  static inline int deaths = 0;        // deaths, free revives included
+  static inline int lastScore = 0;     // score of the current or last run
+  static inline float distance = 0;    // the ball's x at the last update
+  static inline int bestCombo = 0;     // highest combo reached
+  static void Reset() { runs = deaths = lastScore = bestCombo = 0; distance = 0; }
+};
