@@ -2,7 +2,9 @@
 // and the scene objects.
 //
 // Each fixed step (FramePhase::PhysicsStep, after FixedUpdate):
-//   1. bodies whose Transform was moved by code are moved to it (teleports)
+//   1. bodies whose Transform was moved by code are moved to it (teleports): Rigidbody2Ds
+//      are found through Transform::hasChanged, static colliders through the Transform's
+//      change observer, so a step does not visit static colliders nobody moved
 //   2. MovePosition/MoveRotation targets become velocities for this step
 //   3. b2World::Step
 //   4. moving bodies write their pose to their Transform

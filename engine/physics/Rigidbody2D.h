@@ -83,7 +83,9 @@ class Rigidbody2D : public Component {
   float rotation() const;
   void SetRotation(float degrees);
   /// Moves the body to p during the next step, sweeping it through what lies between
-  /// (it pushes what it meets). Its velocity is restored after that step.
+  /// (it pushes what it meets). Its velocity is restored after that step. Box2D moves a
+  /// body at most 2 units per step; farther targets are reached over several steps'
+  /// worth of calls, so use SetPosition for jumps.
   void MovePosition(Vector2 p);
   void MoveRotation(float degrees);
 
