@@ -198,6 +198,10 @@ void RectTransform::GetWorldCorners(Vector3 c[4]) const {
 Rect RectTransform::worldRect() const {
   Vector3 c[4];
   GetWorldCorners(c);
+  return BoundsOfCorners(c);
+}
+
+Rect RectTransform::BoundsOfCorners(const Vector3 c[4]) {
   float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
   for (int i = 1; i < 4; ++i) {
     x0 = std::min(x0, c[i].x);

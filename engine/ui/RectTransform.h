@@ -56,6 +56,8 @@ class RectTransform : public Transform {
   /// Corners in world space, same order (screen pixels, y up, for screen-space canvases).
   void GetWorldCorners(Vector3 corners[4]) const;
   /// Axis-aligned bounds of the world corners.
+  /// The axis-aligned rectangle around four corners (x and y only).
+  static Rect BoundsOfCorners(const Vector3 c[4]);
   Rect worldRect() const;
   /// World position of the rectangle's centre.
   Vector3 worldCenter() const;
