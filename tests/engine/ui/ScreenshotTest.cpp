@@ -8,6 +8,8 @@
 // that the list's names left ink. Without any display the test is skipped.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -235,7 +237,14 @@ TEST(ScreenshotTest, SamplePageWithEveryWidget) {
     GTEST_SKIP() << "no display to draw on: " << error;
   }
   const char* env = std::getenv("POGO_UI_SCREENSHOT");
-  const std::string path = env ? env : "ui_sample_page.png";
+  // Beside the test binary (build/tests/), never in whatever directory the run started in.
+  std::string path = env ? env : "ui_sample_page.png";
+  if (!env) {
+    if (char* base = SDL_GetBasePath()) {
+      path = std::string(base) + path;
+      SDL_free(base);
+    }
+  }
   Renderer& renderer = Renderer::Install(window, path);
   ASSERT_TRUE(renderer.ready());
   {
