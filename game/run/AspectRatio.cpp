@@ -1,0 +1,25 @@
+// AspectRatio: the ratio is printed with two decimals and read back, so 1.7777 and 1.78
+// both name 16:9.
+#include "game/run/AspectRatio.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/render/Camera.h"
+
+AspectRatio::Ratio AspectRatio::GetRatio(const engine::Camera* camera) {
+  return GetRatio(camera ? camera->aspect() : 0.0f);
+}
+
+AspectRatio::Ratio AspectRatio::GetRatio(float aspect) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", double(aspect));
+  double a = std::strtod(text, nullptr);
+  if (a == 1.33) return Ratio::AspectRatio4x3;
+  if (a == 1.5) return Ratio::AspectRatio3x2;
+  if (a == 1.6) return Ratio::AspectRatio16x10;
+  if (a == 1.67) return Ratio::AspectRatio5x3;
+  if (a == 1.78) return Ratio::AspectRatio16x9;
+  if (a >= 1.83) return Ratio::AspectRatio18x9;
+  return Ratio::AspectRatio4x3;
+}
