@@ -1,32 +1,81 @@
+// UIGame: the HUD page and its layout.
 #include "game/ui/UIGame.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIFactory.h"
+#include "game/run/ScoreAnimationController.h"
 #include "game/ui/UIController.h"
 
 using namespace engine;
 
-void UIGame::UpdateScoreText(int score, int, float) {
-  shownScore = score;
-  if (Text* t = scoreText.Get()) t->SetText(std::to_string(score));
+void UIGame::UpdateScoreText(int newScore, int addedPoints, float scale) {
+  if (scoreAnimation) scoreAnimation->UpdateScore(newScore, addedPoints, scale);
 }
 
-void UIGame::Initialise() { UpdateScoreText(0, 0, 1); }
-void UIGame::PlayShowAnimation() { UIController::OnPageOpened(this); }
+void UIGame::ShowScoreText() {
+  if (scoreAnimation) scoreAnimation->ShowScoreText();
+}
+
+void UIGame::HideScoreText() {
+  if (scoreAnimation) scoreAnimation->HideScoreText();
+}
+
+void UIGame::Initialise() {}
+
+void UIGame::PlayShowAnimation() {
+  UIController::OnPageOpened(this);
+  ShowScoreText();
+}
+
 void UIGame::PlayHideAnimation() { UIController::OnPageClosed(this); }
+
+namespace {
+
+RectTransform* Place(Text* t, Vector2 anchor, Vector2 pivot, Vector2 position, Vector2 size) {
+  auto* rt = static_cast<RectTransform*>(t->transform());
+  rt->SetAnchors(anchor, anchor);
+  rt->SetPivot(pivot);
+  rt->SetAnchoredPosition(position);
+  rt->SetSizeDelta(size);
+  return rt;
+}
+
+}  // namespace
 
 UIGame* UIGame::Build() {
   Canvas* canvas = UIFactory::CreateCanvas("GamePage", 5);
   auto* page = canvas->gameObject()->AddComponent<UIGame>();
-  Text* score = UIFactory::CreateText(canvas->transform(), "Score", "0", 80, Color::white());
-  score->SetOutlineSize(3);
-  auto* rt = static_cast<RectTransform*>(score->transform());
-  rt->SetAnchorMin({0.5f, 1});
-  rt->SetAnchorMax({0.5f, 1});
-  rt->SetAnchoredPosition({0, -70});
-  rt->SetSizeDelta({500, 110});
+  auto* anim = canvas->gameObject()->AddComponent<ScoreAnimationController>();
+  page->scoreAnimation = anim;
+
+  // The score: large, bold, outlined so it reads over bright and dark skies alike. It
+  // starts transparent and fades in when the page shows.
+  Text* score = UIFactory::CreateText(canvas->transform(), "Score", "0", 88, Color::white());
+  score->SetFontStyle(FontStyle::Bold);
+  score->SetOutlineSize(4);
+  score->outlineColor = Color(0.05f, 0.05f, 0.12f, 0.85f);
+  score->color.a = 0;
+  anim->scoreTextRect = Place(score, {0.5f, 1}, {0.5f, 0.5f}, {0, -78}, {520, 120});
+  anim->scoreText = score;
   page->scoreText = score;
+
+  // Two "+N" labels right of the number, the second a little lower, so a new one never
+  // covers the one still fading.
+  const Color plus = Color::FromRGBA8(255, 226, 120, 0);
+  Text* plus1 = UIFactory::CreateText(canvas->transform(), "AdditionalScore1", "", 46, plus,
+                                      TextAnchor::MiddleLeft);
+  Text* plus2 = UIFactory::CreateText(canvas->transform(), "AdditionalScore2", "", 46, plus,
+                                      TextAnchor::MiddleLeft);
+  for (Text* t : {plus1, plus2}) {
+    t->SetFontStyle(FontStyle::Bold);
+    t->SetOutlineSize(3);
+    t->outlineColor = Color(0.05f, 0.05f, 0.12f, 0.8f);
+  }
+  Place(plus1, {0.5f, 1}, {0, 0.5f}, {70, -60}, {260, 64});
+  Place(plus2, {0.5f, 1}, {0, 0.5f}, {70, -104}, {260, 64});
+  anim->additionalScoreText1 = plus1;
+  anim->additionalScoreText2 = plus2;
   return page;
 }

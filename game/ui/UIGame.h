@@ -1,23 +1,29 @@
-// UIGame: the in-run HUD page: the score at the top of the screen. The score's punch and
-// "+N" animation come with the score display.
+// UIGame: the in-run HUD page: the animated score at the top of the screen with its "+N"
+// labels (ScoreAnimationController). The page appears with the score fading in and goes
+// at once, without an exit animation.
 #pragma once
 
 #include "engine/core/Object.h"
 #include "game/ui/UIPage.h"
 
 namespace engine { class Text; }
+class ScoreAnimationController;
 
 class UIGame : public UIPage {
  public:
+  ScoreAnimationController* scoreAnimation = nullptr;
+  /// The score label (also reachable through scoreAnimation).
   engine::Handle<engine::Text> scoreText;
-  int shownScore = 0;
 
-  /// Shows the new score; points is what was just added (0 only refreshes).
-  void UpdateScoreText(int score, int points, float scale);
+  /// Forwards a new total and the points just added (0 only refreshes) to the display.
+  void UpdateScoreText(int newScore, int addedPoints, float scale);
+  void ShowScoreText();
+  void HideScoreText();
 
   void Initialise() override;
   void PlayShowAnimation() override;
   void PlayHideAnimation() override;
 
+  /// The HUD page: its canvas, the score label and the two "+N" labels.
   static UIGame* Build();
 };
