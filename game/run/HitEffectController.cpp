@@ -1,14 +1,23 @@
+// HitEffectController: swaps and plays the landing effect.
 #include "game/run/HitEffectController.h"
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/render/ParticleSystem.h"
 
-void HitEffectController::Init(engine::ParticleSystem* effect) { effect_ = effect; }
+void HitEffectController::Init(engine::ParticleSystem* particleRef) {
+  if (particle && particle != particleRef) {
+    particle->transform()->SetParent(nullptr, true);
+    particle->gameObject()->SetActive(false);
+  }
+  particle = particleRef;
+  if (!particle) return;
+  particle->transform()->SetParent(transform(), false);
+  particle->transform()->SetLocalPosition({0, 0, 0});
+  particle->gameObject()->SetActive(true);
+}
 
 void HitEffectController::Play(engine::Vector3 position) {
-  ++playedCount;
-  if (!effect_) return;
-  effect_->transform()->SetPosition(position);
-  effect_->gameObject()->SetActive(true);
-  effect_->Play();
+  transform()->SetPosition(position);
+  if (particle) particle->Play();
 }

@@ -1,4 +1,6 @@
 // HitEffectController: plays the landing effect of the current skin where the ball lands.
+// The effect's particle system is held as a child, so moving the controller moves the
+// emitter.
 #pragma once
 
 #include "engine/core/Component.h"
@@ -8,13 +10,14 @@ namespace engine { class ParticleSystem; }
 
 class HitEffectController : public engine::Component {
  public:
-  /// Uses this particle system (the skin's own or the default one) as the landing effect.
-  void Init(engine::ParticleSystem* effect);
-  /// Plays the effect at a world position.
-  void Play(engine::Vector3 position);
-  engine::ParticleSystem* effect() const { return effect_; }
-  int playedCount = 0;
+  /// The particle system in use.
+  engine::ParticleSystem* particle = nullptr;
 
- private:
-  engine::ParticleSystem* effect_ = nullptr;
+  /// Uses this particle system (the skin's own or the default one) as the landing effect:
+  /// the one held before is detached and deactivated, the new one becomes a child at the
+  /// controller's origin and is activated.
+  void Init(engine::ParticleSystem* particleRef);
+  /// Moves the controller to a world position and plays the effect there.
+  void Play(engine::Vector3 position);
+  engine::ParticleSystem* effect() const { return particle; }
 };
