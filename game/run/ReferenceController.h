@@ -24,6 +24,11 @@ class ReferenceController : public engine::Component {
   std::shared_ptr<engine::Material> normalPlatformMaterial;
   std::shared_ptr<engine::Material> comboPlatformMaterial;
   std::shared_ptr<engine::Material> invisiblePlatformMaterial;
+  /// The other shared looks the colour presets write (every user of a kind shares one).
+  std::shared_ptr<engine::Material> backgroundPlatformMaterial;
+  std::shared_ptr<engine::Material> jumpPlatformMaterial;
+  std::shared_ptr<engine::Material> spikedPlatformMaterial;
+  std::shared_ptr<engine::Material> powerUpsMaterial;
 
   void Awake() override { instance = this; }
   void OnDestroy() override {
