@@ -19,6 +19,7 @@
 #include "engine/core/Time.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
+#include "game/run/AutoPlayer.h"
 #include "game/run/RunStats.h"
 #include "game/scenes/Scenes.h"
 
@@ -35,7 +36,20 @@ struct Options {
   std::string screenshot;
   std::string logLevel = "info";
   bool stats = false;
+  bool autoplay = false;
+  int windowWidth = 0, windowHeight = 0;  // 0: the engine asset's size
 };
+
+// "WIDTHxHEIGHT" with both at least 64; false for anything else.
+bool ParseWindowSize(const std::string& text, int& width, int& height) {
+  int w = 0, h = 0;
+  char x = 0, rest = 0;
+  if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || (x != 'x' && x != 'X')) return false;
+  if (w < 64 || h < 64 || w > 16384 || h > 16384) return false;
+  width = w;
+  height = h;
+  return true;
+}
 
 void PrintStats(long frames, double wallSeconds) {
   std::printf("%s\n",
@@ -59,6 +73,7 @@ int Run(const Options& opt) {
   ro.clock = std::make_unique<engine::SteppedClock>(cfg.value("headlessFrameTime", 1.0 / 60.0));
   ro.seed = opt.seed >= 0 ? uint64_t(opt.seed)
                           : (opt.headless ? 1 : uint64_t(std::random_device{}()));
+  const uint64_t seed = ro.seed;
   if (!opt.headless) ro.clock = std::make_unique<engine::RealClock>();
   engine::Runtime runtime(std::move(ro));
   engine::Time::SetFixedDeltaTime(tcfg.value("fixedDeltaTime", 0.02f));
@@ -71,6 +86,10 @@ int Run(const Options& opt) {
     engine::WindowOptions wo;
     wo.width = wcfg.value("width", wo.width);
     wo.height = wcfg.value("height", wo.height);
+    if (opt.windowWidth > 0) {
+      wo.width = opt.windowWidth;
+      wo.height = opt.windowHeight;
+    }
     wo.title = wcfg.value("title", wo.title);
     wo.vsync = wcfg.value("vsync", wo.vsync);
     if (!window.Open(wo, error)) {
@@ -84,6 +103,7 @@ int Run(const Options& opt) {
   engine::StoredSettings::Load(engine::Paths::persistentDataPath());
   game::RegisterScenes();
   engine::SceneManager::LoadScene(0);
+  if (opt.autoplay) AutoPlayer::Install(seed);
 
   auto wallStart = Clock::now();
   long frames = 0;
@@ -120,6 +140,15 @@ int main(int argc, char** argv) {
       ->check(CLI::IsMember({"info", "warning", "error"}));
   app.add_option("--screenshot", opt.screenshot, "Save the last rendered frame as a PNG file");
   app.add_flag("--stats", opt.stats, "Print one JSON line of run figures at exit");
+  app.add_flag("--autoplay", opt.autoplay, "A bot plays: starts runs, taps, restarts after a game over");
+  std::string windowSize;
+  app.add_option("--window", windowSize, "Window size as WIDTHxHEIGHT, e.g. 1024x768 (default: the engine asset's)")
+      ->check(CLI::Validator(
+          [](std::string& v) {
+            int w, h;
+            return ParseWindowSize(v, w, h) ? std::string() : "expected WIDTHxHEIGHT, e.g. 1024x768";
+          },
+          "WxH"));
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
@@ -130,6 +159,7 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  if (!windowSize.empty()) ParseWindowSize(windowSize, opt.windowWidth, opt.windowHeight);
   if (opt.headless && !opt.screenshot.empty()) {
     std::fprintf(stderr, "pogovale: --screenshot needs a window; a headless run draws nothing\n\n%s",
                  app.help().c_str());

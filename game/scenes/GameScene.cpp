@@ -23,6 +23,7 @@
 #include "game/framework/PoolManager.h"
 #include "game/framework/PoolSettings.h"
 #include "game/level/ColorsController.h"
+#include "game/level/ColorsPreset.h"
 #include "game/level/ParticleSetuper.h"
 #include "game/level/SpawnController.h"
 #include "game/run/CameraController.h"
@@ -107,17 +108,7 @@ ParticleSystem* AddBurst(GameObject* go, Color color, int count, float speed, fl
 }
 
 void RegisterPoolTemplates() {
-  Templates::Register("ScorePointer", [](Transform* parent) {
-    GameObject* go = GameObject::Create("ScorePointer", parent);
-    go->tag = "ScorePointer";
-    auto* text = go->AddComponent<TextMesh>();
-    text->text = "BEST";
-    text->characterSize = 0.5f;
-    text->color = Color::FromRGBA8(255, 230, 120);
-    go->transform()->SetPosition({0, 4.5f, 0});
-    go->AddComponent<ScorePointer>();
-    return go;
-  });
+  RegisterScorePointerTemplate();
   Templates::Register("PowerUpsPickUp", [](Transform* parent) {
     GameObject* go = GameObject::Create("PowerUpsPickUp", parent);
     AddBurst(go, Color::FromRGBA8(120, 230, 255), 16, 4, 0.25f)->main.playOnAwake = true;
@@ -182,7 +173,12 @@ void BuildGameScene() {
   auto* reference = refs->AddComponent<ReferenceController>();
   reference->normalPlatformMaterial = PlatformMaterial(Color::FromRGBA8(96, 132, 255), Color::FromRGBA8(20, 24, 60), "Platform");
   reference->comboPlatformMaterial = PlatformMaterial(Color::FromRGBA8(255, 120, 200), Color::FromRGBA8(40, 16, 50), "ComboPlatform");
-  reference->invisiblePlatformMaterial = Unlit(Color(1, 1, 1, 0.3f), "InvisiblePlatform");
+  reference->invisiblePlatformMaterial = Material::Create(Shader::Find("Pogo/InvisibleRim"), "InvisiblePlatform");
+  // The looks the colour presets recolour (the colour controller writes their colours).
+  reference->backgroundPlatformMaterial = PlatformMaterial(Color::FromRGBA8(62, 76, 134), Color::FromRGBA8(32, 42, 82), "BackgroundPlatform");
+  reference->jumpPlatformMaterial = PlatformMaterial(Color::FromRGBA8(110, 230, 140), Color::FromRGBA8(16, 50, 30), "JumpPlatform");
+  reference->spikedPlatformMaterial = Unlit(Color::FromRGBA8(255, 84, 104), "Spikes");
+  reference->powerUpsMaterial = Unlit(Color::FromRGBA8(124, 242, 255), "PowerUps");
   auto mixer = std::make_shared<AudioMixer>("MusicMixer");
   mixer->ExposeParameter("lowpassParam", mixer->master(), MixerControl::LowpassCutoff);
   reference->musicEffectsMixer = mixer;
@@ -215,8 +211,16 @@ void BuildGameScene() {
   GameObject* levelObj = GameObject::Create("Level");
   auto* spawn = levelObj->AddComponent<SpawnController>();
   spawn->platformMaterial = reference->normalPlatformMaterial;
-  spawn->jumpPlatformMaterial = PlatformMaterial(Color::FromRGBA8(110, 230, 140), Color::FromRGBA8(16, 50, 30), "JumpPlatform");
-  GameObject::Create("ColorsController")->AddComponent<ColorsController>();
+  spawn->jumpPlatformMaterial = reference->jumpPlatformMaterial;
+  auto* colors = GameObject::Create("ColorsController")->AddComponent<ColorsController>();
+  colors->backgroundPlatformMaterial = reference->backgroundPlatformMaterial;
+  colors->platfromMaterial = reference->normalPlatformMaterial;
+  colors->jumpPlatformMaterial = reference->jumpPlatformMaterial;
+  colors->spikedPlatformMaterial = reference->spikedPlatformMaterial;
+  colors->powerUpsMaterial = reference->powerUpsMaterial;
+  colors->invisiblePlatformMaterial = reference->invisiblePlatformMaterial;
+  colors->spawnController = spawn;
+  colors->UsePresets(ColorsPresets::Get());
 
   // The ball.
   GameObject* ball = GameObject::Create("Player");
@@ -244,7 +248,8 @@ void BuildGameScene() {
   player->jumpPlatfromForce = TuneV(tune, "jumpPlatfromForce", player->jumpPlatfromForce);
   player->tapForceY = TuneF(tune, "tapForceY", player->tapForceY);
   player->minJumpDelay = TuneF(tune, "minJumpDelay", player->minJumpDelay);
-  player->hitEffectController = ball->AddComponent<HitEffectController>();
+  // Its own object: playing the effect moves the controller to the landing point.
+  player->hitEffectController = GameObject::Create("HitEffect")->AddComponent<HitEffectController>();
   player->comboPlatformHihlightMaterial = Material::Create(Shader::Find("Pogo/AdditiveTint"), "ComboHighlight");
   GameObject* appearing = GameObject::Create("PlayerAppearing");
   auto* sparks = AddBurst(appearing, kBallColor, 24, 2.5f, 0.2f);
@@ -256,9 +261,10 @@ void BuildGameScene() {
   GameObject* visuals = GameObject::Create("PowerUpVisualiser");
   player->powerUpVisualiser = visuals->AddComponent<PowerUpVisualiser>();
   player->comboVisualiser = GameObject::Create("ComboVisualizer")->AddComponent<ComboVisualizer>();
-  player->comboText1 = GameObject::Create("ComboText1")->AddComponent<FloatingText>();
-  player->comboText2 = GameObject::Create("ComboText2")->AddComponent<FloatingText>();
-  player->newComboStateText = GameObject::Create("ComboStateText")->AddComponent<FloatingText>();
+  ComboTexts comboTexts = BuildComboTexts();
+  player->comboText1 = comboTexts.countText1;
+  player->comboText2 = comboTexts.countText2;
+  player->newComboStateText = comboTexts.stateText;
 
   // The camera rig: the controller moves the rig, the shake moves the camera inside it.
   GameObject* rig = GameObject::Create("CameraRig");
@@ -273,6 +279,8 @@ void BuildGameScene() {
   cameraController->cameraRef = camera;
   cameraController->target = ball->transform();
   cameraController->cameraShake = camObj->AddComponent<CameraShake>();
+  cameraController->LoadSettings(Assets::RequireJson("camera"));
+  colors->cameraRef = camera;
 
   // Store and currencies.
   GameObject* storeObj = GameObject::Create("Store");
