@@ -187,8 +187,10 @@ ComboTexts BuildComboTexts() {
   // Text only: nothing here may catch a tap meant for the ball.
   if (auto* raycaster = canvas->GetComponent<GraphicRaycaster>()) raycaster->SetEnabled(false);
   ComboTexts texts;
-  texts.countText1 = MakeText(canvas->transform(), "ComboText1", {0.24f, 0.6f}, {520, 90});
-  texts.countText2 = MakeText(canvas->transform(), "ComboText2", {0.24f, 0.6f}, {520, 90});
-  texts.stateText = MakeText(canvas->transform(), "ComboStateText", {0.5f, 0.66f}, {1100, 240});
+  // Count texts just above where the ball peaks (it flies about a fifth in from the left);
+  // the tier text right of them and below the score, so the three rarely overlap.
+  texts.countText1 = MakeText(canvas->transform(), "ComboText1", {0.21f, 0.54f}, {520, 90});
+  texts.countText2 = MakeText(canvas->transform(), "ComboText2", {0.21f, 0.54f}, {520, 90});
+  texts.stateText = MakeText(canvas->transform(), "ComboStateText", {0.55f, 0.68f}, {1100, 240});
   return texts;
 }
