@@ -19,6 +19,7 @@
 #include "engine/core/Time.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
+#include "game/run/AutoPlayer.h"
 #include "game/run/RunStats.h"
 #include "game/scenes/Scenes.h"
 
@@ -35,6 +36,7 @@ struct Options {
   std::string screenshot;
   std::string logLevel = "info";
   bool stats = false;
+  bool autoplay = false;
   int windowWidth = 0, windowHeight = 0;  // 0: the engine asset's size
 };
 
@@ -71,6 +73,7 @@ int Run(const Options& opt) {
   ro.clock = std::make_unique<engine::SteppedClock>(cfg.value("headlessFrameTime", 1.0 / 60.0));
   ro.seed = opt.seed >= 0 ? uint64_t(opt.seed)
                           : (opt.headless ? 1 : uint64_t(std::random_device{}()));
+  const uint64_t seed = ro.seed;
   if (!opt.headless) ro.clock = std::make_unique<engine::RealClock>();
   engine::Runtime runtime(std::move(ro));
   engine::Time::SetFixedDeltaTime(tcfg.value("fixedDeltaTime", 0.02f));
@@ -100,6 +103,7 @@ int Run(const Options& opt) {
   engine::StoredSettings::Load(engine::Paths::persistentDataPath());
   game::RegisterScenes();
   engine::SceneManager::LoadScene(0);
+  if (opt.autoplay) AutoPlayer::Install(seed);
 
   auto wallStart = Clock::now();
   long frames = 0;
@@ -136,6 +140,7 @@ int main(int argc, char** argv) {
       ->check(CLI::IsMember({"info", "warning", "error"}));
   app.add_option("--screenshot", opt.screenshot, "Save the last rendered frame as a PNG file");
   app.add_flag("--stats", opt.stats, "Print one JSON line of run figures at exit");
+  app.add_flag("--autoplay", opt.autoplay, "A bot plays: starts runs, taps, restarts after a game over");
   std::string windowSize;
   app.add_option("--window", windowSize, "Window size as WIDTHxHEIGHT, e.g. 1024x768 (default: the engine asset's)")
       ->check(CLI::Validator(

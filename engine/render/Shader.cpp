@@ -57,6 +57,7 @@ constexpr const char* kInvisibleRimFs = R"(
 uniform vec4 _MainColor;
 uniform vec4 _RimColor;
 uniform float _RimPower;
+uniform float _Alpha;
 void main() {
   vec3 n = normalize(v_normal);
   vec3 toCamera = normalize(v_toCamera);
@@ -66,7 +67,7 @@ void main() {
   float edge = 1.0 - smoothstep(1.0, 3.0, min(d.x, d.y));
   float rim = clamp(max(fresnel, edge), 0.0, 1.0);
   vec4 c = mix(_MainColor, _RimColor, rim);
-  fragColor = vec4(applyFog(c.rgb), c.a);
+  fragColor = vec4(applyFog(c.rgb), c.a * _Alpha);
 }
 )";
 
@@ -121,7 +122,8 @@ struct ShaderTable {
              F("_yPosLow", 0), F("_yPosHigh", 0), F("_GradientStrength", 0),
              F("_EmissiveStrengh", 0)});
       t.Add("Pogo/InvisibleRim", BlendMode::Alpha, RenderQueue::kTransparent, kInvisibleRimFs,
-            {C("_MainColor", Color(1, 1, 1, 0.15f)), C("_RimColor", w), F("_RimPower", 2)});
+            {C("_MainColor", Color(1, 1, 1, 0.15f)), C("_RimColor", w), F("_RimPower", 2),
+             F("_Alpha", 1)});
       t.Add("Pogo/AdditiveTint", BlendMode::Additive, RenderQueue::kTransparent,
             kAdditiveTintFs, {C("_TintColor", Color(0.5f, 0.5f, 0.5f, 0.5f)), F("_Fade", 0)});
       return t;

@@ -9,9 +9,10 @@
 //                            to _ColorHigh (at _yPosHigh), blended in by _GradientStrength
 //                            over plain _ColorHigh; side faces tinted by _ColorX and top
 //                            faces by _ColorY; brightened by 1 + _EmissiveStrengh
-//   "Pogo/InvisibleRim"      _MainColor, _RimColor, _RimPower
+//   "Pogo/InvisibleRim"      _MainColor, _RimColor, _RimPower, _Alpha
 //                            a see-through body in _MainColor whose faces glow _RimColor
-//                            toward their edges and at grazing angles (alpha blended)
+//                            toward their edges and at grazing angles (alpha blended);
+//                            _Alpha (default 1) scales the whole surface's opacity
 //   "Pogo/AdditiveTint"      _TintColor, _Fade
 //                            additive glow of _TintColor.rgb * _TintColor.a; with _Fade 1 it
 //                            fades out toward the top of each face

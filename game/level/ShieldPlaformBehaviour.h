@@ -1,11 +1,27 @@
-// ShieldPlaformBehaviour: a gap-filling platform that only a shielded (or ultra) ball
-// bounces on. OnHit reacts to the bounce; its fade comes with the level.
+// ShieldPlaformBehaviour: the see-through pad in every gap column. Only a shielded (or
+// ultra-combo) ball bounces on it; it lights up when hit and fades out over half a second.
+// It has no collision box of its own, only the trigger the ball's rule reacts to.
 #pragma once
 
-#include "engine/core/Component.h"
+#include "game/level/Platform.h"
 
-class ShieldPlaformBehaviour : public engine::Component {
+namespace engine { class MeshRenderer; }
+
+class ShieldPlaformBehaviour : public Platform {
  public:
-  void OnHit() { ++hits; }
-  int hits = 0;
+  engine::MeshRenderer* graphicsRenderer = nullptr;
+  engine::RoutineHandle fadeCoroutine;
+  float maxAlphaValue = 0.7f;
+
+  static constexpr float fadeDuration = 0.5f;
+
+  /// The ball bounced on the pad: show it and fade it out.
+  void OnHit();
+
+  void Awake() override;
+  void OnEnable() override;
+
+ private:
+  engine::Routine Fade();
+  void SetAlpha(float alpha);
 };

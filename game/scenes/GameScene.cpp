@@ -24,6 +24,7 @@
 #include "game/framework/PoolSettings.h"
 #include "game/level/ColorsController.h"
 #include "game/level/ColorsPreset.h"
+#include "game/level/LevelTemplates.h"
 #include "game/level/ParticleSetuper.h"
 #include "game/level/SpawnController.h"
 #include "game/run/CameraController.h"
@@ -32,6 +33,7 @@
 #include "game/run/FloatingText.h"
 #include "game/run/GameController.h"
 #include "game/run/HitEffectController.h"
+#include "game/run/ItemTemplates.h"
 #include "game/run/PhysicsHelper.h"
 #include "game/run/PlayerController.h"
 #include "game/run/PowerUpVisualiser.h"
@@ -153,6 +155,8 @@ void RegisterGameTemplates() {
   done = true;
   RegisterPoolTemplates();
   RegisterSkinTemplates();
+  RegisterItemTemplates();
+  RegisterLevelTemplates();  // after the items: their templates are kept
 }
 
 void BuildGameScene() {
@@ -210,8 +214,6 @@ void BuildGameScene() {
   // The level.
   GameObject* levelObj = GameObject::Create("Level");
   auto* spawn = levelObj->AddComponent<SpawnController>();
-  spawn->platformMaterial = reference->normalPlatformMaterial;
-  spawn->jumpPlatformMaterial = reference->jumpPlatformMaterial;
   auto* colors = GameObject::Create("ColorsController")->AddComponent<ColorsController>();
   colors->backgroundPlatformMaterial = reference->backgroundPlatformMaterial;
   colors->platfromMaterial = reference->normalPlatformMaterial;
@@ -279,6 +281,8 @@ void BuildGameScene() {
   cameraController->cameraRef = camera;
   cameraController->target = ball->transform();
   cameraController->cameraShake = camObj->AddComponent<CameraShake>();
+  SetUpLevel(spawn, pools, cameraController);  // level pools, settings, spawn origin and recycler
+  SetUpRunItems(player, pools, reference);  // item pools and the ball's power-up and combo visuals
   cameraController->LoadSettings(Assets::RequireJson("camera"));
   colors->cameraRef = camera;
 

@@ -66,6 +66,7 @@ TEST_F(RunFixture, TheShieldRescuesAFallingBall) {
 TEST_F(RunFixture, AFreeReviveFlysToANewPlatformThenTheNextDeathEndsTheRun) {
   StartRun();
   player->reviveCount = 1;
+  level->nextLinePositionX = 60;  // the level is laid up to x = 60
   body->SetPosition({40, -2.5f});
   Steps(1);
   EXPECT_TRUE(GameController::IsGameActive());  // no game over

@@ -41,7 +41,6 @@ struct RunFixture : ::testing::Test {
     engine::BuildScope scope;
     engine::GameObject::Create("refs")->AddComponent<ReferenceController>();
     level = engine::GameObject::Create("level")->AddComponent<SpawnController>();
-    level->stripColumns = 0;  // only the start strip: tests lay their own platforms
     engine::GameObject* ball = engine::GameObject::Create("Player");
     ball->tag = PhysicsHelper::TagPlayer;
     ball->layer = PhysicsHelper::LayerPlayer();

@@ -1,0 +1,80 @@
+#include "game/level/MovingPlatformBehaviour.h"
+
+#include <algorithm>
+
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "game/framework/Pool.h"
+#include "game/framework/PoolManager.h"
+#include "game/level/SpecialSpawnItem.h"
+
+using namespace engine;
+
+void MovingPlatformBehaviour::Init(MovingPlatformSpawnSettings* settings) {
+  Vector3 p = transform()->position();
+  minPositionX = p.x;
+  maxPositionX = p.x + float(settings ? settings->movingSpaceLength : 0);
+  speedSign = 1;
+  isFirstPlarform = false;
+  guideLines = {};
+  currentlySpawningMovingPlatform.push_back(this);
+  if (!settings) {
+    // Without its group's settings the platform moves alone and lays no guideline.
+    for (MovingPlatformBehaviour* m : currentlySpawningMovingPlatform) m->active = true;
+    currentlySpawningMovingPlatform.clear();
+    return;
+  }
+  if (!settings->inited) {
+    float min = minPositionX, max = maxPositionX;
+    float amount = float(settings->platformsAmount);
+    auto place = [](const char* pool, Vector3 at) -> GameObject* {
+      Pool* p = PoolManager::PoolExists(pool) ? PoolManager::GetPoolByName(pool) : nullptr;
+      return p ? p->GetPooledObject(at, true) : nullptr;
+    };
+    guideLines[0] = place("LeftGuideline", {min - 1, -1, 0});
+    guideLines[1] = place("CentralGuideline", {min + (max + amount - min) * 0.5f - 0.5f, -1, 0});
+    if (guideLines[1]) {
+      Vector3 s = guideLines[1]->transform()->localScale();
+      guideLines[1]->transform()->SetLocalScale({amount + float(settings->movingSpaceLength), s.y, s.z});
+    }
+    guideLines[2] = place("RightGuideline", {max + amount, -1, 0});
+    settings->inited = true;
+    isFirstPlarform = true;
+  }
+  if (int(currentlySpawningMovingPlatform.size()) >= settings->platformsAmount) {
+    for (MovingPlatformBehaviour* m : currentlySpawningMovingPlatform) m->active = true;
+    currentlySpawningMovingPlatform.clear();
+  }
+}
+
+void MovingPlatformBehaviour::Update() {
+  if (!active) return;
+  Vector3 p = transform()->position();
+  float step = movingSpeed * Time::deltaTime();
+  if (speedSign > 0) {
+    if (p.x < maxPositionX) transform()->SetPosition({p.x + step, p.y, p.z});
+    else speedSign = -1;
+  } else {
+    if (p.x > minPositionX) transform()->SetPosition({p.x - step, p.y, p.z});
+    else speedSign = 1;
+  }
+}
+
+void MovingPlatformBehaviour::OnDisable() {
+  active = false;
+  if (isFirstPlarform) {
+    for (GameObject*& g : guideLines) {
+      if (g) g->SetActive(false);
+      g = nullptr;
+    }
+    isFirstPlarform = false;
+  }
+  // A group cut short (recycled before its last platform was placed) is not waited for.
+  auto& group = currentlySpawningMovingPlatform;
+  group.erase(std::remove(group.begin(), group.end(), this), group.end());
+}
+
+void MovingPlatformBehaviour::OnDestroy() {
+  auto& group = currentlySpawningMovingPlatform;
+  group.erase(std::remove(group.begin(), group.end(), this), group.end());
+}

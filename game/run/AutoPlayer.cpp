@@ -1,0 +1,227 @@
+#include "game/run/AutoPlayer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Input.h"
+#include "engine/core/Time.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/render/Screen.h"
+#include "game/level/PlatformType.h"
+#include "game/level/SpawnController.h"
+#include "game/run/GameController.h"
+#include "game/run/PlayerController.h"
+
+using namespace engine;
+
+namespace {
+constexpr float kBallRadius = 0.5f;
+constexpr float kLostBelowY = -2.0f;
+// Frames between feeding a tap and the physics step that applies it: the tap becomes
+// input in the next frame, whose Update marks it, and the step after that slams.
+constexpr float kTapLatencyFrames = 2.0f;
+}  // namespace
+
+AutoPlayer* AutoPlayer::Install(uint64_t seed) {
+  GameObject* holder = GameObject::Create("AutoPlayer");
+  GameObject::DontDestroyOnLoad(holder);
+  auto* bot = holder->AddComponent<AutoPlayer>();
+  bot->state_ ^= seed * 0xbf58476d1ce4e5b9ull + 1;
+  return bot;
+}
+
+float AutoPlayer::Next01() {
+  // splitmix64
+  uint64_t z = (state_ += 0x9e3779b97f4a7c15ull);
+  z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+  z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+  z ^= z >> 31;
+  return float(z >> 40) / float(1ull << 24);
+}
+
+void AutoPlayer::Update() {
+  GameController* gc = GameController::instance;
+  if (!gc || !PlayerController::instance) return;
+  if (gc != scene_) {  // a new scene: back to the menu
+    scene_ = gc;
+    sawRun_ = false;
+    timer_ = 0;
+  }
+  if (gc->isGameActive) {
+    sawRun_ = true;
+    timer_ = 0;
+    PlayRun();
+    return;
+  }
+  timer_ += Time::deltaTime();
+  if (!sawRun_) {
+    if (timer_ >= menuDelay) {
+      ++runsStarted;
+      GameController::OnStartGame();
+    }
+  } else if (timer_ >= restartDelay) {
+    timer_ = 0;
+    GameController::RestartGame(true);
+  }
+}
+
+AutoPlayer::Outcome AutoPlayer::Predict(Vector2 p, Vector2 v, float delayBeforeSlam, float slamSpeed) const {
+  Outcome out;
+  const SpawnController* level = SpawnController::instance;
+  const PlayerController* ball = PlayerController::instance;
+  if (!level || !ball) return out;
+  const float g = Physics2D::gravity().y;
+  const float dt = Time::fixedDeltaTime() > 0 ? Time::fixedDeltaTime() : 0.02f;
+  const bool tough = ball->isShieldActive || ball->combo >= ball->middleStateHits;
+  const float r = kBallRadius;
+
+  // Column j as the ball meets it: solid (with its top), or nothing to touch.
+  struct Col {
+    bool solid = false;
+    float top = 0;
+    int id = 0;
+    bool combo = false;
+  };
+  auto column = [&](int j) {
+    Col c;
+    const SpawnController::PlacedColumn* placed = level->PlacedColumnAt(j);
+    if (!placed) {
+      // Not placed yet (ahead of the view): assume ground at 0.
+      c.solid = j >= level->nextLinePositionX;
+      return c;
+    }
+    bool gap = placed->platformID == int(PlatformType::Shield) || placed->platformID < 0;
+    if (gap && !ball->isShieldActive) return c;  // the shield pads only carry a shielded ball
+    c.solid = true;
+    c.top = placed->height;
+    c.id = gap ? int(PlatformType::Normal) : placed->platformID;
+    c.combo = placed->isComboPlatform;
+    return c;
+  };
+  // The first solid column the circle at (x, y) touches, or -1.
+  auto touching = [&](float x, float y, Col& hit) {
+    for (int j = int(std::floor(x + 0.5f)) - 1; j <= int(std::floor(x + 0.5f)) + 1; ++j) {
+      Col c = column(j);
+      if (!c.solid) continue;
+      float nx = std::clamp(x, float(j) - 0.5f, float(j) + 0.5f);
+      float ny = std::clamp(y, c.top - 2.0f, c.top);
+      if ((x - nx) * (x - nx) + (y - ny) * (y - ny) <= r * r) {
+        hit = c;
+        return j;
+      }
+    }
+    return -1;
+  };
+  // A first touch, judged by the landing rule: side hits and pushes over an edge hurt.
+  auto judge = [&](float x, float y, int j, const Col& c) {
+    out.lands = true;
+    out.x = x;
+    out.column = j;
+    out.top = c.top;
+    out.platformID = c.id;
+    float left = float(j) - 0.5f, right = float(j) + 0.5f;
+    for (Col n = column(j - 1); n.solid && n.top == c.top && left > float(j) - 12; n = column(int(left - 0.5f) - 1))
+      left -= 1;
+    for (Col n = column(j + 1); n.solid && n.top == c.top && right < float(j) + 12; n = column(int(right + 0.5f) + 1))
+      right += 1;
+    // The rule's limits are 0.25 before the left edge and 0.45 past the right one; the
+    // contact solver moves the ball a little before the rule reads its x, so keep clear.
+    if (y < c.top || left - x > 0.05f || x - right >= 0.25f) {
+      out.value = -60;
+      return out;
+    }
+    out.value = 10;
+    switch (PlatformType(c.id)) {
+      case PlatformType::Spiked: out.value = tough ? 5 : -100; break;
+      case PlatformType::Mob: out.value = tough ? 8 : -20; break;
+      case PlatformType::Jump: out.value = 14; break;
+      default: break;
+    }
+    if (c.combo && out.value > 0) out.value += 10;
+    return out;
+  };
+
+  Col hit;
+  bool wasTouching = touching(p.x, p.y, hit) >= 0;
+  float t = 0;
+  bool slammed = slamSpeed == 0;
+  for (int step = 0; step < 300; ++step) {
+    if (!slammed && t >= delayBeforeSlam - 1e-4f) {
+      v.y = -slamSpeed;
+      slammed = true;
+    }
+    Vector2 from = p;
+    v.y += g * dt;
+    p += v * dt;
+    t += dt;
+    // Look between the steps too: a slammed ball moves most of a column per step.
+    for (int k = 1; k <= 4; ++k) {
+      Vector2 q = from + (p - from) * (float(k) / 4.0f);
+      int j = touching(q.x, q.y, hit);
+      if (j < 0) {
+        wasTouching = false;
+        continue;
+      }
+      if (!wasTouching) return judge(q.x, q.y, j, hit);
+    }
+    if (p.y < kLostBelowY) return out;  // falls out of the level
+  }
+  return out;
+}
+
+int AutoPlayer::Judge(const Outcome& o, bool accelerated) const {
+  if (!o.lands) return -1000;
+  if (o.value <= 0) return o.value;
+  const PlayerController* ball = PlayerController::instance;
+  // The bounce this landing gives, and whether some tap after it reaches safety again.
+  Vector2 v;
+  if (o.platformID == int(PlatformType::Jump))
+    v = {ball->jumpPlatfromForce.x * ball->inertiaCoef * ball->SpeedCoef(), ball->jumpPlatfromForce.y};
+  else if (accelerated)
+    v = {ball->platformHitForce.x * ball->axcelHitCoefX * ball->SpeedCoef(), ball->axcelHitCoefY * ball->platformHitForce.y};
+  else
+    v = {ball->platformHitForce.x * ball->SpeedCoef(), ball->platformHitForce.y};
+  Vector2 p{o.x, o.top + kBallRadius};
+  float slam = ball->tapForceY * (o.platformID == int(PlatformType::Jump) ? 1.5f : 1.0f) * ball->SpeedCoef();
+  int best = -1000;
+  Outcome next = Predict(p, v, 0, 0);
+  if (next.lands) best = next.value;
+  for (float delay = 0.1f; delay < 1.2f && best <= 0; delay += 0.1f) {
+    Outcome n = Predict(p, v, delay, slam);
+    if (n.lands) best = std::max(best, n.value);
+  }
+  return best > 0 ? o.value : o.value - 40;
+}
+
+void AutoPlayer::PlayRun() {
+  PlayerController* ball = PlayerController::instance;
+  Rigidbody2D* body = ball->rigidbodyRef;
+  if (cooldownFrames_ > 0) {
+    --cooldownFrames_;
+    return;
+  }
+  if (!body || !body->simulated() || !ball->isFirstTapPerformed || ball->taped) return;
+  if (ball->lastPlatfomrHitTime != lastLandingTime_) {
+    lastLandingTime_ = ball->lastPlatfomrHitTime;
+    hesitating_ = Next01() < hesitation;  // one choice per bounce
+  }
+  if (ball->state == PlayerController::State::Accelerating || ball->isTapsDisabled) return;
+  Vector2 p = body->position(), v = body->velocity();
+  float latency = (kTapLatencyFrames - 0.5f) * (Time::deltaTime() > 0 ? Time::deltaTime() : 1.0f / 60.0f);
+  float k = ball->state == PlayerController::State::HittedJumpPlatform ? 1.5f : 1.0f;
+  float slam = ball->tapForceY * k * ball->SpeedCoef();
+  int stayValue = Judge(Predict(p, v, 0, 0), false);
+  // Whether the slam comes a physics step sooner or later depends on the frame's phase:
+  // the tap must be good either way.
+  int tapValue = std::min(Judge(Predict(p, v, latency, slam), true),
+                          Judge(Predict(p, v, latency - Time::fixedDeltaTime(), slam), true));
+  if (tapValue <= stayValue) return;
+  // A landing that is merely fine is worth a tap only for a combo platform.
+  if (stayValue > 0 && tapValue - stayValue < 10) return;
+  if (hesitating_) return;
+  Input::FeedTap({float(Screen::width()) * 0.5f, float(Screen::height()) * 0.5f});
+  ++tapsFed;
+  cooldownFrames_ = int(kTapLatencyFrames);
+}

@@ -1,0 +1,63 @@
+// AutoPlayer: a bot that plays the game (--autoplay). It starts a run from the menu, taps
+// the screen at sensible moments and, after a game over, restarts the scene after a short
+// pause. To decide, it follows the ball's flight ahead (gravity only, as the physics step
+// moves it) over the columns the level generator has placed, once without a tap and once
+// with a tap now, and taps when that turns a fall, spikes or a mob into a landing, or a
+// plain landing into a combo one. Now and then it hesitates on purpose, so runs end.
+//
+// Its choices come from its own generator seeded with the run's seed, so a seed replays
+// the same games.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+class GameController;
+
+class AutoPlayer : public engine::Component {
+ public:
+  /// Seconds in the menu before starting a run.
+  float menuDelay = 1.5f;
+  /// Seconds on the game-over page before restarting.
+  float restartDelay = 1.2f;
+  /// Chance per tap the bot would make that it lets the moment pass.
+  float hesitation = 0.02f;
+
+  /// Runs started and taps fed (for tests and figures).
+  int runsStarted = 0;
+  int tapsFed = 0;
+
+  /// Puts a bot on a persistent object (it survives scene reloads).
+  static AutoPlayer* Install(uint64_t seed);
+
+  /// Where a flight ends: a landing on a column (x, and what it is worth) or a death.
+  struct Outcome {
+    bool lands = false;
+    float x = 0;
+    int column = 0;
+    float top = 0;       // the platform's top
+    int platformID = 0;  // what it landed on
+    int value = 0;       // higher is better; negative: the ball dies or gets hurt there
+  };
+  /// Follows a flight from p with velocity v until it lands or falls out of the level.
+  Outcome Predict(engine::Vector2 p, engine::Vector2 v, float delayBeforeSlam, float slamSpeed) const;
+
+  /// What a landing is worth, counting whether the bounce it gives can reach safety again
+  /// (accelerated: the landing follows a tap).
+  int Judge(const Outcome& outcome, bool accelerated) const;
+
+  void Update() override;
+
+ private:
+  float Next01();
+  void PlayRun();
+  uint64_t state_ = 0x9e3779b97f4a7c15ull;
+  GameController* scene_ = nullptr;  // the run controller of the scene being played
+  bool sawRun_ = false;
+  bool hesitating_ = false;
+  float timer_ = 0;
+  float lastLandingTime_ = -1;
+  int cooldownFrames_ = 0;  // frames until a fed tap has reached the ball
+};
