@@ -55,9 +55,9 @@ void PlayerController::OnComboIncreased() {
 
 namespace {
 void TintHighlight(PlayerController& p, ComboState state) {
-  if (!p.comboPlatformHihlightMaterial || !p.comboVisualiser) return;
+  if (!p.comboPlatformHihlightMaterial) return;
   p.comboPlatformHihlightMaterial->SetColor(p.comboPlatformMatColorTintId,
-                                            p.comboVisualiser->GetStateColor(state).WithAlpha(0.1f));
+                                            ComboVisualizer::GetStateColor(state).WithAlpha(0.1f));
 }
 void SetTrail(PlayerController& p, float rate, const Color* color) {
   if (!p.trailParticleSetuper) return;
