@@ -170,8 +170,11 @@ class PlayerController : public engine::Component {
   void BreakBooster();
   void BreakAllPowerUps();
   void OnPortalExit();
-  /// The pick-ups: "EnergyField", "Shield", "Booster" and "Portal" triggers.
+  /// The pick-ups: "EnergyField", "Shield", "Booster" and "Portal" triggers (and the
+  /// coins magnet's "CoinsMagnet").
   void OnPowerUpTriggerEntered(engine::GameObject* item);
+  /// The running booster flight; a new booster replaces it.
+  engine::RoutineHandle boosterTrajectoryCoroutine;
 
   // --- lifecycle ----------------------------------------------------------------------
   void Awake() override;
@@ -198,6 +201,14 @@ class PlayerController : public engine::Component {
   engine::Routine SpeedScoreRoutine(float duration);
   engine::Routine ComboSpeedRoutine(float newValue);
   engine::Routine ReviveMove(engine::Vector3 target);
+  engine::Routine ShieldAnimation(float shieldDuration);
+  engine::Routine BoosterTrajectoryController(float boostTime);
+  engine::Routine PortalMove(engine::Vector3 target);
+  engine::Routine PortalExit();
+  /// Puts the skin graphics (the whole tree) on a layer.
+  void SetGraphicsLayer(int layer);
+  /// Shows or hides the skin graphics and the trail (portal passage).
+  void ShowGraphicsAndTrail(bool shown);
 
   bool isDisabled_ = false;
   bool reviving_ = false;
