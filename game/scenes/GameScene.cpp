@@ -33,6 +33,7 @@
 #include "game/run/FloatingText.h"
 #include "game/run/GameController.h"
 #include "game/run/HitEffectController.h"
+#include "game/run/ItemTemplates.h"
 #include "game/run/PhysicsHelper.h"
 #include "game/run/PlayerController.h"
 #include "game/run/PowerUpVisualiser.h"
@@ -154,6 +155,7 @@ void RegisterGameTemplates() {
   done = true;
   RegisterPoolTemplates();
   RegisterSkinTemplates();
+  RegisterItemTemplates();
   RegisterLevelTemplates();  // after the items: their templates are kept
 }
 
@@ -280,6 +282,7 @@ void BuildGameScene() {
   cameraController->target = ball->transform();
   cameraController->cameraShake = camObj->AddComponent<CameraShake>();
   SetUpLevel(spawn, pools, cameraController);  // level pools, settings, spawn origin and recycler
+  SetUpRunItems(player, pools, reference);  // item pools and the ball's power-up and combo visuals
   cameraController->LoadSettings(Assets::RequireJson("camera"));
   colors->cameraRef = camera;
 
