@@ -19,8 +19,9 @@ engine::Vector3 PowerUpOffset(PowerUpType type) {
   return type == PowerUpType::EnergyField ? engine::Vector3{0, 2.0f, 0} : engine::Vector3{0, 0.1f, 0};
 }
 
-void AddGaps(std::vector<QueueElement>& queue, int count) {
-  for (int i = 0; i < count; ++i) queue.push_back(QueueElement::Air);
+// Gap columns stand at the group's height too (their shield pads do).
+void AddGaps(std::vector<QueueElement>& queue, int count, float h) {
+  for (int i = 0; i < count; ++i) queue.emplace_back(PlatformType::Shield, h);
 }
 
 // A Normal column that may carry a power-up of a uniformly drawn kind.
@@ -82,7 +83,7 @@ void PlatformsSettingsContainer::GetStandartPlatformSpawnQueue(const PlatformSpa
   int basic = settings.GetRandomBasicPlatformsAmount();
   int extra = settings.GetRandomExtraPlatformsAmount();
   int before = Random::Range(0, extra + 1);
-  AddGaps(queue, gap);
+  AddGaps(queue, gap, h);
   for (int i = 0; i < before; ++i) queue.emplace_back(PlatformType::Normal, h);
   for (int i = 0; i < basic; ++i) {
     SpecialSpawnItem* item = nullptr;
@@ -109,7 +110,7 @@ void PlatformsSettingsContainer::GetSpikedPlatformSpawnQueue(const PlatformSpawn
     if (extra == 0) extra = 1;
   }
   Handler().SetAdditionalSpaceBeforePlatform(0);
-  AddGaps(queue, gap);
+  AddGaps(queue, gap, h);
   for (int i = 0; i < before; ++i) AddNormalWithChance(queue, h);
   for (int i = 0; i < basic; ++i) queue.emplace_back(PlatformType::Spiked, h);
   for (int i = before; i < extra; ++i) AddNormalWithChance(queue, h);
@@ -125,7 +126,7 @@ void PlatformsSettingsContainer::GetMobPlatformSpawnQueue(const PlatformSpawnSet
   int basic = settings.GetRandomBasicPlatformsAmount();
   int extra = settings.GetRandomExtraPlatformsAmount();
   int before = Random::Range(0, extra + 1);
-  AddGaps(queue, gap);
+  AddGaps(queue, gap, h);
   for (int i = 0; i < before; ++i) queue.emplace_back(PlatformType::Normal, h);
   for (int i = 0; i < basic; ++i) {
     bool combo = Random::Range(0, 2) == 0;
@@ -158,7 +159,7 @@ void PlatformsSettingsContainer::GetMovingPlatformSpawnQueue(const PlatformSpawn
   }
   Handler().SetAdditionalSpaceBeforePlatform(travel + 1);
   MovingPlatformSpawnSettings* group = Handler().NewMovingGroup(basic, travel);
-  AddGaps(queue, gap);
+  AddGaps(queue, gap, h);
   for (int i = 0; i < basic; ++i) queue.emplace_back(PlatformType::Moving, h, group);
-  AddGaps(queue, travel);
+  AddGaps(queue, travel, h);
 }
