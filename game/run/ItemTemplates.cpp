@@ -370,6 +370,9 @@ GameObject* BuildPortal(Transform* parent, bool entry) {
   root->AddComponent<Portal>();
   const Color c = entry ? kPortalInViolet : kPortalOutAmber;
   GameObject* g = GameObject::Create("Graphics", root->transform());
+  // An exit stands on its platform's top (the ball comes out there and bounces off the
+  // platform), so its ring is raised to stand on the platform like an entry's.
+  if (!entry) g->transform()->SetLocalPosition({0, 0.5f, 0});
   Part("Glow", g->transform(), Mesh::Sphere(), entry ? m.portalInGlow : m.portalOutGlow, {0, 0, 0.3f}, {2.4f, 2.4f, 0.2f});
   Part("Core", g->transform(), Mesh::Sphere(), m.portalCore, {0, 0, 0.15f}, {1.45f, 1.45f, 0.1f});
   Spinning(Part("Ring", g->transform(), RingMesh(), entry ? m.portalInRing : m.portalOutRing, {0, 0, 0}, {1.6f, 1.6f, 1.6f}),
@@ -525,9 +528,10 @@ GameObject* BuildCoinPickUp(Transform* parent, bool relax) {
 
 // --- what the ball carries ----------------------------------------------------------------
 
-void BuildPowerUpIndicators(PowerUpVisualiser* v) {
+void BuildPowerUpIndicators(PowerUpVisualiser* v, Transform* ball) {
   ItemMaterials& m = Mats();
   Transform* t = v->transform();
+  v->playerTransform = ball;
   // Shield: a glowing bubble around the ball.
   GameObject* shield = GameObject::Create("ShieldIndicator", t);
   Part("Bubble", shield->transform(), Mesh::Sphere(), m.shieldBubble, {0, 0, 0}, {1.55f, 1.55f, 1.55f});
@@ -556,8 +560,9 @@ void BuildPowerUpIndicators(PowerUpVisualiser* v) {
   magnet->SetActive(false);
 }
 
-void BuildComboGlow(ComboVisualizer* v) {
+void BuildComboGlow(ComboVisualizer* v, Transform* ball) {
   Transform* t = v->transform();
+  v->playerTransform = ball;
   GameObject* glow = GameObject::Create("Glow", t);
   auto* halo = Stream(glow, Color::white(), 0, {0.3f, 0.8f}, {1.3f, 2.0f}, {0.35f, 0.6f}, 0.25f,
                       ParticleSimulationSpace::Local, 90);
@@ -666,8 +671,8 @@ void SetUpRunItems(PlayerController* player, PoolManager* pools, ReferenceContro
     player->comboPlatformHihlightMaterial->SetFloat("_Fade", 1);
     ComboHighlightMaterial() = player->comboPlatformHihlightMaterial;
   }
-  if (player->powerUpVisualiser) BuildPowerUpIndicators(player->powerUpVisualiser);
-  if (player->comboVisualiser) BuildComboGlow(player->comboVisualiser);
+  if (player->powerUpVisualiser) BuildPowerUpIndicators(player->powerUpVisualiser, player->transform());
+  if (player->comboVisualiser) BuildComboGlow(player->comboVisualiser, player->transform());
   if (references) AddTrailSparks(references->defaultTrailObject);
   BuildSpeedLines();
   BuildCoinsMagnet(player);

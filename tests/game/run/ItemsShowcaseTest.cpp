@@ -138,8 +138,8 @@ TEST(ItemsShowcaseTest, EveryItemLookInOnePicture) {
     spawn("ShieldPowerUp", {-1, 0.1f, 0});
     spawn("BoosterPowerUp", {0.5f, 0.1f, 0});
     spawn("EnergyFieldPowerUp", {6.5f, 2.0f, 0});
-    spawn("PortalIn", {9, 1.5f, 0});
-    spawn("PortalOut", {11.5f, 1.3f, 0});
+    spawn("PortalIn", {9, 1.0f, 0});    // an entry 0.5 above its platform
+    spawn("PortalOut", {11.5f, 0.5f, 0});  // an exit on its platform's top
     spawn("PlatformMob", {13, 0, 0});
     spawn("CoinsMagnetPowerUp", {17, 0.1f, 0});
     spawn("PowerUpDisabler", {18.5f, 0, 0});
