@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "engine/render/ParticleSystem.h"
+#include "game/level/ColorsController.h"
+#include "game/level/ColorsPreset.h"
 #include "game/level/ParticleSetuper.h"
 #include "tests/game/run/PowerUpFixture.h"
 
@@ -157,13 +159,23 @@ TEST_F(ComboTest, AComboPerkOnCountOneFiresOnEveryBreak) {
   EXPECT_TRUE(player->isShieldActive);
 }
 
-TEST_F(ComboTest, BreakingFromTheUltraTierHandsTheColoursBack) {
-  // Without a colour controller in the scene the calls are safe; the tier and glow reset.
-  HitUntil(15);
-  EXPECT_EQ(player->comboState, ComboState::Ultra);
-  player->BreakCombo(true);
+TEST_F(ComboTest, AMissFromTheUltraTierHandsTheLevelItsColoursBack) {
+  ColorsPreset level, ultra;
+  auto* colors = GameObject::Create("colors")->AddComponent<ColorsController>();
+  colors->levelPreset = &level;
+  colors->ultraComboPreset = &ultra;
+  HitUntil(14);
+  EXPECT_EQ(ColorsController::CurrentPreset(), nullptr) << "below the top tier the colours stay";
+  PlayerController::OnComboPlatformHitted();
+  EXPECT_EQ(ColorsController::CurrentPreset(), &ultra);
+  player->OnNotComboPlatformHitted();
+  EXPECT_EQ(ColorsController::CurrentPreset(), &level);
   EXPECT_EQ(player->comboState, ComboState::None);
-  EXPECT_EQ(player->combo, 1);
+  // A break below the top tier leaves the colours alone.
+  colors->currentPreset = nullptr;
+  HitUntil(12);
+  player->BreakCombo(true);
+  EXPECT_EQ(ColorsController::CurrentPreset(), nullptr);
 }
 
 // --- the trigger, with real physics --------------------------------------------------------
