@@ -509,6 +509,15 @@ GameObject* BuildPowerUpsPickUp(Transform* parent) {
   return go;
 }
 
+// Spikes or a mob smashed: grey shards and hot sparks falling away.
+GameObject* BuildSpikesBreak(Transform* parent) {
+  GameObject* go = BuildEffect("SpikesBreakParticle", parent, 1.0f);
+  Burst(go, Color::FromRGBA8(215, 215, 228), 18, {3, 6}, {0.16f, 0.3f}, {0.45f, 0.8f}, 0.35f, 0.9f);
+  Burst(GameObject::Create("Sparks", go->transform()), Color::FromRGBA8(255, 110, 120), 14, {4, 7}, {0.08f, 0.16f},
+        {0.25f, 0.45f}, 0.2f, 0.3f);
+  return go;
+}
+
 GameObject* BuildCoinPickUp(Transform* parent, bool relax) {
   GameObject* go = BuildEffect(relax ? "CoinPickUpRelaxParticle" : "CoinPickUpParticle", parent, 0.8f);
   if (relax) {
@@ -631,7 +640,7 @@ const std::vector<ItemPool>& ItemPools() {
       {"PortalIn", 2},           {"PortalOut", 2},          {"PlatformMob", 3},
       {"PowerUpDisabler", 1},    {"Coin", 12},              {"CoinsMagnetPowerUp", 1},
       {"ComboTrigger", 4},       {"ComboColumnHitParticle", 3}, {"PowerUpsPickUp", 2},
-      {"CoinPickUpParticle", 6}, {"CoinPickUpRelaxParticle", 3},
+      {"CoinPickUpParticle", 6}, {"CoinPickUpRelaxParticle", 3}, {"SpikesBreakParticle", 4},
   };
   return pools;
 }
@@ -649,6 +658,9 @@ void RegisterItemTemplates() {
   Templates::Register("ComboTrigger", BuildComboTrigger);
   Templates::Register("ComboColumnHitParticle", BuildComboColumnHit);
   Templates::Register("PowerUpsPickUp", BuildPowerUpsPickUp);
+  // Replaces the scene's first break burst, which stayed active after playing, so every
+  // smash took a new copy from its pool; this one goes back to the pool when it is done.
+  Templates::Register("SpikesBreakParticle", BuildSpikesBreak);
   Templates::Register("CoinPickUpParticle", [](Transform* p) { return BuildCoinPickUp(p, false); });
   Templates::Register("CoinPickUpRelaxParticle", [](Transform* p) { return BuildCoinPickUp(p, true); });
 }

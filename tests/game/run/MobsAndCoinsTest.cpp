@@ -86,6 +86,27 @@ TEST_F(MobsAndCoinsTest, AMobFallingBehindTheRecyclingPointLeaves) {
   EXPECT_FALSE(mob->active);
 }
 
+TEST_F(MobsAndCoinsTest, AShieldedBallSmashesAMobAndTheBurstGoesBackToItsPool) {
+  GameObject* go = Spawn("PlatformMob", {40, 29.55f, 0});
+  MobSpawnSettings settings(1);
+  go->GetComponent<MobBehaviour>()->Init(&settings, 40);
+  player->isShieldActive = true;
+  Place({40, 30}, {0.5f, 0});
+  Steps(3);
+  EXPECT_FALSE(go->activeSelf()) << "smashed";
+  EXPECT_TRUE(GameController::IsGameActive());
+  EXPECT_EQ(ActiveIn("SpikesBreakParticle"), 1);
+  StepSeconds(1.2f);
+  EXPECT_EQ(ActiveIn("SpikesBreakParticle"), 0);
+  // Unprotected, the mob ends the run.
+  GameObject* other = Spawn("PlatformMob", {60, 29.55f, 0});
+  other->GetComponent<MobBehaviour>()->Init(&settings, 60);
+  player->isShieldActive = false;
+  Place({60, 30}, {0.5f, 0});
+  Steps(3);
+  EXPECT_FALSE(GameController::IsGameActive());
+}
+
 TEST_F(MobsAndCoinsTest, ACoinUnderTheMagnetSpeedsUpToEightThenSixteen) {
   GameObject* go = Spawn("Coin", {0, 0, 0});
   auto* coin = go->GetComponent<CoinBehaviour>();

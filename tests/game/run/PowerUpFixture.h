@@ -25,6 +25,12 @@ struct PowerUpFixture : RunFixture {
 
   PowerUpFixture() {
     game::RegisterItemTemplates();
+    Build();
+    // The ball looked its pools up before the pool registry existed.
+    player->powerUpsPickUpEffectPool = PoolManager::GetPoolByName("PowerUpsPickUp");
+    player->spikesBreakPool = PoolManager::GetPoolByName("SpikesBreakParticle");
+  }
+  void Build() {
     engine::BuildScope scope;
     pools = engine::GameObject::Create("pools")->AddComponent<PoolManager>();
     player->comboText1 = engine::GameObject::Create("text1")->AddComponent<FloatingText>();
