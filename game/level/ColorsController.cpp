@@ -209,28 +209,36 @@ void ColorsController::ReadValues(ColorsPreset& v, const ColorsPreset& target) c
   v.fogStrength = 17 - RenderSettings::Get().fogEndDistance;
 }
 
-bool ColorsController::IsBlending() const { return blend_ && Routines::IsRunning(blend_); }
+bool ColorsController::IsBlending() const { return blendTarget_ != nullptr; }
 
 void ColorsController::StartBlend(const ColorsPreset* target) {
-  if (IsBlending()) StopRoutine(blend_);
   if (!gameObject()->activeInHierarchy()) {
+    blendTarget_ = nullptr;
     SetColorPreset(target);
     return;
   }
-  blend_ = StartRoutine(BlendRoutine(target));
-}
-
-Routine ColorsController::BlendRoutine(const ColorsPreset* target) {
+  // Starts from what the scene shows now, also when another blend was under way.
   ReadValues(blendStart_, *target);
   blendValues_ = blendStart_;
-  // The blend parameter is the elapsed time in seconds, limited to 1.
-  float elapsed = 0;
-  while (elapsed < presetTransitionTime) {
-    ColorsPreset::LerpInto(blendValues_, blendStart_, *target, Mathf::Clamp01(elapsed));
-    WriteValues(blendValues_, false);
-    elapsed += Time::deltaTime();
-    co_await NextFrame();
+  blendTarget_ = target;
+  blendElapsed_ = 0;
+  StepBlend();
+}
+
+void ColorsController::Update() {
+  if (blendTarget_) StepBlend();
+}
+
+// The blend parameter is the elapsed time in seconds, limited to 1; once the transition
+// time is up the target is applied in full (fog start included).
+void ColorsController::StepBlend() {
+  if (blendElapsed_ >= presetTransitionTime) {
+    const ColorsPreset* target = blendTarget_;
+    blendTarget_ = nullptr;
+    SetColorPreset(target);
+    return;
   }
-  SetColorPreset(target);
-  blend_ = {};
+  ColorsPreset::LerpInto(blendValues_, blendStart_, *blendTarget_, Mathf::Clamp01(blendElapsed_));
+  WriteValues(blendValues_, false);
+  blendElapsed_ += Time::deltaTime();
 }

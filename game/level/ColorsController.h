@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "engine/core/Component.h"
-#include "engine/core/Routine.h"
 #include "game/level/ColorsPreset.h"
 
 namespace engine {
@@ -75,16 +74,20 @@ class ColorsController : public engine::Component {
   bool IsBlending() const;
 
   void Awake() override;
+  void Update() override;
   void OnDestroy() override;
 
  private:
-  engine::Routine BlendRoutine(const ColorsPreset* target);
+  /// One frame of the running blend.
+  void StepBlend();
   /// Writes colours and floats (and, with withFogStart, the fog start) of values.
   void WriteValues(const ColorsPreset& values, bool withFogStart);
   /// The values on screen now; fields nothing shows keep target's.
   void ReadValues(ColorsPreset& values, const ColorsPreset& target) const;
   void StartBlend(const ColorsPreset* target);
 
-  engine::RoutineHandle blend_;
+  // The blend runs in Update rather than as a routine, so a level change allocates nothing.
+  const ColorsPreset* blendTarget_ = nullptr;
+  float blendElapsed_ = 0;
   ColorsPreset blendStart_, blendValues_;
 };
