@@ -4,6 +4,20 @@
 
 namespace engine {
 
+namespace {
+// Stable insertion sort by key time: at most eight keys, and unlike std::stable_sort it
+// takes no temporary buffer from the heap.
+template <class Key>
+void SortByTime(Key* keys, int count) {
+  for (int i = 1; i < count; ++i) {
+    Key k = keys[i];
+    int j = i;
+    for (; j > 0 && k.time < keys[j - 1].time; --j) keys[j] = keys[j - 1];
+    keys[j] = k;
+  }
+}
+}  // namespace
+
 Gradient::Gradient() {
   colors_[0] = {Color::white(), 0};
   alphas_[0] = {1, 0};
@@ -32,10 +46,8 @@ void Gradient::SetKeys(const GradientColorKey* colorKeys, int colorCount,
     std::copy(alphaKeys, alphaKeys + alphaCount, alphas_.begin());
     alphaCount_ = uint8_t(alphaCount);
   }
-  std::stable_sort(colors_.begin(), colors_.begin() + colorCount_,
-                   [](const auto& a, const auto& b) { return a.time < b.time; });
-  std::stable_sort(alphas_.begin(), alphas_.begin() + alphaCount_,
-                   [](const auto& a, const auto& b) { return a.time < b.time; });
+  SortByTime(colors_.data(), colorCount_);
+  SortByTime(alphas_.data(), alphaCount_);
 }
 
 Color Gradient::Evaluate(float t) const {
