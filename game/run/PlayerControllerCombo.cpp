@@ -121,6 +121,9 @@ void PlayerController::DisplayNewComboStateText(const std::string& text, Style s
 void PlayerController::ChangeComboSpeedAddition(float newValue) {
   if (Routines::IsRunning(comboSpeedAdditionChangeCoroutine)) StopRoutine(comboSpeedAdditionChangeCoroutine);
   targetComboSpeedAddition = newValue;
+  // Already there (every miss at count 1 asks for 1 again): the change would end at once,
+  // so no routine is started for it.
+  if (std::fabs(newValue - comboSpeedAddition) <= 0.01f) return;
   if (!gameObject()->activeInHierarchy()) {
     comboSpeedAddition = newValue;
     return;
