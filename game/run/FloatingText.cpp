@@ -187,10 +187,11 @@ ComboTexts BuildComboTexts() {
   // Text only: nothing here may catch a tap meant for the ball.
   if (auto* raycaster = canvas->GetComponent<GraphicRaycaster>()) raycaster->SetEnabled(false);
   ComboTexts texts;
-  // Count texts just above where the ball peaks (it flies about a fifth in from the left);
-  // the tier text right of them and below the score, so the three rarely overlap.
-  texts.countText1 = MakeText(canvas->transform(), "ComboText1", {0.21f, 0.54f}, {520, 90});
-  texts.countText2 = MakeText(canvas->transform(), "ComboText2", {0.21f, 0.54f}, {520, 90});
+  // Count texts above where the ball peaks on a normal bounce (it flies about a fifth in
+  // from the left, so they never cover it); the tier text right of them and below the
+  // score, so the three rarely overlap.
+  texts.countText1 = MakeText(canvas->transform(), "ComboText1", {0.17f, 0.67f}, {520, 90});
+  texts.countText2 = MakeText(canvas->transform(), "ComboText2", {0.17f, 0.67f}, {520, 90});
   texts.stateText = MakeText(canvas->transform(), "ComboStateText", {0.55f, 0.68f}, {1100, 240});
   return texts;
 }
