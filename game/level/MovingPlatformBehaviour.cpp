@@ -25,19 +25,25 @@ void MovingPlatformBehaviour::Init(MovingPlatformSpawnSettings* settings) {
     return;
   }
   if (!settings->inited) {
+    if (!guidelinePoolsLookedUp_) {
+      guidelinePoolsLookedUp_ = true;
+      const char* names[] = {"LeftGuideline", "CentralGuideline", "RightGuideline"};
+      for (size_t i = 0; i < guidelinePools_.size(); ++i)
+        guidelinePools_[i] = PoolManager::PoolExists(names[i]) ? PoolManager::GetPoolByName(names[i]) : nullptr;
+    }
     float min = minPositionX, max = maxPositionX;
     float amount = float(settings->platformsAmount);
-    auto place = [](const char* pool, Vector3 at) -> GameObject* {
-      Pool* p = PoolManager::PoolExists(pool) ? PoolManager::GetPoolByName(pool) : nullptr;
+    auto place = [this](int index, Vector3 at) -> GameObject* {
+      Pool* p = guidelinePools_[size_t(index)];
       return p ? p->GetPooledObject(at, true) : nullptr;
     };
-    guideLines[0] = place("LeftGuideline", {min - 1, -1, 0});
-    guideLines[1] = place("CentralGuideline", {min + (max + amount - min) * 0.5f - 0.5f, -1, 0});
+    guideLines[0] = place(0, {min - 1, -1, 0});
+    guideLines[1] = place(1, {min + (max + amount - min) * 0.5f - 0.5f, -1, 0});
     if (guideLines[1]) {
       Vector3 s = guideLines[1]->transform()->localScale();
       guideLines[1]->transform()->SetLocalScale({amount + float(settings->movingSpaceLength), s.y, s.z});
     }
-    guideLines[2] = place("RightGuideline", {max + amount, -1, 0});
+    guideLines[2] = place(2, {max + amount, -1, 0});
     settings->inited = true;
     isFirstPlarform = true;
   }

@@ -12,6 +12,7 @@
 #include "engine/core/GameObject.h"
 
 class MovingPlatformSpawnSettings;
+class Pool;
 
 class MovingPlatformBehaviour : public engine::Component {
  public:
@@ -34,4 +35,10 @@ class MovingPlatformBehaviour : public engine::Component {
   void Update() override;
   void OnDisable() override;
   void OnDestroy() override;
+
+ private:
+  /// "LeftGuideline", "CentralGuideline", "RightGuideline", looked up at the first Init
+  /// (pools are still being filled when the copies are made).
+  std::array<Pool*, 3> guidelinePools_{};
+  bool guidelinePoolsLookedUp_ = false;
 };

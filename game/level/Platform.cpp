@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider2D.h"
@@ -47,8 +48,9 @@ void Platform::OnEnable() {
     appearingZoneAnimationActive = true;
   }
   isComboAnimationAvailable = true;
-  if (!comboTriggerPool) comboTriggerPool = PoolManager::GetPoolByName("ComboTrigger");
-  if (!spikesBreakPool) spikesBreakPool = PoolManager::GetPoolByName("SpikesBreakParticle");
+  static const std::string comboTriggerName = "ComboTrigger", spikesBreakName = "SpikesBreakParticle";
+  if (!comboTriggerPool) comboTriggerPool = PoolManager::GetPoolByName(comboTriggerName);
+  if (!spikesBreakPool) spikesBreakPool = PoolManager::GetPoolByName(spikesBreakName);
 }
 
 void Platform::Update() {

@@ -130,8 +130,8 @@ class SpawnSettingsHandler {
  private:
   std::vector<QueueElement> queue_;
   const LevelPreset* firstStoredPreset_ = nullptr;
-  SpawnItemRing<PowerUpSpawnSettings> powerUps_;
-  SpawnItemRing<MobSpawnSettings> mobs_;
-  SpawnItemRing<MovingPlatformSpawnSettings> movingGroups_;
-  SpawnItemRing<LevelBorderSpawnSettings> borders_{64};
+  SpawnItemRing<PowerUpSpawnSettings> powerUps_{32};
+  SpawnItemRing<MobSpawnSettings> mobs_{32};
+  SpawnItemRing<MovingPlatformSpawnSettings> movingGroups_{32};
+  SpawnItemRing<LevelBorderSpawnSettings> borders_{8};
 };
