@@ -112,6 +112,9 @@ TEST(ShippedColorsPresets, EightLevelPalettesAndAnUltraPalette) {
 
 TEST(ShippedColorsPresets, EveryPaletteKeepsTheGameReadable) {
   const Color ball = Color::FromRGBA8(255, 196, 64);  // the default skin
+  // Combo platforms keep one pink across every level (the scene's combo material), so no
+  // palette may give the other platforms a look close to it.
+  const Color comboPink = Color::FromRGBA8(255, 120, 200);
   const ColorsPresets& presets = ColorsPresets::Get();
   ASSERT_FALSE(presets.all().empty());
   for (const auto& owned : presets.all()) {
@@ -120,6 +123,7 @@ TEST(ShippedColorsPresets, EveryPaletteKeepsTheGameReadable) {
     SCOPED_TRACE(p.name);
     EXPECT_GE(Contrast(ball, sky), 3.0f) << "ball against the sky";
     EXPECT_GE(Contrast(p.colorHigh, sky), 3.0f) << "platform tops against the sky";
+    EXPECT_GE(Distance(p.colorHigh, comboPink), 0.4f) << "platforms beside combo platforms";
     EXPECT_GE(Contrast(p.spikesColor, sky), 2.5f) << "spikes against the sky";
     EXPECT_GE(Distance(p.spikesColor, p.colorHigh), 0.35f) << "spikes on their platform";
     EXPECT_GE(Contrast(p.jumpColor, sky), 2.5f) << "jump pads against the sky";
