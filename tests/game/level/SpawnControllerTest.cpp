@@ -5,6 +5,7 @@
 #include "engine/core/Random.h"
 #include "game/level/BackgroundPlatformData.h"
 #include "game/level/SpecialSpawnItem.h"
+#include "game/run/MobBehaviour.h"
 #include "tests/game/level/LevelScene.h"
 
 using namespace engine;
@@ -218,6 +219,55 @@ TEST_F(LevelScene, ObjectsRidingOnAJumpPadSitALittleHigher) {
   EXPECT_FLOAT_EQ(p.x, 0.5f);
   EXPECT_FLOAT_EQ(p.y, 1.2f);
   EXPECT_FLOAT_EQ(p.z, 0.5f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LevelScene, TheChallengeModeEndsInFlatColumnsFromItsFinishPoint) {
+  rt.Frame();
+  origin->SetPosition({0, 0, 0});
+  settings.spawnStartPointX = -8;
+  settings.maxPlatformsHeightOffset = 1.0f;
+  spawn->LaunchOnChalangeMode(&settings, 20);
+  EXPECT_TRUE(spawn->isChalangeMode);
+  origin->SetPosition({60, 0, 0});
+  rt.RunFrames(3);
+  ASSERT_GE(spawn->nextLinePositionX, 60);
+  for (int x = 21; x < 55; ++x) {
+    ASSERT_NE(spawn->PlacedColumnAt(x), nullptr) << x;
+    EXPECT_EQ(spawn->PlacedColumnAt(x)->platformID, int(PlatformType::Normal)) << x;
+    EXPECT_EQ(spawn->PlacedColumnAt(x)->height, 0.0f) << x;
+  }
+}
+
+TEST_F(LevelScene, AMobStandsOnItsRunAndAnUltraWaveKnocksItOff) {
+  Templates::Register("TestMob", [](Transform* parent) {
+    GameObject* go = GameObject::Create("PlatformMob", parent);
+    go->AddComponent<MobBehaviour>();
+    return go;
+  });
+  PoolSettings ps("PlatformMob", Templates::Get("TestMob"), 2, true);
+  BeginLaying(0);
+  spawn->platformMobsPool = PoolManager::AddPool(ps);
+  MobSpawnSettings mob(3);
+  QueueElement first(PlatformType::Mob, 0, &mob), rest(PlatformType::Mob, 0);
+  Lay({A(), first, rest, rest, A()});
+  Platform* opener = ColumnAt(1)->GetComponent<Platform>();
+  ASSERT_NE(opener->mobRef, nullptr);
+  MobBehaviour* m = opener->mobRef;
+  EXPECT_TRUE(m->active);
+  EXPECT_EQ(m->minPositionX, 1.0f);
+  EXPECT_EQ(m->maxPositionX, 3.0f);
+  // The wave reaches the mob's column within 0.12 s and takes it off.
+  m->active = false;  // hold it still
+  m->transform()->SetPosition({3.0f, 0, 0});
+  player->transform()->SetPosition({1.2f, 0.5f, 0});
+  opener->RunComboAnimation(ComboState::Ultra);
+  rt.RunFrames(20);
+  EXPECT_FALSE(m->gameObject()->activeSelf());
+  EXPECT_EQ(opener->mobRef, nullptr);
 }
 
 }  // namespace
