@@ -72,6 +72,9 @@ class SpawnSettingsHandler {
   int locationsSpawned = 0;
 
   SpawnSettingsHandler() = default;
+  ~SpawnSettingsHandler() {
+    if (instance == this) instance = nullptr;
+  }
   SpawnSettingsHandler(const SpawnSettingsHandler&) = delete;
   SpawnSettingsHandler& operator=(const SpawnSettingsHandler&) = delete;
 
