@@ -8,7 +8,7 @@
 // that the list's names left ink. Without any display the test is skipped.
 #include <gtest/gtest.h>
 
-#include <SDL.h>
+#include "tests/support/PictureWindow.h"
 
 #include <cstdlib>
 #include <memory>
@@ -219,32 +219,20 @@ Page BuildSamplePage(const std::shared_ptr<Texture>& preview) {
 }
 
 TEST(ScreenshotTest, SamplePageWithEveryWidget) {
-  if (!std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
   Screen::SetSafeArea({24, 0, float(kW - 24), float(kH)});  // a notch on the left
   RuntimeOptions o;
   o.headless = false;
   auto rt = std::make_unique<Runtime>(std::move(o));
   Window window;
-  WindowOptions wo;
-  wo.width = kW;
-  wo.height = kH;
-  wo.vsync = false;
-  wo.title = "UI sample page";
   std::string error;
-  if (!window.Open(wo, error)) {
+  if (!testutil::OpenPictureWindow(window, "UI sample page", kW, kH, error)) {
     rt.reset();
     Screen::SetSafeArea({});
     GTEST_SKIP() << "no display to draw on: " << error;
   }
   const char* env = std::getenv("POGO_UI_SCREENSHOT");
   // Beside the test binary (build/tests/), never in whatever directory the run started in.
-  std::string path = env ? env : "ui_sample_page.png";
-  if (!env) {
-    if (char* base = SDL_GetBasePath()) {
-      path = std::string(base) + path;
-      SDL_free(base);
-    }
-  }
+  const std::string path = env ? env : testutil::PathBesideTestBinary("ui_sample_page.png");
   Renderer& renderer = Renderer::Install(window, path);
   ASSERT_TRUE(renderer.ready());
   {

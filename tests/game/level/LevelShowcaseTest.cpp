@@ -5,6 +5,8 @@
 // level_showcase.png beside the test binary; skipped where nothing can be drawn.
 #include <SDL.h>
 
+#include "tests/support/PictureWindow.h"
+
 #include <cstdlib>
 #include <set>
 
@@ -27,27 +29,17 @@ namespace {
 constexpr int kW = 1280, kH = 720;
 
 TEST(LevelShowcaseTest, EveryPlatformKindInOnePicture) {
-  if (!std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
   LogCapture quiet;
   RuntimeOptions o;
   o.headless = false;
   auto rt = std::make_unique<Runtime>(std::move(o));
   Window window;
-  WindowOptions wo;
-  wo.width = kW;
-  wo.height = kH;
-  wo.vsync = false;
-  wo.title = "Level showcase";
   std::string error;
-  if (!window.Open(wo, error)) {
+  if (!testutil::OpenPictureWindow(window, "Level showcase", kW, kH, error)) {
     rt.reset();
     GTEST_SKIP() << "no display to draw on: " << error;
   }
-  std::string path = "level_showcase.png";
-  if (char* base = SDL_GetBasePath()) {
-    path = std::string(base) + path;
-    SDL_free(base);
-  }
+  const std::string path = testutil::PathBesideTestBinary("level_showcase.png");
   Renderer& renderer = Renderer::Install(window, path);
   ASSERT_TRUE(renderer.ready());
   SaveController::InitClear();

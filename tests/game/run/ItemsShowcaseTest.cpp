@@ -6,6 +6,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "tests/support/PictureWindow.h"
+
 #include <cstdlib>
 #include <memory>
 #include <set>
@@ -71,26 +73,16 @@ GameObject* Ball(Vector3 at) {
 }
 
 TEST(ItemsShowcaseTest, EveryItemLookInOnePicture) {
-  if (!std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
   RuntimeOptions o;
   o.headless = false;
   auto rt = std::make_unique<Runtime>(std::move(o));
   Window window;
-  WindowOptions wo;
-  wo.width = kW;
-  wo.height = kH;
-  wo.vsync = false;
-  wo.title = "Items showcase";
   std::string error;
-  if (!window.Open(wo, error)) {
+  if (!testutil::OpenPictureWindow(window, "Items showcase", kW, kH, error)) {
     rt.reset();
     GTEST_SKIP() << "no display to draw on: " << error;
   }
-  std::string path = "items_showcase.png";
-  if (char* base = SDL_GetBasePath()) {
-    path = std::string(base) + path;
-    SDL_free(base);
-  }
+  const std::string path = testutil::PathBesideTestBinary("items_showcase.png");
   Renderer& renderer = Renderer::Install(window, path);
   ASSERT_TRUE(renderer.ready());
   SaveController::InitClear();
