@@ -401,6 +401,9 @@ Routine PlayerController::SpeedScoreRoutine(float duration) {
 void PlayerController::OnPlayerDead(DeathReason deathReason) {
   ChangeSpeedScoreAddition(0);
   if (reviving_) return;  // already on the way to a revive platform
+  // Only a run can end: a second hazard in the same step as the first (spikes and a mob,
+  // say), or one met in the menu, must not end it again.
+  if (!GameController::IsGameActive()) return;
   ++deathsCount;
   ++RunStats::deaths;
   if (reviveCount <= 0) {

@@ -138,3 +138,16 @@ TEST(BestMarkerTest, PlacedOnlyBeyondTenUnits) {
 }
 
 }  // namespace
+
+namespace {
+TEST_F(RunFixture, TwoHazardsInOneStepEndTheRunOnceAndNoneEndsAMenu) {
+  rt.Frame();
+  player->OnPlayerDead(DeathReason::Spikes);  // in the menu: there is no run to end
+  EXPECT_EQ(gc->gameOvers, 0);
+  gc->StartGame();
+  player->OnPlayerDead(DeathReason::Spikes);
+  player->OnPlayerDead(DeathReason::Mob);
+  EXPECT_EQ(gc->gameOvers, 1);
+  EXPECT_EQ(player->deathsCount, 1);
+}
+}  // namespace
