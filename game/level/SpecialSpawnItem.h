@@ -1,9 +1,9 @@
-// SpecialSpawnItem and its kinds: what rides on a level column besides its platform (a
-// power-up, a sign, a portal, a level border, a mob, a moving-platform group).
+// SpecialSpawnItem: something placed on a level column besides the platform itself: a
+// power-up, a warning sign, a portal, a level border, a mob, or the group a moving
+// platform belongs to.
 //
-// Items are referred to by identity: one item may be shared by several columns (all
-// platforms of a moving group, or every copy of a location template), and two columns
-// are equal only if they carry the very same item.
+// Columns hold items by pointer and compare them by address: the platforms of one moving
+// group share one item, and so do the columns copied from one stretch of a location.
 #pragma once
 
 #include "engine/core/Math.h"

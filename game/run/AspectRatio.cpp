@@ -1,5 +1,5 @@
-// AspectRatio: the ratio is printed with two decimals and read back, so 1.7777 and 1.78
-// both name 16:9.
+// AspectRatio: rounding the ratio to two decimals first lets 1280x720 (1.7777...) and
+// 1920x1080 land on the same 16:9 entry.
 #include "game/run/AspectRatio.h"
 
 #include <cstdio>

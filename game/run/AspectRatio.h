@@ -1,4 +1,4 @@
-// AspectRatio: names the common screen shapes from a camera's aspect ratio.
+// AspectRatio: which common screen shape a camera draws into (16:9, 4:3, ...).
 #pragma once
 
 namespace engine { class Camera; }
@@ -14,8 +14,8 @@ class AspectRatio {
     AspectRatio4x3 = 5,
   };
 
-  /// The named shape of the camera's aspect ratio, read to two decimals; 1.83 and wider
-  /// is 18:9, and any shape without a name (or no camera) is 4:3.
+  /// The shape of the camera's picture. Ratios are compared at two decimals; anything from
+  /// 1.83 up counts as 18:9, and an odd shape (or no camera) falls back to 4:3.
   static Ratio GetRatio(const engine::Camera* camera);
   /// The same for a width-over-height value.
   static Ratio GetRatio(float aspect);
