@@ -433,18 +433,14 @@ Routine PlayerController::DeathAnimation() {
 
 void PlayerController::Revive(Vector3 respawnPostion) {
   reviving_ = true;
-  StartRoutine(ReviveMove(respawnPostion));
+  // The move is a linear position animation in scaled time; the ball comes back on arrival.
+  Handle<PlayerController> self(this);
+  DOMove(transform(), respawnPostion, 0.8f)->OnComplete([self] {
+    if (PlayerController* p = self.Get()) p->OnReviveArrived();
+  });
 }
 
-Routine PlayerController::ReviveMove(Vector3 target) {
-  Vector3 from = transform()->position();
-  float t = 0;
-  while (t < 0.8f) {
-    co_await NextFrame();
-    t += Time::deltaTime();
-    transform()->SetPosition(Vector3::Lerp(from, target, t / 0.8f));
-  }
-  transform()->SetPosition(target);
+void PlayerController::OnReviveArrived() {
   reviving_ = false;
   EnablePlayer();
   if (gameController) gameController->OnPlayerRevived();

@@ -193,6 +193,8 @@ class PlayerController : public engine::Component {
   void PlaySound(const engine::AudioClipPtr& clip);
   void OnPlatformLanding(const engine::Collision2D& collision);
   void ApplyTilting();
+  /// The end of the revive move: the ball is back in play.
+  void OnReviveArrived();
   void ScaleGraphics(engine::Vector3 s);
   float Now() const;
 
@@ -200,7 +202,6 @@ class PlayerController : public engine::Component {
   engine::Routine DeathAnimation();
   engine::Routine SpeedScoreRoutine(float duration);
   engine::Routine ComboSpeedRoutine(float newValue);
-  engine::Routine ReviveMove(engine::Vector3 target);
   engine::Routine ShieldAnimation(float shieldDuration);
   engine::Routine BoosterTrajectoryController(float boostTime);
   engine::Routine PortalMove(engine::Vector3 target);
