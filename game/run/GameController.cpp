@@ -236,24 +236,21 @@ void GameController::RestartGame(bool showMenuAfterRestart) {
   SceneManager::LoadScene("Game");
 }
 
-// The music low-pass: muffled while the game-over page is up, open again on revive.
-void GameController::EnableLowpassMusicEffect() {
+// The music low-pass: muffled while the game-over page is up, open again on revive. A new
+// ramp doesn't stop one still running; both write the parameter until they end.
+namespace {
+void RampLowpass(float from, float to) {
   auto* ref = ReferenceController::instance;
   if (!ref || !ref->musicEffectsMixer) return;
   std::weak_ptr<AudioMixer> mixer = ref->musicEffectsMixer;
-  Tween::DoFloat(10000, 450, 0.3f, [mixer](float v) {
+  Tween::DoFloat(from, to, 0.3f, [mixer](float v) {
     if (auto m = mixer.lock()) m->SetFloat("lowpassParam", v);
   }, 0, true);
 }
+}  // namespace
 
-void GameController::DisableLowpassMusicEffect() {
-  auto* ref = ReferenceController::instance;
-  if (!ref || !ref->musicEffectsMixer) return;
-  std::weak_ptr<AudioMixer> mixer = ref->musicEffectsMixer;
-  Tween::DoFloat(450, 10000, 0.3f, [mixer](float v) {
-    if (auto m = mixer.lock()) m->SetFloat("lowpassParam", v);
-  }, 0, true);
-}
+void GameController::EnableLowpassMusicEffect() { RampLowpass(10000, 450); }
+void GameController::DisableLowpassMusicEffect() { RampLowpass(450, 10000); }
 
 // --- skins ---------------------------------------------------------------------------------
 
