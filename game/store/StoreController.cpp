@@ -1,13 +1,6 @@
 #include "game/store/StoreController.h"
 
-#include <algorithm>
-
-#include "engine/core/Log.h"
-
-void StoreController::Init() {
-  if (!instance) return;
-  if (!selected_ && !instance->products.empty()) selected_ = &instance->products.front();
-}
+void StoreController::Init() { GetSelectedProductData(TabType::Skin); }
 
 ProductData* StoreController::GetSelectedProductData(TabType tab) {
   if (tab != TabType::Skin || !instance || instance->products.empty()) return nullptr;
@@ -18,20 +11,10 @@ ProductData* StoreController::GetSelectedProductData(TabType tab) {
 bool StoreController::SelectProduct(ProductData* product) {
   if (!product) return true;
   selected_ = product;
-  // Copy first: a subscriber may unsubscribe while being called.
-  auto subs = subscribers_;
-  for (auto& [id, fn] : subs)
-    if (fn) fn(TabType::Skin, product);
+  onProductSelected_.Invoke(TabType::Skin, product);
   return true;
 }
 
-int StoreController::Subscribe(ProductDelegate fn) {
-  subscribers_.emplace_back(nextId_, std::move(fn));
-  return nextId_++;
-}
+int StoreController::Subscribe(ProductDelegate fn) { return onProductSelected_.AddListener(std::move(fn)); }
 
-void StoreController::Unsubscribe(int id) {
-  subscribers_.erase(std::remove_if(subscribers_.begin(), subscribers_.end(),
-                                    [id](const auto& s) { return s.first == id; }),
-                     subscribers_.end());
-}
+void StoreController::Unsubscribe(int id) { onProductSelected_.RemoveListener(id); }

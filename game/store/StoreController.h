@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/ui/UIEvent.h"
 #include "game/store/ProductData.h"
 
 class StoreController : public engine::Component {
@@ -37,6 +38,5 @@ class StoreController : public engine::Component {
 
  private:
   static inline ProductData* selected_ = nullptr;
-  static inline std::vector<std::pair<int, ProductDelegate>> subscribers_;
-  static inline int nextId_ = 1;
+  static inline engine::UIEvent<TabType, ProductData*> onProductSelected_;
 };
