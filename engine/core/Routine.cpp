@@ -29,25 +29,23 @@ void RoutinePromise::unhandled_exception() noexcept {
 
 // --- waits ------------------------------------------------------------------------------
 
+// A wait resumed by the frame pass, from the next frame on.
+static void WaitFrames(RoutinePromise& p, RoutineWait kind, double wakeAt = 0) {
+  p.wait = kind;
+  p.wakeAt = wakeAt;
+  p.readyFrame = TimeNow().frameCount + 1;
+}
+
 void WaitForSeconds::await_suspend(std::coroutine_handle<RoutinePromise> h) const {
-  auto& p = h.promise();
-  auto& t = TimeNow();
-  p.wait = RoutineWait::Seconds;
-  p.wakeAt = t.time + seconds;
-  p.readyFrame = t.frameCount + 1;
+  WaitFrames(h.promise(), RoutineWait::Seconds, TimeNow().time + seconds);
 }
 
 void WaitForSecondsRealtime::await_suspend(std::coroutine_handle<RoutinePromise> h) const {
-  auto& p = h.promise();
-  auto& t = TimeNow();
-  p.wait = RoutineWait::RealSeconds;
-  p.wakeAt = t.unscaledTime + seconds;
-  p.readyFrame = t.frameCount + 1;
+  WaitFrames(h.promise(), RoutineWait::RealSeconds, TimeNow().unscaledTime + seconds);
 }
 
 void NextFrame::await_suspend(std::coroutine_handle<RoutinePromise> h) const {
-  h.promise().wait = RoutineWait::NextFrame;
-  h.promise().readyFrame = TimeNow().frameCount + 1;
+  WaitFrames(h.promise(), RoutineWait::NextFrame);
 }
 
 void WaitForFixedUpdate::await_suspend(std::coroutine_handle<RoutinePromise> h) const {
@@ -65,17 +63,13 @@ void WaitForEndOfFrame::await_suspend(std::coroutine_handle<RoutinePromise> h) c
 }
 
 void WaitUntil::await_suspend(std::coroutine_handle<RoutinePromise> h) {
-  auto& p = h.promise();
-  p.wait = RoutineWait::Until;
-  p.predicate = std::move(predicate);
-  p.readyFrame = TimeNow().frameCount + 1;
+  WaitFrames(h.promise(), RoutineWait::Until);
+  h.promise().predicate = std::move(predicate);
 }
 
 void WaitWhile::await_suspend(std::coroutine_handle<RoutinePromise> h) {
-  auto& p = h.promise();
-  p.wait = RoutineWait::While;
-  p.predicate = std::move(predicate);
-  p.readyFrame = TimeNow().frameCount + 1;
+  WaitFrames(h.promise(), RoutineWait::While);
+  h.promise().predicate = std::move(predicate);
 }
 
 bool WaitForRoutine::await_ready() const noexcept {

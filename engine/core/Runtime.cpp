@@ -111,17 +111,21 @@ void Runtime::SetComponentLive(Component* c, bool live) {
       }
       return;
     }
-    for (int p = 0; p < 3; ++p)
-      if ((c->passMask_ & kPassBit[p]) && c->passIndex_[p] < 0) {
-        c->passIndex_[p] = static_cast<int>(passes_[p].size());
-        passes_[p].push_back(c);
-      }
+    AddToPasses(c);
   } else {
     if (!c->live_) return;
     c->live_ = false;
     for (int p = 0; p < 3; ++p) RemovePass(c, p);
     c->OnDisable();
   }
+}
+
+void Runtime::AddToPasses(Component* c) {
+  for (int p = 0; p < 3; ++p)
+    if ((c->passMask_ & kPassBit[p]) && c->passIndex_[p] < 0) {
+      c->passIndex_[p] = static_cast<int>(passes_[p].size());
+      passes_[p].push_back(c);
+    }
 }
 
 void Runtime::RemovePass(Component* c, int pass) {
@@ -165,13 +169,8 @@ void Runtime::RunPendingStarts() {
     if (!c->live_ || c->destroyed_ || c->started_) continue;
     c->started_ = true;
     c->Start();
-    c = startQueue_[i];  // Start may have destroyed nothing yet (deferred), still valid
-    if (c && c->live_ && !c->destroyed_)
-      for (int p = 0; p < 3; ++p)
-        if ((c->passMask_ & kPassBit[p]) && c->passIndex_[p] < 0) {
-          c->passIndex_[p] = static_cast<int>(passes_[p].size());
-          passes_[p].push_back(c);
-        }
+    // Destroys are deferred, so c is still valid; Start may have disabled it, though.
+    if (c->live_ && !c->destroyed_) AddToPasses(c);
   }
   startQueue_.clear();
 }

@@ -138,6 +138,8 @@ class Runtime {
 
  private:
   void RunPendingStarts();
+  /// Lists a started, live component in the update passes it overrides.
+  void AddToPasses(Component* c);
   void RunPass(int pass);
   void CompactPass(int pass);
   void RunHooks(FramePhase phase);
