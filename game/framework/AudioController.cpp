@@ -54,29 +54,29 @@ bool AudioController::IsInitialised() { return S().initialised && S().target; }
 const AudioController::Sounds& AudioController::GetSounds() { return S().sounds; }
 const std::vector<AudioClipPtr>& AudioController::MusicAudioClips() { return S().music; }
 
-AudioSource* AudioController::TakeSource(AudioType type) {
+AudioSource* AudioController::TakeSource(AudioType type, float volumePercentage, float pitch) {
   State& s = S();
   if (!IsInitialised()) return nullptr;
+  AudioSource* src = nullptr;
   for (auto& h : s.pool)
-    if (AudioSource* src = h.Get(); src && !src->isPlaying()) {
-      src->loop = type == AudioType::Music;
-      src->volume = s.volume;
-      src->pitch = 1;
-      src->outputAudioMixerGroup = nullptr;
-      return src;
+    if (AudioSource* free = h.Get(); free && !free->isPlaying()) {
+      src = free;
+      break;
     }
-  AudioSource* fresh = s.target->AddComponent<AudioSource>();
-  s.pool.emplace_back(fresh);
-  fresh->loop = type == AudioType::Music;
-  fresh->volume = s.volume;
-  return fresh;
+  if (!src) {  // every pooled source is busy: the pool grows by one
+    src = s.target->AddComponent<AudioSource>();
+    s.pool.emplace_back(src);
+  }
+  src->loop = type == AudioType::Music;
+  src->volume = s.volume * volumePercentage;
+  src->pitch = pitch;
+  src->outputAudioMixerGroup = nullptr;
+  return src;
 }
 
 void AudioController::PlaySound(const AudioClipPtr& clip, float volumePercentage, float pitch) {
   if (!clip) return;
-  if (AudioSource* src = TakeSource(AudioType::Sound)) {
-    src->pitch = pitch;
-    src->volume = S().volume * volumePercentage;
+  if (AudioSource* src = TakeSource(AudioType::Sound, volumePercentage, pitch)) {
     src->SetClip(clip);
     src->Play();
   }
@@ -84,8 +84,7 @@ void AudioController::PlaySound(const AudioClipPtr& clip, float volumePercentage
 
 void AudioController::PlayMusic(const AudioClipPtr& clip, float volumePercentage) {
   if (!clip) return;
-  if (AudioSource* src = TakeSource(AudioType::Music)) {
-    src->volume = S().volume * volumePercentage;
+  if (AudioSource* src = TakeSource(AudioType::Music, volumePercentage, 1)) {
     src->SetClip(clip);
     src->Play();
   }

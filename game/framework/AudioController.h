@@ -58,5 +58,6 @@ class AudioController {
   static float GetVolume();
 
  private:
-  static engine::AudioSource* TakeSource(AudioType type);
+  /// A free pooled source set up for the type, volume and pitch (the pool grows when full).
+  static engine::AudioSource* TakeSource(AudioType type, float volumePercentage, float pitch);
 };
