@@ -17,7 +17,7 @@ Component::~Component() {
 Transform* Component::transform() const { return gameObject_ ? gameObject_->transform() : nullptr; }
 
 const std::string& Component::tag() const { return gameObject_->tag; }
-bool Component::CompareTag(const std::string& t) const { return gameObject_->tag == t; }
+bool Component::CompareTag(std::string_view t) const { return gameObject_->tag == t; }
 
 bool Component::isActiveAndEnabled() const {
   return enabled_ && gameObject_ && gameObject_->activeInHierarchy();

@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -45,7 +46,7 @@ class Component : public Object {
   bool isActiveAndEnabled() const;
 
   const std::string& tag() const;
-  bool CompareTag(const std::string& t) const;
+  bool CompareTag(std::string_view t) const;
 
   template <class T> T* GetComponent() const;
   template <class T> T* GetComponentInChildren(bool includeInactive = false) const;

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -32,7 +33,7 @@ class GameObject : public Object {
   Scene* scene() const { return scene_; }
 
   std::string tag = "Untagged";
-  bool CompareTag(const std::string& t) const { return tag == t; }
+  bool CompareTag(std::string_view t) const { return tag == t; }
   /// Layer index (0 = "Default"); names live in engine/physics Layers.
   int layer = 0;
 
