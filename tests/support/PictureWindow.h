@@ -1,12 +1,23 @@
 // Test helper for tests that draw a picture: opens a window without vsync (SDL's offscreen
-// driver when there is no display) and names files beside the test binary.
+// driver when there is no display) beside a drawing runtime, sets up a fogged main camera,
+// names files beside the test binary and counts the colours a picture holds.
 #pragma once
 
 #include <SDL.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
+#include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/render/Window.h"
 
 namespace testutil {
@@ -21,6 +32,57 @@ inline bool OpenPictureWindow(engine::Window& window, const char* title, int w, 
   wo.vsync = false;
   wo.title = title;
   return window.Open(wo, error);
+}
+
+/// A drawing runtime and its window. The runtime is declared first so it outlives the window.
+struct PictureRun {
+  std::unique_ptr<engine::Runtime> rt;
+  engine::Window window;
+  std::string error;
+
+  /// Starts a drawing runtime and opens the window at w x h; false (the runtime shut down
+  /// again, the reason in `error`) when no display can be had.
+  bool Open(const char* title, int w, int h) {
+    engine::RuntimeOptions o;
+    o.headless = false;
+    rt = std::make_unique<engine::Runtime>(std::move(o));
+    if (OpenPictureWindow(window, title, w, h, error)) return true;
+    rt.reset();
+    return false;
+  }
+  /// Runs `frames` frames, presenting each.
+  void Draw(int frames = 1) {
+    for (int i = 0; i < frames; ++i) {
+      rt->Frame();
+      window.Present();
+    }
+  }
+};
+
+/// Night-blue fog from 12 units out to `fogEnd`, and the main camera at `at` clearing to
+/// the fog colour with a far plane at 200.
+inline engine::Camera* FoggedMainCamera(engine::Vector3 at, float fogEnd) {
+  engine::RenderSettings& rs = engine::RenderSettings::Get();
+  rs.fog = true;
+  rs.fogColor = engine::Color::FromRGBA8(38, 52, 92);
+  rs.fogStartDistance = 12;
+  rs.fogEndDistance = fogEnd;
+  engine::GameObject* camGo = engine::GameObject::Create("Main Camera");
+  camGo->tag = "MainCamera";
+  camGo->transform()->SetPosition(at);
+  auto* cam = camGo->AddComponent<engine::Camera>();
+  cam->backgroundColor = rs.fogColor;
+  cam->farClipPlane = 200;
+  return cam;
+}
+
+/// Distinct colours at 4 bits a channel over every fourth pixel of RGBA8 `px`: a blank
+/// or flat screen gives a handful, a drawn scene many.
+inline size_t CoarseColourCount(const std::vector<uint8_t>& px) {
+  std::set<int> colours;
+  for (size_t i = 0; i + 3 < px.size(); i += 16)
+    colours.insert((px[i] >> 4) << 8 | (px[i + 1] >> 4) << 4 | (px[i + 2] >> 4));
+  return colours.size();
 }
 
 /// `name` in the directory of the running test binary.

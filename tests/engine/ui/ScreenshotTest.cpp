@@ -220,20 +220,15 @@ Page BuildSamplePage(const std::shared_ptr<Texture>& preview) {
 
 TEST(ScreenshotTest, SamplePageWithEveryWidget) {
   Screen::SetSafeArea({24, 0, float(kW - 24), float(kH)});  // a notch on the left
-  RuntimeOptions o;
-  o.headless = false;
-  auto rt = std::make_unique<Runtime>(std::move(o));
-  Window window;
-  std::string error;
-  if (!testutil::OpenPictureWindow(window, "UI sample page", kW, kH, error)) {
-    rt.reset();
+  testutil::PictureRun pic;
+  if (!pic.Open("UI sample page", kW, kH)) {
     Screen::SetSafeArea({});
-    GTEST_SKIP() << "no display to draw on: " << error;
+    GTEST_SKIP() << "no display to draw on: " << pic.error;
   }
   const char* env = std::getenv("POGO_UI_SCREENSHOT");
   // Beside the test binary (build/tests/), never in whatever directory the run started in.
   const std::string path = env ? env : testutil::PathBesideTestBinary("ui_sample_page.png");
-  Renderer& renderer = Renderer::Install(window, path);
+  Renderer& renderer = Renderer::Install(pic.window, path);
   ASSERT_TRUE(renderer.ready());
   {
     auto* camGo = GameObject::Create("Camera");
@@ -257,20 +252,15 @@ TEST(ScreenshotTest, SamplePageWithEveryWidget) {
     box->AddComponent<MeshRenderer>(Mesh::Box(), mat);
 
     Page page = BuildSamplePage(target);
-    rt->Frame();
-    window.Present();
+    pic.Draw();
     // Hold the Home button down, then open the language list from code (a tap would
     // end the press).
     const Vector3 home = RectOf(page.home->gameObject())->worldCenter();
     Input::FeedPointerDown({home.x, float(kH) - home.y});
-    rt->Frame();
-    window.Present();
+    pic.Draw();
     page.language->Show();
     ASSERT_TRUE(page.language->isExpanded());
-    for (int i = 0; i < 3; ++i) {
-      rt->Frame();
-      window.Present();
-    }
+    pic.Draw(3);
     EXPECT_TRUE(page.home->isPressed());
   }
   std::vector<uint8_t> px;
@@ -297,8 +287,8 @@ TEST(ScreenshotTest, SamplePageWithEveryWidget) {
       dark += p[0] < 110 && p[1] < 110 && p[2] < 120;
     }
   EXPECT_GT(dark, 2000) << "the language names left too little ink";
-  rt.reset();
-  window.Close();
+  pic.rt.reset();
+  pic.window.Close();
   Screen::SetSafeArea({});
 }
 

@@ -8,15 +8,11 @@
 #include "tests/support/PictureWindow.h"
 
 #include <cstdlib>
-#include <set>
 
 #include "engine/physics/Collision2D.h"
-#include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/RenderSettings.h"
-#include "engine/render/Window.h"
 #include "game/level/InvisiblePlatformBehaviour.h"
 #include "game/level/ShieldPlaformBehaviour.h"
 #include "game/run/ItemTemplates.h"
@@ -30,35 +26,18 @@ constexpr int kW = 1280, kH = 720;
 
 TEST(LevelShowcaseTest, EveryPlatformKindInOnePicture) {
   LogCapture quiet;
-  RuntimeOptions o;
-  o.headless = false;
-  auto rt = std::make_unique<Runtime>(std::move(o));
-  Window window;
-  std::string error;
-  if (!testutil::OpenPictureWindow(window, "Level showcase", kW, kH, error)) {
-    rt.reset();
-    GTEST_SKIP() << "no display to draw on: " << error;
-  }
+  testutil::PictureRun pic;
+  if (!pic.Open("Level showcase", kW, kH)) GTEST_SKIP() << "no display to draw on: " << pic.error;
   const std::string path = testutil::PathBesideTestBinary("level_showcase.png");
-  Renderer& renderer = Renderer::Install(window, path);
+  Renderer& renderer = Renderer::Install(pic.window, path);
   ASSERT_TRUE(renderer.ready());
   SaveController::InitClear();
   {
     GameObject::Create("tween")->AddComponent<Tween>();
     Tween::Init(200, 50, 50, false);
-    RenderSettings& rs = RenderSettings::Get();
-    rs.fog = true;
-    rs.fogColor = Color::FromRGBA8(38, 52, 92);
-    rs.fogStartDistance = 12;
-    rs.fogEndDistance = 40;
     game::RegisterItemTemplates();
     game::RegisterLevelTemplates();
-    GameObject* camGo = GameObject::Create("Main Camera");
-    camGo->tag = "MainCamera";
-    camGo->transform()->SetPosition({10, 2.6f, -16.5f});
-    auto* cam = camGo->AddComponent<Camera>();
-    cam->backgroundColor = rs.fogColor;
-    cam->farClipPlane = 200;
+    testutil::FoggedMainCamera({10, 2.6f, -16.5f}, 40);
     SpawnSettingsHandler& settings = SpawnSettingsHandler::Endless();
     SpawnController* spawn = nullptr;
     PlayerController* player = nullptr;
@@ -84,7 +63,7 @@ TEST(LevelShowcaseTest, EveryPlatformKindInOnePicture) {
       ball->transform()->SetPosition({0, 50, 0});
       player = ball->AddComponent<PlayerController>();
     }
-    rt->Frame();
+    pic.rt->Frame();
     settings.Init();
     spawn->currentSpawnSettings = &settings;
     spawn->isActive = true;
@@ -114,23 +93,15 @@ TEST(LevelShowcaseTest, EveryPlatformKindInOnePicture) {
     // Light the see-through run from its second column and the second gap's shield pad.
     player->transform()->SetPosition({12.2f, 1, 0});
     spawn->PlacedColumnAt(11)->object->GetComponent<InvisiblePlatformBehaviour>()->OnCollisionEnter2D(Collision2D{});
-    for (int i = 0; i < 12; ++i) {
-      rt->Frame();
-      window.Present();
-    }
+    pic.Draw(12);
     spawn->PlacedColumnAt(15)->object->GetComponent<ShieldPlaformBehaviour>()->OnHit();
-    for (int i = 0; i < 6; ++i) {
-      rt->Frame();
-      window.Present();
-    }
+    pic.Draw(6);
   }
   std::vector<uint8_t> px;
   int w = 0, h = 0;
   ASSERT_TRUE(renderer.ReadPixels(px, w, h));
   ASSERT_TRUE(Renderer::WriteScreenshot()) << path;
-  std::set<int> colours;
-  for (size_t i = 0; i + 3 < px.size(); i += 16) colours.insert((px[i] >> 4) << 8 | (px[i + 1] >> 4) << 4 | (px[i + 2] >> 4));
-  EXPECT_GT(colours.size(), 60u) << "a picture with many colours, not a blank screen";
+  EXPECT_GT(testutil::CoarseColourCount(px), 60u) << "a picture with many colours, not a blank screen";
   SaveController::Reset();
 }
 

@@ -10,21 +10,17 @@
 
 #include <cstdlib>
 #include <memory>
-#include <set>
 #include <string>
 
 #include "engine/core/Runtime.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/Rigidbody2D.h"
-#include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderLayers.h"
-#include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Shader.h"
-#include "engine/render/Window.h"
 #include "game/framework/Pool.h"
 #include "game/framework/PoolManager.h"
 #include "game/framework/Tween.h"
@@ -73,35 +69,18 @@ GameObject* Ball(Vector3 at) {
 }
 
 TEST(ItemsShowcaseTest, EveryItemLookInOnePicture) {
-  RuntimeOptions o;
-  o.headless = false;
-  auto rt = std::make_unique<Runtime>(std::move(o));
-  Window window;
-  std::string error;
-  if (!testutil::OpenPictureWindow(window, "Items showcase", kW, kH, error)) {
-    rt.reset();
-    GTEST_SKIP() << "no display to draw on: " << error;
-  }
+  testutil::PictureRun pic;
+  if (!pic.Open("Items showcase", kW, kH)) GTEST_SKIP() << "no display to draw on: " << pic.error;
   const std::string path = testutil::PathBesideTestBinary("items_showcase.png");
-  Renderer& renderer = Renderer::Install(window, path);
+  Renderer& renderer = Renderer::Install(pic.window, path);
   ASSERT_TRUE(renderer.ready());
   SaveController::InitClear();
   {
     Physics2D::SetGravity({0, 0});
     GameObject::Create("tween")->AddComponent<Tween>();
     Tween::Init(100, 50, 50, false);
-    RenderSettings& rs = RenderSettings::Get();
-    rs.fog = true;
-    rs.fogColor = Color::FromRGBA8(38, 52, 92);
-    rs.fogStartDistance = 12;
-    rs.fogEndDistance = 45;
     game::RegisterItemTemplates();
-    GameObject* camGo = GameObject::Create("Main Camera");
-    camGo->tag = "MainCamera";
-    camGo->transform()->SetPosition({8, 3.2f, -11});
-    auto* cam = camGo->AddComponent<Camera>();
-    cam->backgroundColor = rs.fogColor;
-    cam->farClipPlane = 200;
+    testutil::FoggedMainCamera({8, 3.2f, -11}, 45);
 
     PlayerController* player = nullptr;
     PoolManager* pools = nullptr;
@@ -117,7 +96,7 @@ TEST(ItemsShowcaseTest, EveryItemLookInOnePicture) {
       player->comboPlatformHihlightMaterial = Material::Create(Shader::Find("Pogo/AdditiveTint"), "ComboHighlight");
       game::SetUpRunItems(player, pools, nullptr);
     }
-    rt->Frame();
+    pic.rt->Frame();
 
     const auto normal = PlatformLook(Color::FromRGBA8(96, 132, 255), Color::FromRGBA8(20, 24, 60));
     const auto combo = PlatformLook(Color::FromRGBA8(255, 120, 200), Color::FromRGBA8(40, 16, 50));
@@ -152,7 +131,7 @@ TEST(ItemsShowcaseTest, EveryItemLookInOnePicture) {
       player->powerUpVisualiser->playerTransform = boosterBall->transform();
       player->comboVisualiser->playerTransform = Ball({10.2f, 4.2f, 0})->transform();
     }
-    rt->Frame();
+    pic.rt->Frame();
     player->powerUpVisualiser->StartVisualisation(PowerUpType::Booster, 30);
     player->comboVisualiser->OnNewState(ComboState::Ultra);
     player->powerUpVisualiser = shieldVisuals;
@@ -172,17 +151,14 @@ TEST(ItemsShowcaseTest, EveryItemLookInOnePicture) {
         lines->gameObject()->SetActive(true);
         lines->transform()->SetPosition({8, 3.2f, 2});
       }
-      rt->Frame();
-      window.Present();
+      pic.Draw();
     }
   }
   std::vector<uint8_t> px;
   int w = 0, h = 0;
   ASSERT_TRUE(renderer.ReadPixels(px, w, h));
   ASSERT_TRUE(Renderer::WriteScreenshot()) << path;
-  std::set<int> colours;
-  for (size_t i = 0; i + 3 < px.size(); i += 16) colours.insert((px[i] >> 4) << 8 | (px[i + 1] >> 4) << 4 | (px[i + 2] >> 4));
-  EXPECT_GT(colours.size(), 150u) << "a picture with many colours, not a blank screen";
+  EXPECT_GT(testutil::CoarseColourCount(px), 150u) << "a picture with many colours, not a blank screen";
   SaveController::Reset();
 }
 
