@@ -16,15 +16,12 @@ namespace {
 struct ComboTest : PowerUpFixture {
   ParticleSetuper* trail = nullptr;
   void SetUp() override {
-    StartRun();
+    StartRunFloating();
     GameController::AddScorePoints(1, 1.15f);  // the run's first scoring call is swallowed
     GameObject* t = GameObject::Create("trail");
     GameObject::Create("trailSparks", t->transform())->AddComponent<ParticleSystem>();
     trail = t->AddComponent<ParticleSetuper>();
     player->trailParticleSetuper = trail;
-    // Hanging high above the level: no landing interferes with the counting under test.
-    body->SetGravityScale(0);
-    Place({0, 30}, {0, 0});
   }
   /// Combo landings until the count reaches n.
   void HitUntil(int n) {

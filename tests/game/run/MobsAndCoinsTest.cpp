@@ -15,9 +15,7 @@ namespace {
 
 struct MobsAndCoinsTest : PowerUpFixture {
   void SetUp() override {
-    StartRun();  // in the menu the ball is held at x = 0
-    body->SetGravityScale(0);
-    Place({0, 30}, {0, 0});
+    StartRunFloating();
     CurrenciesController::coinsAmount = 0;
   }
   /// Active copies of a pool.

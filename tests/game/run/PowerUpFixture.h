@@ -48,6 +48,13 @@ struct PowerUpFixture : RunFixture {
   }
   ~PowerUpFixture() override { ComboTrigger::collisionsCount = 0; }
 
+  /// Starts a run with the ball hanging high above the level without gravity, so no
+  /// landing or fall interferes with what a test watches.
+  void StartRunFloating() {
+    StartRun();
+    body->SetGravityScale(0);
+    Place({0, 30}, {0, 0});
+  }
   float Now() const { return float(engine::Time::timeSinceLevelLoad()); }
   /// Steps frames until `seconds` of game time have passed.
   void StepSeconds(float seconds) {

@@ -29,11 +29,8 @@ struct VelocityProbe : Component {
 struct PowerUpsTest : PowerUpFixture {
   PowerUpVisualiser* indicators = nullptr;
   void SetUp() override {
-    StartRun();
+    StartRunFloating();
     indicators = player->powerUpVisualiser;
-    // Floating high above the level without gravity, so nothing lands or falls.
-    body->SetGravityScale(0);
-    Place({0, 30}, {0, 0});
   }
   /// The ball's trigger touches an item (the dispatch of the ball's trigger contacts).
   void Touch(GameObject* item) { player->OnTriggerEnter2D(item->GetComponent<Collider2D>()); }
