@@ -36,6 +36,7 @@
 #include "game/level/ShieldPlaformBehaviour.h"
 #include "game/level/SpawnController.h"
 #include "game/level/SpawnSettingsHandler.h"
+#include "game/level/TemplateParts.h"
 #include "game/run/CameraController.h"
 #include "game/run/PhysicsHelper.h"
 #include "game/run/ReferenceController.h"
@@ -47,12 +48,6 @@ namespace game {
 namespace {
 
 // --- looks -------------------------------------------------------------------------------
-
-std::shared_ptr<Material> Unlit(Color c, const char* name) {
-  auto m = Material::Create(Shader::UnlitColor(), name);
-  m->SetMainColor(c);
-  return m;
-}
 
 std::shared_ptr<Material> Gradient(Color high, Color low, const char* name) {
   auto m = Material::Create(Shader::PlatformGradient(), name);
@@ -133,15 +128,6 @@ const std::shared_ptr<Mesh>& SpikesMesh() {
     return Mesh::Create("Spikes", std::move(v), std::move(idx));
   }();
   return mesh;
-}
-
-GameObject* Part(const char* name, Transform* parent, const std::shared_ptr<Mesh>& mesh,
-                 const std::shared_ptr<Material>& mat, Vector3 localPos, Vector3 localScale) {
-  GameObject* go = GameObject::Create(name, parent);
-  go->transform()->SetLocalPosition(localPos);
-  go->transform()->SetLocalScale(localScale);
-  go->AddComponent<MeshRenderer>(mesh, mat);
-  return go;
 }
 
 // The root of a platform column: its kind, the box its run may use (off until the
@@ -264,13 +250,6 @@ void RegisterPlatforms() {
 
 // --- markers -----------------------------------------------------------------------------
 
-void TriggerBox(GameObject* go, Vector2 size, Vector2 offset) {
-  auto* box = go->AddComponent<BoxCollider2D>();
-  box->SetIsTrigger(true);
-  box->SetSize(size);
-  box->SetOffset(offset);
-}
-
 void RegisterMarkers() {
   auto ifMissing = [](const char* name, TemplateFn build) {
     if (!Templates::Has(name)) Templates::Register(name, std::move(build));
@@ -301,10 +280,8 @@ void RegisterMarkers() {
     root->tag = "LevelBorder";
     TriggerBox(root, {0.5f, 30}, {0, 10});
     root->AddComponent<LevelBorderBehaviour>();
-    auto glow = Material::Create(Shader::AdditiveTint(), "LevelBorderGlow");
-    glow->SetColor("_TintColor", Color(0.6f, 0.85f, 1.0f, 0.35f));
-    glow->SetFloat("_Fade", 1);
-    Part("Gate", root->transform(), Mesh::Quad(), glow, {0, 3.0f, -0.6f}, {0.9f, 6.0f, 1});
+    Part("Gate", root->transform(), Mesh::Quad(), Glow(Color(0.6f, 0.85f, 1.0f), 0.35f, true, "LevelBorderGlow"),
+         {0, 3.0f, -0.6f}, {0.9f, 6.0f, 1});
     Part("Line", root->transform(), Mesh::Box(), Unlit(Color::FromRGBA8(200, 235, 255), "LevelBorderLine"),
          {0, 0.04f, -0.3f}, {0.12f, 0.08f, 1.2f});
     return root;

@@ -26,6 +26,7 @@
 #include "game/framework/PoolSettings.h"
 #include "game/level/ComboTrigger.h"
 #include "game/level/ParticleSetuper.h"
+#include "game/level/TemplateParts.h"
 #include "game/run/BoosterFloatLightBehaviour.h"
 #include "game/run/CoinBehaviour.h"
 #include "game/run/CoinsMagnetBehaviour.h"
@@ -59,20 +60,6 @@ const Color kMagnetRed = Color::FromRGBA8(235, 55, 65);
 const Color kDisablerRed = Color::FromRGBA8(255, 60, 70);
 
 // --- materials and meshes ------------------------------------------------------------------
-
-std::shared_ptr<Material> Unlit(Color c, const char* name) {
-  auto m = Material::Create(Shader::UnlitColor(), name);
-  m->SetMainColor(c);
-  return m;
-}
-
-// Additive glow: rgb x alpha added to what is behind; with fade it dims toward the top.
-std::shared_ptr<Material> Glow(Color c, float alpha, bool fadeUp, const char* name) {
-  auto m = Material::Create(Shader::Find("Pogo/AdditiveTint"), name);
-  m->SetColor("_TintColor", c.WithAlpha(alpha));
-  m->SetFloat("_Fade", fadeUp ? 1.0f : 0.0f);
-  return m;
-}
 
 // A see-through body whose edges glow (bubbles).
 std::shared_ptr<Material> Rim(Color body, Color rim, float power, const char* name) {
@@ -198,16 +185,6 @@ std::shared_ptr<Material>& ComboHighlightMaterial() {
 
 // --- building blocks ----------------------------------------------------------------------
 
-GameObject* Part(const char* name, Transform* parent, const std::shared_ptr<Mesh>& mesh,
-                 const std::shared_ptr<Material>& mat, Vector3 pos, Vector3 scale, Vector3 euler = {}) {
-  GameObject* go = GameObject::Create(name, parent);
-  go->AddComponent<MeshRenderer>(mesh, mat);
-  go->transform()->SetLocalPosition(pos);
-  go->transform()->SetLocalScale(scale);
-  if (euler.x != 0 || euler.y != 0 || euler.z != 0) go->transform()->SetLocalEulerAngles(euler);
-  return go;
-}
-
 ParticleSystem* Burst(GameObject* go, Color color, int count, MinMax speed, MinMax size, MinMax lifetime,
                       float radius, float gravity) {
   auto* ps = go->AddComponent<ParticleSystem>();
@@ -274,13 +251,6 @@ void TriggerCircle(GameObject* go, float radius, Vector2 offset) {
   c->SetRadius(radius);
   c->SetOffset(offset);
   c->SetIsTrigger(true);
-}
-
-void TriggerBox(GameObject* go, Vector2 size, Vector2 offset) {
-  auto* b = go->AddComponent<BoxCollider2D>();
-  b->SetSize(size);
-  b->SetOffset(offset);
-  b->SetIsTrigger(true);
 }
 
 // A bobbing holder for an item's graphics, centred `height` above the item's anchor.

@@ -27,6 +27,7 @@
 #include "game/level/LevelTemplates.h"
 #include "game/level/ParticleSetuper.h"
 #include "game/level/SpawnController.h"
+#include "game/level/TemplateParts.h"
 #include "game/run/CameraController.h"
 #include "game/run/CameraShake.h"
 #include "game/run/ComboVisualizer.h"
@@ -66,12 +67,6 @@ Vector2 TuneV(const nlohmann::json& t, const char* key, Vector2 fallback) {
       t[key]["value"].size() == 2)
     return {t[key]["value"][0].get<float>(), t[key]["value"][1].get<float>()};
   return fallback;
-}
-
-std::shared_ptr<Material> Unlit(Color c, const char* name) {
-  auto m = Material::Create(Shader::UnlitColor(), name);
-  m->SetMainColor(c);
-  return m;
 }
 
 std::shared_ptr<Material> PlatformMaterial(Color high, Color low, const char* name) {
