@@ -262,6 +262,15 @@ Transform* Floating(GameObject* root, float height, float spin = 0) {
   return g->transform();
 }
 
+// A pick-up floating above its platform: a trigger ball around a bobbing graphics holder
+// with a soft halo behind it. Returns the holder.
+Transform* FloatingPickUp(GameObject* root, Color halo, float haloSize, float haloAlpha = 0.55f) {
+  TriggerCircle(root, 0.5f, {0, 0.6f});
+  Transform* g = Floating(root, 0.6f);
+  Halo(g, halo, haloSize, haloAlpha);
+  return g;
+}
+
 GameObject* Spinning(GameObject* go, float degreesPerSecond, Vector3 axis = {0, 0, 1}) {
   auto* s = go->AddComponent<ItemBobbing>();
   s->amplitude = 0;
@@ -276,9 +285,7 @@ GameObject* Spinning(GameObject* go, float degreesPerSecond, Vector3 axis = {0, 
 GameObject* BuildShieldPowerUp(Transform* parent) {
   ItemMaterials& m = Mats();
   GameObject* root = ItemRoot("ShieldPowerUp", parent, "Shield");
-  TriggerCircle(root, 0.5f, {0, 0.6f});
-  Transform* g = Floating(root, 0.6f);
-  Halo(g, kShieldCyan, 1.9f);
+  Transform* g = FloatingPickUp(root, kShieldCyan, 1.9f);
   Part("Bubble", g, Mesh::Sphere(), m.shieldBubble, {0, 0, 0}, {0.95f, 0.95f, 0.95f});
   Transform* badge = Spinning(GameObject::Create("Badge", g), 120, {0, 1, 0})->transform();
   Part("Top", badge, Mesh::Box(), m.shieldEmblem, {0, 0.06f, 0}, {0.36f, 0.24f, 0.08f});
@@ -290,9 +297,7 @@ GameObject* BuildShieldPowerUp(Transform* parent) {
 GameObject* BuildBoosterPowerUp(Transform* parent) {
   ItemMaterials& m = Mats();
   GameObject* root = ItemRoot("BoosterPowerUp", parent, "Booster");
-  TriggerCircle(root, 0.5f, {0, 0.6f});
-  Transform* g = Floating(root, 0.6f);
-  Halo(g, kBoosterOrange, 1.9f);
+  Transform* g = FloatingPickUp(root, kBoosterOrange, 1.9f);
   Spinning(Part("Ring", g, RingMesh(), m.boosterBody, {0, 0, 0}, {0.95f, 0.95f, 0.95f}), 160);
   for (int i = 0; i < 2; ++i) {
     const float x = -0.13f + 0.22f * float(i);
@@ -420,9 +425,7 @@ GameObject* BuildCoin(Transform* parent) {
 GameObject* BuildCoinsMagnetPowerUp(Transform* parent) {
   ItemMaterials& m = Mats();
   GameObject* root = ItemRoot("CoinsMagnetPowerUp", parent, "CoinsMagnet");
-  TriggerCircle(root, 0.5f, {0, 0.6f});
-  Transform* g = Floating(root, 0.6f);
-  Halo(g, kMagnetRed, 1.7f, 0.4f);
+  Transform* g = FloatingPickUp(root, kMagnetRed, 1.7f, 0.4f);
   Spinning(Part("Ring", g, ThinRingMesh(), m.magnetRing, {0, 0, 0}, {1.05f, 1.05f, 1.05f}), 120, {0, 1, 0});
   Part("Bottom", g, Mesh::Box(), m.magnetRed, {0, -0.2f, 0}, {0.46f, 0.12f, 0.12f});
   Part("Left", g, Mesh::Box(), m.magnetRed, {-0.17f, 0.02f, 0}, {0.12f, 0.34f, 0.12f});
