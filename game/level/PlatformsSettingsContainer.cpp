@@ -34,6 +34,22 @@ void AddNormalWithChance(std::vector<QueueElement>& queue, float h) {
   queue.emplace_back(PlatformType::Normal, h, item);
 }
 
+// A group between plain Normal columns: the gap, a random share of the extra Normals, the
+// group's own columns (`addBasic(i, basic)` adds column i of `basic`), then the rest of
+// the extras. Nothing of the group is owed to the next one's gap.
+template <class AddBasic>
+void AddFramedGroup(const PlatformSpawnSettings& settings, int gap, float h, std::vector<QueueElement>& queue,
+                    AddBasic addBasic) {
+  Handler().SetAdditionalSpaceBeforePlatform(0);
+  int basic = settings.GetRandomBasicPlatformsAmount();
+  int extra = settings.GetRandomExtraPlatformsAmount();
+  int before = Random::Range(0, extra + 1);
+  AddGaps(queue, gap, h);
+  for (int i = 0; i < before; ++i) queue.emplace_back(PlatformType::Normal, h);
+  for (int i = 0; i < basic; ++i) addBasic(i, basic);
+  for (int i = before; i < extra; ++i) queue.emplace_back(PlatformType::Normal, h);
+}
+
 }  // namespace
 
 const PlatformSpawnSettings* PlatformsSettingsContainer::GetRandomPlatformSettings() const {
@@ -78,22 +94,14 @@ void PlatformsSettingsContainer::GetRandomPlatformSpawnQueue(float platformHeigh
 void PlatformsSettingsContainer::GetStandartPlatformSpawnQueue(const PlatformSpawnSettings& settings,
                                                                float h, std::vector<QueueElement>& queue) {
   queue.clear();
-  int gap = GapWidth(true);
-  Handler().SetAdditionalSpaceBeforePlatform(0);
-  int basic = settings.GetRandomBasicPlatformsAmount();
-  int extra = settings.GetRandomExtraPlatformsAmount();
-  int before = Random::Range(0, extra + 1);
-  AddGaps(queue, gap, h);
-  for (int i = 0; i < before; ++i) queue.emplace_back(PlatformType::Normal, h);
-  for (int i = 0; i < basic; ++i) {
+  AddFramedGroup(settings, GapWidth(true), h, queue, [&](int, int) {
     SpecialSpawnItem* item = nullptr;
     if (Handler().SpawnPowerUp()) {
       PowerUpType type = Handler().GetPowerupType();
       item = Handler().NewPowerUp(type, PowerUpOffset(type));
     }
     queue.emplace_back(settings.basicPlatformType, h, item);
-  }
-  for (int i = before; i < extra; ++i) queue.emplace_back(PlatformType::Normal, h);
+  });
 }
 
 void PlatformsSettingsContainer::GetSpikedPlatformSpawnQueue(const PlatformSpawnSettings& settings,
@@ -121,19 +129,11 @@ void PlatformsSettingsContainer::GetSpikedPlatformSpawnQueue(const PlatformSpawn
 void PlatformsSettingsContainer::GetMobPlatformSpawnQueue(const PlatformSpawnSettings& settings,
                                                           float h, std::vector<QueueElement>& queue) {
   queue.clear();
-  int gap = GapWidth(true);
-  Handler().SetAdditionalSpaceBeforePlatform(0);
-  int basic = settings.GetRandomBasicPlatformsAmount();
-  int extra = settings.GetRandomExtraPlatformsAmount();
-  int before = Random::Range(0, extra + 1);
-  AddGaps(queue, gap, h);
-  for (int i = 0; i < before; ++i) queue.emplace_back(PlatformType::Normal, h);
-  for (int i = 0; i < basic; ++i) {
+  AddFramedGroup(settings, GapWidth(true), h, queue, [&](int i, int basic) {
     bool combo = Random::Range(0, 2) == 0;
     SpecialSpawnItem* mob = i == 0 ? Handler().NewMob(basic) : nullptr;
     queue.emplace_back(PlatformType::Mob, h, mob, combo);
-  }
-  for (int i = before; i < extra; ++i) queue.emplace_back(PlatformType::Normal, h);
+  });
 }
 
 void PlatformsSettingsContainer::GetMovingPlatformSpawnQueue(const PlatformSpawnSettings& settings,
