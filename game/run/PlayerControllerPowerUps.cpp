@@ -134,6 +134,12 @@ void PlayerController::BreakAllPowerUps() {
 void PlayerController::OnPowerUpTriggerEntered(GameObject* item) {
   if (!item) return;
   const Vector3 itemPos = item->transform()->position();
+  // A collected pick-up: its sound, gone from the level, the pick-up burst where it was.
+  auto collect = [&] {
+    PlaySound(powerUpPickUp);
+    item->SetActive(false);
+    if (powerUpsPickUpEffectPool) powerUpsPickUpEffectPool->GetPooledObject(itemPos);
+  };
 
   if (item->CompareTag("EnergyField")) {
     PlaySound(energyFieldSound);
@@ -144,17 +150,13 @@ void PlayerController::OnPowerUpTriggerEntered(GameObject* item) {
     return;
   }
   if (item->CompareTag("Shield")) {
-    PlaySound(powerUpPickUp);
-    item->SetActive(false);
-    if (powerUpsPickUpEffectPool) powerUpsPickUpEffectPool->GetPooledObject(itemPos);
+    collect();
     InitializeShield(PowerUp::shieldDuration + float(shieldAddTime));
     return;
   }
   if (item->CompareTag("Booster")) {
     isBoosterActive = true;
-    PlaySound(powerUpPickUp);
-    item->SetActive(false);
-    if (powerUpsPickUpEffectPool) powerUpsPickUpEffectPool->GetPooledObject(itemPos);
+    collect();
     InitializeBooster(PowerUp::boosterDuration + float(boostAddTime));
     return;
   }
@@ -175,9 +177,7 @@ void PlayerController::OnPowerUpTriggerEntered(GameObject* item) {
     return;
   }
   if (item->CompareTag("CoinsMagnet")) {
-    PlaySound(powerUpPickUp);
-    item->SetActive(false);
-    if (powerUpsPickUpEffectPool) powerUpsPickUpEffectPool->GetPooledObject(itemPos);
+    collect();
     if (CoinsMagnetBehaviour::instance) CoinsMagnetBehaviour::instance->Activate();
     if (powerUpVisualiser) powerUpVisualiser->StartCoinsMagnetVisualisation(PowerUp::coinsMagnetDuration);
   }
