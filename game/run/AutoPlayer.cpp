@@ -1,3 +1,4 @@
+// AutoPlayer: the bot's menu and restart timing, its flight prediction and its tap choice.
 #include "game/run/AutoPlayer.h"
 
 #include <algorithm>
