@@ -172,21 +172,28 @@ void main() { fragColor = texture(u_tex, v_uv) * v_color; }
 
 constexpr float kQuadCorners[8] = {-0.5f, -0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f};
 
+// The shader or program `id` when its build step (`status`) succeeded; otherwise logs the
+// info log, deletes it and gives 0. Shaders and programs have the same query API shape.
+template <typename GetIv, typename GetLog, typename Delete>
+GLuint Checked(GLuint id, GLenum status, GetIv getIv, GetLog getLog, Delete destroy,
+               const char* what, const char* failed) {
+  GLint ok = 0;
+  getIv(id, status, &ok);
+  if (ok) return id;
+  char log[2048] = {};
+  getLog(id, sizeof log, nullptr, log);
+  Log::Error(std::string("[Render] shader ") + what + failed + log);
+  destroy(id);
+  return 0;
+}
+
 GLuint Compile(GLenum type, const std::string& src, const char* what) {
   GLuint s = glCreateShader(type);
   const char* p = src.c_str();
   glShaderSource(s, 1, &p, nullptr);
   glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[2048] = {};
-    glGetShaderInfoLog(s, sizeof log, nullptr, log);
-    Log::Error(std::string("[Render] shader ") + what + " did not compile: " + log);
-    glDeleteShader(s);
-    return 0;
-  }
-  return s;
+  return Checked(s, GL_COMPILE_STATUS, glGetShaderiv, glGetShaderInfoLog, glDeleteShader, what,
+                 " did not compile: ");
 }
 
 GLuint Link(const std::string& vs, const std::string& fs, const char* what) {
@@ -203,16 +210,8 @@ GLuint Link(const std::string& vs, const std::string& fs, const char* what) {
   glLinkProgram(p);
   glDeleteShader(v);
   glDeleteShader(f);
-  GLint ok = 0;
-  glGetProgramiv(p, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char log[2048] = {};
-    glGetProgramInfoLog(p, sizeof log, nullptr, log);
-    Log::Error(std::string("[Render] shader ") + what + " did not link: " + log);
-    glDeleteProgram(p);
-    return 0;
-  }
-  return p;
+  return Checked(p, GL_LINK_STATUS, glGetProgramiv, glGetProgramInfoLog, glDeleteProgram, what,
+                 " did not link: ");
 }
 
 // A GL buffer that is refilled every frame and only grows.
@@ -231,6 +230,23 @@ struct StreamBuffer {
     if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), data);
   }
 };
+
+// A vertex array over `buffer` for vertices V that hold a position of `positionSize` floats
+// first, then texture coordinates `u`, `v` and a packed `rgba` colour.
+template <typename V>
+GLuint ColorVertexArray(GLuint buffer, GLint positionSize) {
+  GLuint vao = 0;
+  glGenVertexArrays(1, &vao);
+  glBindVertexArray(vao);
+  glBindBuffer(GL_ARRAY_BUFFER, buffer);
+  for (GLuint a = 0; a <= 2; ++a) glEnableVertexAttribArray(a);
+  glVertexAttribPointer(0, positionSize, GL_FLOAT, GL_FALSE, sizeof(V), nullptr);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(V),
+                        reinterpret_cast<void*>(offsetof(V, u)));
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(V),
+                        reinterpret_cast<void*>(offsetof(V, rgba)));
+  return vao;
+}
 
 void SetBlend(BlendMode mode) {
   switch (mode) {
@@ -396,26 +412,8 @@ bool Renderer::Attach(Window& window) {
     glVertexAttribDivisor(a, 1);
   }
 
-  glGenVertexArrays(1, &gl_->trailVao);
-  glBindVertexArray(gl_->trailVao);
-  glBindBuffer(GL_ARRAY_BUFFER, gl_->trails.id);
-  for (GLuint a = 0; a <= 2; ++a) glEnableVertexAttribArray(a);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(TrailVertex), nullptr);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(TrailVertex),
-                        reinterpret_cast<void*>(offsetof(TrailVertex, u)));
-  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(TrailVertex),
-                        reinterpret_cast<void*>(offsetof(TrailVertex, rgba)));
-
-  glGenVertexArrays(1, &gl_->uiVao);
-  glBindVertexArray(gl_->uiVao);
-  glBindBuffer(GL_ARRAY_BUFFER, gl_->uiVerts.id);
-  for (GLuint a = 0; a <= 2; ++a) glEnableVertexAttribArray(a);
-  using V2 = Batch2D::GpuVertex;
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(V2), nullptr);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(V2),
-                        reinterpret_cast<void*>(offsetof(V2, u)));
-  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(V2),
-                        reinterpret_cast<void*>(offsetof(V2, rgba)));
+  gl_->trailVao = ColorVertexArray<TrailVertex>(gl_->trails.id, 3);
+  gl_->uiVao = ColorVertexArray<Batch2D::GpuVertex>(gl_->uiVerts.id, 2);
   glBindVertexArray(0);
 
   Screen::SetSize(window.drawableWidth(), window.drawableHeight());
@@ -576,6 +574,12 @@ void Renderer::DrawPass(const DrawList& list, int pass, const Camera& camera) {
   const Vector3 camPos = camera.transform()->position();
   const Quaternion camRot = camera.transform()->rotation();
   const uint64_t ctx = gl_->context;
+  // Binds a program with the camera matrices that every program of a pass reads.
+  const auto useWithCamera = [&](const Program& p) {
+    glUseProgram(p.id);
+    glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, viewProj.m);
+    glUniformMatrix4fv(p.view, 1, GL_FALSE, view.m);
+  };
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -590,9 +594,7 @@ void Renderer::DrawPass(const DrawList& list, int pass, const Camera& camera) {
     const Material& mat = *b.material;
     const Program& p = gl_->meshPrograms[size_t(mat.shader()->index())];
     if (&p != current) {
-      glUseProgram(p.id);
-      glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, viewProj.m);
-      glUniformMatrix4fv(p.view, 1, GL_FALSE, view.m);
+      useWithCamera(p);
       glUniform3f(p.cameraPos, camPos.x, camPos.y, camPos.z);
       current = &p;
     }
@@ -645,9 +647,7 @@ void Renderer::DrawPass(const DrawList& list, int pass, const Camera& camera) {
     if (b.pass != pass) continue;
     const Program& p = gl_->trail;
     if (!trailProgram) {
-      glUseProgram(p.id);
-      glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, viewProj.m);
-      glUniformMatrix4fv(p.view, 1, GL_FALSE, view.m);
+      useWithCamera(p);
       glBindVertexArray(gl_->trailVao);
       trailProgram = true;
     }
@@ -663,9 +663,7 @@ void Renderer::DrawPass(const DrawList& list, int pass, const Camera& camera) {
     if (b.pass != pass) continue;
     const Program& p = gl_->particle;
     if (!particleProgram) {
-      glUseProgram(p.id);
-      glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, viewProj.m);
-      glUniformMatrix4fv(p.view, 1, GL_FALSE, view.m);
+      useWithCamera(p);
       const Vector3 right = camRot * Vector3::right(), up = camRot * Vector3::up();
       glUniform3f(p.camRight, right.x, right.y, right.z);
       glUniform3f(p.camUp, up.x, up.y, up.z);
