@@ -16,6 +16,24 @@ void SortByTime(Key* keys, int count) {
     keys[j] = k;
   }
 }
+
+// The keys' value at time t (0..1), linear between neighbouring keys and held at the first
+// and last key beyond them; keys are sorted by time and there is at least one.
+template <class Key, class Value, class Lerp>
+Value Sample(const Key* keys, int count, Value Key::*value, float t, Lerp lerp) {
+  if (t >= keys[count - 1].time) return keys[count - 1].*value;
+  if (t > keys[0].time) {
+    for (int i = 1; i < count; ++i) {
+      if (t <= keys[i].time) {
+        const Key& a = keys[i - 1];
+        const Key& b = keys[i];
+        const float span = b.time - a.time;
+        return lerp(a.*value, b.*value, span > 0 ? (t - a.time) / span : 1.0f);
+      }
+    }
+  }
+  return keys[0].*value;
+}
 }  // namespace
 
 Gradient::Gradient() {
@@ -52,35 +70,10 @@ void Gradient::SetKeys(const GradientColorKey* colorKeys, int colorCount,
 
 Color Gradient::Evaluate(float t) const {
   t = Mathf::Clamp01(t);
-  Color c = colors_[0].color;
-  if (t >= colors_[colorCount_ - 1].time) {
-    c = colors_[colorCount_ - 1].color;
-  } else if (t > colors_[0].time) {
-    for (int i = 1; i < colorCount_; ++i) {
-      if (t <= colors_[size_t(i)].time) {
-        const auto& a = colors_[size_t(i - 1)];
-        const auto& b = colors_[size_t(i)];
-        const float span = b.time - a.time;
-        c = Color::Lerp(a.color, b.color, span > 0 ? (t - a.time) / span : 1.0f);
-        break;
-      }
-    }
-  }
-  float alpha = alphas_[0].alpha;
-  if (t >= alphas_[alphaCount_ - 1].time) {
-    alpha = alphas_[alphaCount_ - 1].alpha;
-  } else if (t > alphas_[0].time) {
-    for (int i = 1; i < alphaCount_; ++i) {
-      if (t <= alphas_[size_t(i)].time) {
-        const auto& a = alphas_[size_t(i - 1)];
-        const auto& b = alphas_[size_t(i)];
-        const float span = b.time - a.time;
-        alpha = Mathf::Lerp(a.alpha, b.alpha, span > 0 ? (t - a.time) / span : 1.0f);
-        break;
-      }
-    }
-  }
-  c.a = alpha;
+  Color c = Sample(colors_.data(), colorCount_, &GradientColorKey::color, t,
+                   [](Color a, Color b, float k) { return Color::Lerp(a, b, k); });
+  c.a = Sample(alphas_.data(), alphaCount_, &GradientAlphaKey::alpha, t,
+               [](float a, float b, float k) { return Mathf::Lerp(a, b, k); });
   return c;
 }
 
