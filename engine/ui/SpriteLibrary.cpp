@@ -24,15 +24,9 @@ Sprite SpriteLibrary::Icon(engine::Icon icon, float pixelSize) {
   auto it = cache_.find(key);
   if (it != cache_.end()) return it->second;
   RasterizeIcon(icon, size, scratch_);
-  ++rasterized_;
-  AtlasSlot slot = atlas_.Add(size, size, scratch_.data());
   Sprite s;
-  s.texture = slot.owner;
-  s.uv = slot.uv;
-  s.size = {float(size), float(size)};
   s.icon = icon;
-  cache_.emplace(key, s);
-  return s;
+  return Store(key, size, s);
 }
 
 Sprite SpriteLibrary::RoundedRect(float radiusPixels) {
@@ -47,14 +41,18 @@ Sprite SpriteLibrary::RoundedRect(float radiusPixels) {
   const int border = r + 1;
   const int side = border * 2 + 2;
   RasterizeRoundedRect(side, side, float(r), scratch_);
+  Sprite s;
+  s.border = {float(border), float(border), float(border), float(border)};
+  s.pixelsPerUnit = 1;
+  return Store(key, side, s);
+}
+
+Sprite SpriteLibrary::Store(uint32_t key, int side, Sprite s) {
   ++rasterized_;
   AtlasSlot slot = atlas_.Add(side, side, scratch_.data());
-  Sprite s;
   s.texture = slot.owner;
   s.uv = slot.uv;
   s.size = {float(side), float(side)};
-  s.border = {float(border), float(border), float(border), float(border)};
-  s.pixelsPerUnit = 1;
   cache_.emplace(key, s);
   return s;
 }

@@ -34,6 +34,9 @@ class SpriteLibrary {
 
  private:
   SpriteLibrary() = default;
+  // Adds the side x side bitmap in scratch_ to the atlas, fills in the texture, uv and size
+  // of `s` and caches it under `key`.
+  Sprite Store(uint32_t key, int side, Sprite s);
   TextureAtlas atlas_{1024};
   std::unordered_map<uint32_t, Sprite> cache_;
   std::vector<uint8_t> scratch_;
