@@ -104,19 +104,8 @@ ParticleSystem* AddBurst(GameObject* go, Color color, int count, float speed, fl
   return ps;
 }
 
-void RegisterPoolTemplates() {
-  RegisterScorePointerTemplate();
-  Templates::Register("PowerUpsPickUp", [](Transform* parent) {
-    GameObject* go = GameObject::Create("PowerUpsPickUp", parent);
-    AddBurst(go, Color::FromRGBA8(120, 230, 255), 16, 4, 0.25f)->main.playOnAwake = true;
-    return go;
-  });
-  Templates::Register("SpikesBreakParticle", [](Transform* parent) {
-    GameObject* go = GameObject::Create("SpikesBreakParticle", parent);
-    AddBurst(go, Color::FromRGBA8(200, 200, 210), 20, 6, 0.2f)->main.playOnAwake = true;
-    return go;
-  });
-}
+// The pick-up and break effects are the item templates' (RegisterItemTemplates).
+void RegisterPoolTemplates() { RegisterScorePointerTemplate(); }
 
 // The default skin: a glowing golden ball.
 void RegisterSkinTemplates() {
