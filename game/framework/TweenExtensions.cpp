@@ -23,8 +23,8 @@ TweenCase* StartValueCase(TweenCase* tweenCase, float time, float delay, bool un
 
 TweenCase* DOScale(Transform* target, Vector3 resultValue, float time, float delay,
                    bool unscaledTime, TweenType tweenType) {
-  return StartValueCase(new TweenCaseLocalScale(target, resultValue), time, delay, unscaledTime,
-                        tweenType, target != nullptr, "DOScale");
+  return StartCaseOn<TweenCaseLocalScale>(target, resultValue, time, delay, unscaledTime,
+                                          tweenType, "DOScale");
 }
 
 TweenCase* DOScale(Transform* target, float resultValue, float time, float delay,
@@ -55,36 +55,36 @@ TweenCase* DOPushScale(Transform* target, float firstScale, float secondScale,
 
 TweenCase* DOMove(Transform* target, Vector3 resultValue, float time, float delay,
                   bool unscaledTime, TweenType tweenType) {
-  return StartValueCase(new TweenCasePosition(target, resultValue), time, delay, unscaledTime,
-                        tweenType, target != nullptr, "DOMove");
+  return StartCaseOn<TweenCasePosition>(target, resultValue, time, delay, unscaledTime,
+                                        tweenType, "DOMove");
 }
 
 TweenCase* DOMoveY(Transform* target, float resultValue, float time, float delay,
                    bool unscaledTime, TweenType tweenType) {
-  return StartValueCase(new TweenCasePositionY(target, resultValue), time, delay, unscaledTime,
-                        tweenType, target != nullptr, "DOMoveY");
+  return StartCaseOn<TweenCasePositionY>(target, resultValue, time, delay, unscaledTime,
+                                         tweenType, "DOMoveY");
 }
 
 TweenCase* DOLocalMove(Transform* target, Vector3 resultValue, float time, float delay,
                        bool unscaledTime, TweenType tweenType) {
-  return StartValueCase(new TweenCaseLocalPosition(target, resultValue), time, delay,
-                        unscaledTime, tweenType, target != nullptr, "DOLocalMove");
+  return StartCaseOn<TweenCaseLocalPosition>(target, resultValue, time, delay, unscaledTime,
+                                             tweenType, "DOLocalMove");
 }
 
 TweenCase* DOLocalRotate(Transform* target, engine::Quaternion resultValue, float time,
                          float delay, bool unscaledTime, TweenType tweenType) {
-  return StartValueCase(new TweenCaseLocalRotation(target, resultValue), time, delay,
-                        unscaledTime, tweenType, target != nullptr, "DOLocalRotate");
+  return StartCaseOn<TweenCaseLocalRotation>(target, resultValue, time, delay, unscaledTime,
+                                             tweenType, "DOLocalRotate");
 }
 
 TweenCase* DORotate(Transform* target, Vector3 resultValue, float time, float delay,
                     bool unscaledTime, TweenType tweenType) {
-  return StartValueCase(new TweenCaseEulerRotation(target, resultValue), time, delay,
-                        unscaledTime, tweenType, target != nullptr, "DORotate");
+  return StartCaseOn<TweenCaseEulerRotation>(target, resultValue, time, delay, unscaledTime,
+                                             tweenType, "DORotate");
 }
 
 TweenCase* DOVolume(engine::AudioSource* source, float resultValue, float time, float delay,
                     bool unscaledTime, TweenType tweenType) {
-  return StartValueCase(new TweenCaseAudioVolume(source, resultValue), time, delay, unscaledTime,
-                        tweenType, source != nullptr, "DOVolume");
+  return StartCaseOn<TweenCaseAudioVolume>(source, resultValue, time, delay, unscaledTime,
+                                           tweenType, "DOVolume");
 }

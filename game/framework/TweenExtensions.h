@@ -21,6 +21,15 @@
 TweenCase* StartValueCase(TweenCase* tweenCase, float time, float delay, bool unscaledTime,
                           TweenType tweenType, bool hasTarget, std::string_view operation);
 
+/// Makes a Case on `target` towards `resultValue` and starts it with the shared tail; a
+/// null target is reported under `operation`.
+template <class Case, class Target, class Value>
+TweenCase* StartCaseOn(Target* target, Value resultValue, float time, float delay,
+                       bool unscaledTime, TweenType tweenType, std::string_view operation) {
+  return StartValueCase(new Case(target, resultValue), time, delay, unscaledTime, tweenType,
+                        target != nullptr, operation);
+}
+
 // --- Transform ------------------------------------------------------------------------
 
 /// Local scale to a vector.
@@ -87,8 +96,8 @@ TweenCase* DOAnchoredPosition(engine::RectTransform* target, engine::Vector3 res
 template <PreferredHeightLayout L>
 TweenCase* DOPreferredHeight(L* target, float resultValue, float time, float delay = 0,
                              bool unscaledTime = false, TweenType tweenType = TweenType::Update) {
-  return StartValueCase(new TweenCasePreferredHeight<L>(target, resultValue), time, delay,
-                        unscaledTime, tweenType, target != nullptr, "DOPreferredHeight");
+  return StartCaseOn<TweenCasePreferredHeight<L>>(target, resultValue, time, delay, unscaledTime,
+                                                  tweenType, "DOPreferredHeight");
 }
 
 #include "game/framework/VolumeTween.h"

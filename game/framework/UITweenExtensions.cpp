@@ -20,30 +20,30 @@ void SetAnchoredPosition3D(RectTransform* r, engine::Vector3 v) {
 
 TweenCase* DOFade(engine::Graphic* target, float resultValue, float time, float delay,
                   bool unscaledTime, TweenType tweenType) {
-  return StartValueCase(new TweenCaseGraphicFade(target, resultValue), time, delay, unscaledTime,
-                        tweenType, target != nullptr, "DOFade");
+  return StartCaseOn<TweenCaseGraphicFade>(target, resultValue, time, delay, unscaledTime,
+                                           tweenType, "DOFade");
 }
 
 TweenCase* DOFade(engine::CanvasGroup* target, float resultValue, float time, float delay,
                   bool unscaledTime, TweenType tweenType) {
-  return StartValueCase(new TweenCaseGroupFade(target, resultValue), time, delay, unscaledTime,
-                        tweenType, target != nullptr, "DOFade");
+  return StartCaseOn<TweenCaseGroupFade>(target, resultValue, time, delay, unscaledTime,
+                                         tweenType, "DOFade");
 }
 
 TweenCase* DOColor(engine::Graphic* target, engine::Color resultValue, float time, float delay,
                    bool unscaledTime, TweenType tweenType) {
-  return StartValueCase(new TweenCaseColor(target, resultValue), time, delay, unscaledTime,
-                        tweenType, target != nullptr, "DOColor");
+  return StartCaseOn<TweenCaseColor>(target, resultValue, time, delay, unscaledTime,
+                                     tweenType, "DOColor");
 }
 
 TweenCase* DOAnchoredPosition(RectTransform* target, engine::Vector2 resultValue, float time,
                               float delay, bool unscaledTime, TweenType tweenType) {
-  return StartValueCase(new TweenCaseAnchoredPosition(target, resultValue), time, delay,
-                        unscaledTime, tweenType, target != nullptr, "DOAnchoredPosition");
+  return StartCaseOn<TweenCaseAnchoredPosition>(target, resultValue, time, delay, unscaledTime,
+                                                tweenType, "DOAnchoredPosition");
 }
 
 TweenCase* DOAnchoredPosition(RectTransform* target, engine::Vector3 resultValue, float time,
                               float delay, bool unscaledTime, TweenType tweenType) {
-  return StartValueCase(new TweenCaseAnchoredPosition3D(target, resultValue), time, delay,
-                        unscaledTime, tweenType, target != nullptr, "DOAnchoredPosition");
+  return StartCaseOn<TweenCaseAnchoredPosition3D>(target, resultValue, time, delay, unscaledTime,
+                                                  tweenType, "DOAnchoredPosition");
 }
