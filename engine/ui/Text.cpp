@@ -15,56 +15,22 @@ void Text::SetText(std::string_view value) {
   ++version_;
 }
 
-void Text::SetFontSize(int size) {
-  size = size < 1 ? 1 : size;
-  if (size != fontSize_) {
-    fontSize_ = size;
-    ++version_;
-  }
-}
+// The setters below only store: EnsureLayout compares the settings they feed with those of
+// the last layout, so a change that alters the layout is seen there, and one that doesn't
+// (the vertical part of the alignment) costs no new layout.
+void Text::SetFontSize(int size) { fontSize_ = size < 1 ? 1 : size; }
 
-void Text::SetFontStyle(FontStyle style) {
-  if (style != style_) {
-    style_ = style;
-    ++version_;
-  }
-}
+void Text::SetFontStyle(FontStyle style) { style_ = style; }
 
-void Text::SetAlignment(TextAnchor a) {
-  if (a != alignment_) {
-    alignment_ = a;
-    ++version_;
-  }
-}
+void Text::SetAlignment(TextAnchor a) { alignment_ = a; }
 
-void Text::SetLineSpacing(float s) {
-  if (s != lineSpacing_) {
-    lineSpacing_ = s;
-    ++version_;
-  }
-}
+void Text::SetLineSpacing(float s) { lineSpacing_ = s; }
 
-void Text::SetHorizontalOverflow(Overflow o) {
-  if (o != overflow_) {
-    overflow_ = o;
-    ++version_;
-  }
-}
+void Text::SetHorizontalOverflow(Overflow o) { overflow_ = o; }
 
-void Text::SetLanguage(TextLanguage l) {
-  if (l != language_) {
-    language_ = l;
-    ++version_;
-  }
-}
+void Text::SetLanguage(TextLanguage l) { language_ = l; }
 
-void Text::SetOutlineSize(float size) {
-  size = size < 0 ? 0 : size;
-  if (size != outlineSize_) {
-    outlineSize_ = size;
-    ++version_;
-  }
-}
+void Text::SetOutlineSize(float size) { outlineSize_ = size < 0 ? 0 : size; }
 
 float Text::CanvasScale() const {
   const Canvas* c = canvas();

@@ -82,7 +82,7 @@ class Text : public Graphic {
   TextLayout layout_;
   TextSettings built_;
   float builtScale_ = 0;
-  uint64_t version_ = 1, builtVersion_ = 0;
+  uint64_t version_ = 1, builtVersion_ = 0;  // version_ counts changes of the text
   uint64_t layoutCount_ = 0;
 };
 
