@@ -138,22 +138,28 @@ Scene BuildScene() {
   return s;
 }
 
-void BM_RenderFrame(benchmark::State& state) {
+// Opens the bench window, on SDL's offscreen driver when there is no display; false, with
+// the benchmark marked skipped, when no window can be had.
+bool OpenBenchWindow(Window& window, bool vsync, const char* title, benchmark::State& state) {
   if (!std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  WindowOptions wo;
+  wo.vsync = vsync;
+  wo.title = title;
+  std::string error;
+  if (window.Open(wo, error)) return true;
+  state.SkipWithError(("no display: " + error).c_str());
+  return false;
+}
+
+void BM_RenderFrame(benchmark::State& state) {
   Window window;
   {
     RuntimeOptions o;
     o.headless = false;
     Runtime rt(std::move(o));
-    WindowOptions wo;
-    wo.vsync = false;  // measure the work, not the display's refresh
-    wo.title = "render bench";
-    std::string error;
-    if (!window.Open(wo, error)) {
-      state.SkipWithError(("no display: " + error).c_str());
-      return;
-    }
+    // vsync off: measure the work, not the display's refresh
+    if (!OpenBenchWindow(window, false, "render bench", state)) return;
     const char* shot = std::getenv("POGO_BENCH_SCREENSHOT");
     Renderer& renderer = Renderer::Install(window, shot ? shot : "");
     if (!renderer.ready()) {
@@ -199,17 +205,8 @@ BENCHMARK(BM_RenderFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 // spread. Under Xvfb or the offscreen driver the swap does not wait, so this measures the
 // window's own pacing.
 void BM_PresentPace(benchmark::State& state) {
-  if (!std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
   Window window;
-  WindowOptions wo;
-  wo.vsync = true;
-  wo.title = "pace bench";
-  std::string error;
-  if (!window.Open(wo, error)) {
-    state.SkipWithError(("no display: " + error).c_str());
-    return;
-  }
+  if (!OpenBenchWindow(window, true, "pace bench", state)) return;
   using Clock = std::chrono::steady_clock;
   for (int i = 0; i < 40; ++i) window.Present();  // settle (and detect ignored vsync)
   double sum = 0, sumSq = 0, worst = 0;
