@@ -16,21 +16,18 @@
 #include "game/run/ComboVisualizer.h"
 #include "game/run/FloatingText.h"
 #include "game/run/PlayerController.h"
+#include "tests/game/run/TweenedUIFixture.h"
 
 using namespace engine;
 using Style = FloatingText::TextStyle;
 
 namespace {
 
-struct FloatingTexts : ::testing::Test {
-  LogCapture log;
-  Runtime rt;  // 1/60 s per frame
+struct FloatingTexts : TweenedUIFixture {
   ComboTexts texts;
   ComboVisualizer* visualizer = nullptr;
 
   FloatingTexts() {
-    GameObject::Create("services")->AddComponent<Tween>();
-    Tween::Init(100, 20, 20, false);
     BuildScope scope;
     visualizer = GameObject::Create("ComboVisualizer")->AddComponent<ComboVisualizer>();
     visualizer->normalStateTextColor = Color(0.9f, 0.8f, 0.7f, 1);
@@ -38,10 +35,6 @@ struct FloatingTexts : ::testing::Test {
     texts = BuildComboTexts();
   }
 
-  float Now() const { return float(Time::time()); }
-  void StepTo(float from, float seconds) {
-    while (Now() - from < seconds - 1e-4f) rt.Frame();
-  }
   static RectTransform* Rect(FloatingText* t) { return RectOf(t->gameObject()); }
   static bool Shown(FloatingText* t) { return t->gameObject()->activeSelf() && t->textRef->color.a > 0.01f; }
 };

@@ -15,30 +15,22 @@
 #include "game/framework/Tween.h"
 #include "game/run/ScoreAnimationController.h"
 #include "game/ui/UIGame.h"
+#include "tests/game/run/TweenedUIFixture.h"
 
 using namespace engine;
 
 namespace {
 
-struct ScoreDisplay : ::testing::Test {
-  LogCapture log;
-  Runtime rt;  // 1/60 s per frame
+struct ScoreDisplay : TweenedUIFixture {
   UIGame* page = nullptr;
   ScoreAnimationController* anim = nullptr;
 
   ScoreDisplay() {
-    GameObject::Create("services")->AddComponent<Tween>();
-    Tween::Init(100, 20, 20, false);
     BuildScope scope;
     page = UIGame::Build();
     anim = page->scoreAnimation;
   }
 
-  float Now() const { return float(Time::time()); }
-  /// Steps frames until `seconds` have passed since `from`.
-  void StepTo(float from, float seconds) {
-    while (Now() - from < seconds - 1e-4f) rt.Frame();
-  }
   Text* plus(int i) const { return i == 1 ? anim->additionalScoreText1 : anim->additionalScoreText2; }
   float scale() const { return anim->scoreTextRect->localScale().x; }
   // What the player reads in the "+N" slots: "" when a label is invisible.
