@@ -3,17 +3,13 @@
 
 #include <algorithm>
 
+#include "engine/render/PackedColor.h"
 #include "engine/render/Screen.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
 
 namespace {
-
-uint32_t PackColor(const Color& c) {
-  auto ch = [](float v) { return uint32_t(Mathf::Clamp01(v) * 255.0f + 0.5f); };
-  return ch(c.r) | (ch(c.g) << 8) | (ch(c.b) << 16) | (ch(c.a) << 24);
-}
 
 Rect Intersect(const Rect& a, const Rect& b) {
   const float x0 = std::max(a.xMin(), b.xMin()), y0 = std::max(a.yMin(), b.yMin());
@@ -90,7 +86,7 @@ void Batch2D::DrawQuad(const Texture* texture, const Rect& rect, const Rect& uv,
 void Batch2D::DrawQuad(const Texture* texture, const Vector2 corners[4], const Rect& uv,
                        Color color) {
   if (color.a <= 0.0f) return;
-  const uint32_t rgba = PackColor(color);
+  const uint32_t rgba = PackRGBA8(color);
   const Vector2 uvs[4] = {{uv.xMin(), uv.yMin()},
                           {uv.xMax(), uv.yMin()},
                           {uv.xMax(), uv.yMax()},
@@ -109,7 +105,7 @@ void Batch2D::DrawTriangles(const Texture* texture, const Vertex2D* vertices, in
   GpuVertex* out = Reserve(CommandFor(texture), count);
   for (int i = 0; i < count; ++i) {
     const Vertex2D& v = vertices[i];
-    out[i] = {v.position.x, v.position.y, v.uv.x, v.uv.y, PackColor(v.color)};
+    out[i] = {v.position.x, v.position.y, v.uv.x, v.uv.y, PackRGBA8(v.color)};
   }
 }
 

@@ -9,6 +9,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/PackedColor.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/TextMesh.h"
 #include "engine/render/TrailRenderer.h"
@@ -31,11 +32,6 @@ template <class T, class Slot> void RemoveFrom(std::vector<T*>& list, int& index
   slot(last) = index;
   list.pop_back();
   index = -1;
-}
-
-uint32_t Pack(const Color& c) {
-  auto ch = [](float v) { return uint32_t(Mathf::Clamp01(v) * 255.0f + 0.5f); };
-  return ch(c.r) | (ch(c.g) << 8) | (ch(c.b) << 16) | (ch(c.a) << 24);
 }
 
 // The six planes of the view volume (a, b, c, d with a*x + b*y + c*z + d >= 0 inside).
@@ -221,7 +217,7 @@ void RenderWorld::BuildDrawList(const Camera& camera, DrawList& out) {
           const float tt = Mathf::Clamp01(ageAt(i) / life);
           const float half = 0.5f * t->widthMultiplier * t->widthCurve.Evaluate(tt);
           const Vector3 s = side * half;
-          const uint32_t col = Pack(t->colorGradient.Evaluate(tt));
+          const uint32_t col = PackRGBA8(t->colorGradient.Evaluate(tt));
           if (i > 0) {
             const float u0 = float(i - 1) / float(total - 1), u1 = float(i) / float(total - 1);
             const Vector3 a0 = pa - sa, a1 = pa + sa, b0 = p - s, b1 = p + s;
@@ -271,7 +267,7 @@ void RenderWorld::BuildDrawList(const Camera& camera, DrawList& out) {
     for (int i = 0; i < ps.count_; ++i) {
       const ParticleSystem::Particle& p = ps.pool_[size_t(i)];
       const Vector3 w = local ? toWorld.MultiplyPoint3x4(p.position) : p.position;
-      out.particles.push_back(ParticleInstance{w.x, w.y, w.z, p.size, Pack(p.color),
+      out.particles.push_back(ParticleInstance{w.x, w.y, w.z, p.size, PackRGBA8(p.color),
                                                p.rotation * Mathf::Deg2Rad});
     }
     out.particleBatches.back().instanceCount += uint32_t(ps.count_);
