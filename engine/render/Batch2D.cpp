@@ -9,16 +9,6 @@
 
 namespace engine {
 
-namespace {
-
-Rect Intersect(const Rect& a, const Rect& b) {
-  const float x0 = std::max(a.xMin(), b.xMin()), y0 = std::max(a.yMin(), b.yMin());
-  const float x1 = std::min(a.xMax(), b.xMax()), y1 = std::min(a.yMax(), b.yMax());
-  return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
-}
-
-}  // namespace
-
 Batch2D& Batch2D::Get() { return Runtime::Current()->Service<Batch2D>(); }
 
 Batch2D::Batch2D() {
@@ -46,8 +36,14 @@ Rect Batch2D::currentClipRect() const {
   return {0, 0, float(Screen::width()), float(Screen::height())};
 }
 
+Rect Batch2D::IntersectClip(const Rect& a, const Rect& b) {
+  const float x0 = std::max(a.xMin(), b.xMin()), y0 = std::max(a.yMin(), b.yMin());
+  const float x1 = std::min(a.xMax(), b.xMax()), y1 = std::min(a.yMax(), b.yMax());
+  return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
 void Batch2D::PushClipRect(const Rect& rect) {
-  clipStack_.push_back(clipStack_.empty() ? rect : Intersect(clipStack_.back(), rect));
+  clipStack_.push_back(clipStack_.empty() ? rect : IntersectClip(clipStack_.back(), rect));
 }
 
 void Batch2D::PopClipRect() {

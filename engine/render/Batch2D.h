@@ -65,6 +65,8 @@ class Batch2D : public RuntimeService {
 
   /// Clips what follows to `rect` intersected with the current clip rectangle.
   void PushClipRect(const Rect& rect);
+  /// The overlap of two clip rectangles; zero-sized where they don't meet.
+  static Rect IntersectClip(const Rect& a, const Rect& b);
   /// Restores the clip rectangle before the matching PushClipRect.
   void PopClipRect();
   /// The current clip rectangle; the whole screen when none is pushed.

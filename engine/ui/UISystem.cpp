@@ -20,6 +20,10 @@ namespace engine {
 
 namespace {
 
+template <class T> void AddOnce(std::vector<T*>& v, T* x) {
+  if (std::find(v.begin(), v.end(), x) == v.end()) v.push_back(x);
+}
+
 template <class T> void EraseValue(std::vector<T*>& v, T* x) {
   auto it = std::find(v.begin(), v.end(), x);
   if (it != v.end()) v.erase(it);
@@ -34,12 +38,6 @@ Rect WorldBounds(const Matrix4x4& m, const Rect& r) {
   const Vector3 c[4] = {m.MultiplyPoint3x4({r.xMin(), r.yMin(), 0}), m.MultiplyPoint3x4({r.xMin(), r.yMax(), 0}),
                         m.MultiplyPoint3x4({r.xMax(), r.yMax(), 0}), m.MultiplyPoint3x4({r.xMax(), r.yMin(), 0})};
   return RectTransform::BoundsOfCorners(c);
-}
-
-Rect Intersect(const Rect& a, const Rect& b) {
-  const float x0 = std::max(a.xMin(), b.xMin()), y0 = std::max(a.yMin(), b.yMin());
-  const float x1 = std::min(a.xMax(), b.xMax()), y1 = std::min(a.yMax(), b.yMax());
-  return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
 }
 
 bool InsideClosed(const Rect& r, Vector2 p) {
@@ -76,25 +74,18 @@ UISystem* UISystem::Find() {
 }
 
 void UISystem::RegisterCanvas(Canvas* c) {
-  if (std::find(canvases_.begin(), canvases_.end(), c) == canvases_.end()) canvases_.push_back(c);
+  AddOnce(canvases_, c);
   collectDirty_ = true;
 }
 void UISystem::UnregisterCanvas(Canvas* c) {
   EraseValue(canvases_, c);
   collectDirty_ = true;
 }
-void UISystem::RegisterSelectable(Selectable* s) {
-  if (std::find(selectables_.begin(), selectables_.end(), s) == selectables_.end())
-    selectables_.push_back(s);
-}
+void UISystem::RegisterSelectable(Selectable* s) { AddOnce(selectables_, s); }
 void UISystem::UnregisterSelectable(Selectable* s) { EraseValue(selectables_, s); }
-void UISystem::RegisterLayout(GridLayoutGroup* g) {
-  if (std::find(layouts_.begin(), layouts_.end(), g) == layouts_.end()) layouts_.push_back(g);
-}
+void UISystem::RegisterLayout(GridLayoutGroup* g) { AddOnce(layouts_, g); }
 void UISystem::UnregisterLayout(GridLayoutGroup* g) { EraseValue(layouts_, g); }
-void UISystem::RegisterSafeArea(SafeAreaPanel* p) {
-  if (std::find(safeAreas_.begin(), safeAreas_.end(), p) == safeAreas_.end()) safeAreas_.push_back(p);
-}
+void UISystem::RegisterSafeArea(SafeAreaPanel* p) { AddOnce(safeAreas_, p); }
 void UISystem::UnregisterSafeArea(SafeAreaPanel* p) { EraseValue(safeAreas_, p); }
 void UISystem::SetExpandedDropdown(Dropdown* d) { expandedDropdown_ = d; }
 
@@ -191,7 +182,7 @@ void UISystem::Traverse(Transform* t, const Matrix4x4& world, State st, bool lay
         if (ui->enabled()) {
           if (auto* rt = dynamic_cast<RectTransform*>(t)) {
             const Rect r = WorldBounds(world, rt->rect());
-            st.clip = st.clipped ? Intersect(st.clip, r) : r;
+            st.clip = st.clipped ? Batch2D::IntersectClip(st.clip, r) : r;
             st.clipped = true;
           }
         }
