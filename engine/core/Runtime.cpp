@@ -24,6 +24,7 @@ constexpr uint8_t kPassBit[3] = {1, 2, 4};  // Component::kFixed, kUpdate, kLate
 Runtime::Runtime(RuntimeOptions options)
     : clock_(options.clock ? std::move(options.clock) : std::make_unique<SteppedClock>()),
       headless_(options.headless),
+      cosmeticEffects_(options.cosmeticEffects),
       routines_(std::make_unique<RoutineScheduler>()),
       input_(std::make_unique<InputState>()),
       activeScene_(std::make_unique<Scene>("Untitled", -1)),
