@@ -247,6 +247,7 @@ void Runtime::DestroyNow(GameObject* go) {
     auto& sib = parent->children_;
     sib.erase(std::find(sib.begin(), sib.end(), go->transform_));
     go->transform_->parent_ = nullptr;
+    go->transform_->ForgetWorldPosition();
   } else if (go->scene_) {
     go->scene_->RemoveRoot(go);
   }

@@ -90,8 +90,15 @@ class Transform : public Component {
   friend class GameObject;
   friend class Runtime;
   void MarkChanged();
+  /// Forgets the remembered world position of this transform and every descendant.
+  void ForgetWorldPosition();
+  void NotifyChanged();
 
   Vector3 localPosition_{};
+  // The world position as position() last composed it, until a local value here or
+  // above changes (platforms and their disabler read it many times a frame).
+  mutable Vector3 worldPosition_{};
+  mutable bool worldPositionKnown_ = false;
   Quaternion localRotation_{};
   Vector3 localScale_{1, 1, 1};
   Transform* parent_ = nullptr;
