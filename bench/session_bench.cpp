@@ -2,17 +2,20 @@
 // autoplay bot, from the menu through every game over and scene reload, as
 // `pogovale --headless --autoplay --frames 36000` runs it. Reports heap allocations per
 // frame over the whole session, split into play frames (every frame but the one whose
-// end reloads the scene) and the reloads themselves, the worst single play frame, and how
+// end reloads the scene, and the one after it that starts the new scene's objects) and the
+// reloads themselves, the worst single play frame, and how
 // many times faster than real time the session ran.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include <execinfo.h>
 #include <unistd.h>
 
 #include "bench/support/AllocCounter.h"
@@ -33,6 +36,32 @@ using namespace engine;
 namespace {
 
 constexpr long kFrames = 36000;  // ten minutes at 60 frames per second
+
+// POGO_ALLOC_TRACE=1: the call stack of every allocation made in a play frame goes to
+// stderr, to find where they come from (addr2line turns the offsets into lines). Stacks
+// are kept during the frame and printed only once the frame turns out to be a play frame.
+constexpr int kTraceDepth = 24;
+constexpr int kTraceSlots = 4096;
+void* gTraces[kTraceSlots][kTraceDepth];
+int gTraceDepths[kTraceSlots];
+size_t gTraceSizes[kTraceSlots];
+int gTraceCount = 0;
+
+void TraceAllocation(std::size_t size) {
+  if (gTraceCount >= kTraceSlots) return;
+  gTraceDepths[gTraceCount] = backtrace(gTraces[gTraceCount], kTraceDepth);
+  gTraceSizes[gTraceCount] = size;
+  ++gTraceCount;
+}
+
+void PrintTraces() {
+  for (int k = 0; k < gTraceCount; ++k) {
+    char line[64];
+    const int len = std::snprintf(line, sizeof line, "--- alloc %zu\n", gTraceSizes[k]);
+    if (len > 0) (void)!write(2, line, size_t(len));
+    backtrace_symbols_fd(gTraces[k], gTraceDepths[k], 2);
+  }
+}
 
 struct SessionFigures {
   uint64_t frames = 0, playFrames = 0, reloads = 0;
@@ -62,23 +91,37 @@ SessionFigures RunSession(uint64_t seed) {
     game::RegisterScenes();
     SceneManager::LoadScene(0);
     AutoPlayer::Install(seed);
+    const bool trace = std::getenv("POGO_ALLOC_TRACE") != nullptr;
+    if (trace) {  // load the unwinder before the first traced allocation
+      void* warm[2];
+      backtrace(warm, 2);
+    }
     const auto start = std::chrono::steady_clock::now();
+    bool startingScene = false;
     for (long i = 0; i < kFrames; ++i) {
       const GameController* before = GameController::instance;
       const uint64_t a0 = bench::AllocationCount();
+      gTraceCount = 0;
+      if (trace) bench::SetAllocationHook(TraceAllocation);
       rt.Frame();
+      bench::SetAllocationHook(nullptr);
       const uint64_t n = bench::AllocationCount() - a0;
       f.allocs += n;
       ++f.frames;
-      // The first frame builds the start-up scene; a changed run controller means this
-      // frame ended with a scene load.
-      if (i == 0 || GameController::instance != before) {
-        ++f.reloads;
+      // A changed run controller means this frame ended with a scene load; the frame
+      // after it starts the new scene's objects (their Start calls build the level's
+      // first stretch, the skin and the pages). Both count as the reload, as do the
+      // first two frames, which build the start-up scene.
+      const bool loaded = i == 0 || GameController::instance != before;
+      if (loaded || startingScene) {
+        startingScene = loaded;
+        if (loaded) ++f.reloads;
         f.reloadAllocs += n;
       } else {
         ++f.playFrames;
         f.playAllocs += n;
         f.worstPlayFrame = std::max(f.worstPlayFrame, n);
+        if (trace) PrintTraces();
       }
     }
     f.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -58,6 +58,8 @@ class Transform : public Component {
   /// otherwise the local values are kept. Null parent makes it a root of its scene.
   void SetParent(Transform* newParent, bool worldPositionStays = true);
   int childCount() const { return static_cast<int>(children_.size()); }
+  /// Makes room for this many children, so attaching that many allocates nothing.
+  void ReserveChildren(int count) { children_.reserve(static_cast<size_t>(count)); }
   Transform* GetChild(int index) const { return children_[static_cast<size_t>(index)]; }
   /// Direct child with that name, or a path "a/b/c" of names; null when absent.
   Transform* Find(const std::string& nameOrPath) const;
