@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <unordered_map>
 
+#include "engine/core/JsonRead.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/core/StoredSettings.h"
@@ -18,35 +19,19 @@ std::function<void(const std::string&)>& FatalHandler() {
   static std::function<void(const std::string&)> handler;
   return handler;
 }
-int LineOf(const std::string& text, size_t byte) {
-  int line = 1;
-  for (size_t i = 0; i < byte && i < text.size(); ++i)
-    if (text[i] == '\n') ++line;
-  return line;
-}
 }  // namespace
 
 bool Assets::ParseJson(const std::string& text, const std::string& label, nlohmann::json& out,
                        std::string& error) {
-  try {
-    out = nlohmann::json::parse(text);
-    return true;
-  } catch (const nlohmann::json::parse_error& e) {
-    // e.byte is one past the offending character.
-    size_t at = e.byte > 0 ? e.byte - 1 : 0;
-    std::string what = e.what();
-    size_t colon = what.find("syntax error");
-    error = label + ":" + std::to_string(LineOf(text, at)) + ": " +
-            (colon != std::string::npos ? what.substr(colon) : what);
-    return false;
-  }
+  return ParseJsonText(text, label, out, error);
 }
 
 bool Assets::TryLoadJson(const std::string& name, nlohmann::json& out, std::string& error) {
   std::string path = Paths::assetsPath() + name + ".json";
   std::string text;
-  if (!ReadFile(path, text)) {
-    error = path + ":0: the asset file is missing or unreadable";
+  if (!ReadFile(path, text, JsonLimits::kMaxBytes)) {
+    error = path + ":0: the asset file is missing, unreadable or larger than " +
+            std::to_string(JsonLimits::kMaxBytes) + " bytes";
     return false;
   }
   return ParseJson(text, path, out, error);
