@@ -11,8 +11,12 @@
 namespace engine {
 
 namespace {
-std::unordered_map<std::string, nlohmann::json>& Cache() {
-  static std::unordered_map<std::string, nlohmann::json> cache;
+struct Loaded {
+  nlohmann::json doc;
+  std::string text;  // for the lines of values a loader rejects
+};
+std::unordered_map<std::string, Loaded>& Cache() {
+  static std::unordered_map<std::string, Loaded> cache;
   return cache;
 }
 std::function<void(const std::string&)>& FatalHandler() {
@@ -26,9 +30,16 @@ bool Assets::ParseJson(const std::string& text, const std::string& label, nlohma
   return ParseJsonText(text, label, out, error);
 }
 
+std::string Assets::PathOf(const std::string& name) { return Paths::assetsPath() + name + ".json"; }
+
 bool Assets::TryLoadJson(const std::string& name, nlohmann::json& out, std::string& error) {
-  std::string path = Paths::assetsPath() + name + ".json";
   std::string text;
+  return TryLoadJson(name, out, text, error);
+}
+
+bool Assets::TryLoadJson(const std::string& name, nlohmann::json& out, std::string& text, std::string& error) {
+  std::string path = PathOf(name);
+  text.clear();
   if (!ReadFile(path, text, JsonLimits::kMaxBytes)) {
     error = path + ":0: the asset file is missing, unreadable or larger than " +
             std::to_string(JsonLimits::kMaxBytes) + " bytes";
@@ -39,15 +50,20 @@ bool Assets::TryLoadJson(const std::string& name, nlohmann::json& out, std::stri
 
 const nlohmann::json& Assets::RequireJson(const std::string& name) {
   auto it = Cache().find(name);
-  if (it != Cache().end()) return it->second;
-  nlohmann::json doc;
+  if (it != Cache().end()) return it->second.doc;
+  Loaded loaded;
   std::string error;
-  if (!TryLoadJson(name, doc, error)) {
+  if (!TryLoadJson(name, loaded.doc, loaded.text, error)) {
     Fatal(error);
     static const nlohmann::json kEmpty = nlohmann::json::object();
     return kEmpty;
   }
-  return Cache().emplace(name, std::move(doc)).first->second;
+  return Cache().emplace(name, std::move(loaded)).first->second.doc;
+}
+
+JsonReader Assets::ReaderFor(const std::string& name) {
+  auto it = Cache().find(name);
+  return JsonReader(PathOf(name), it != Cache().end() ? &it->second.text : nullptr);
 }
 
 void Assets::ClearCache() { Cache().clear(); }
