@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
@@ -74,6 +75,16 @@ AutoPlayer::Col AutoPlayer::ColumnTable::At(int j) const {
   return k >= 0 ? cols[size_t(k)] : Col{};
 }
 
+float AutoPlayer::ColumnTable::TopNear(int j) const {
+  const int n = int(cols.size());
+  const int k = j - (next - n);
+  if (k >= 1 && k + 1 < n) return top3[size_t(k)];
+  float top = std::numeric_limits<float>::lowest();
+  for (int i = j - 1; i <= j + 1; ++i)
+    if (const Col c = At(i); c.solid) top = std::max(top, c.top);
+  return top;
+}
+
 const AutoPlayer::ColumnTable& AutoPlayer::Columns() const {
   const SpawnController* level = SpawnController::instance;
   const bool shield = PlayerController::instance && PlayerController::instance->isShieldActive;
@@ -98,6 +109,12 @@ const AutoPlayer::ColumnTable& AutoPlayer::Columns() const {
     c.top = placed->height;
     c.id = gap ? int(PlatformType::Normal) : placed->platformID;
     c.combo = placed->isComboPlatform;
+  }
+  for (int k = 0; k < int(t.cols.size()); ++k) {
+    float top = std::numeric_limits<float>::lowest();
+    for (int i = std::max(0, k - 1); i <= std::min(int(t.cols.size()) - 1, k + 1); ++i)
+      if (t.cols[size_t(i)].solid) top = std::max(top, t.cols[size_t(i)].top);
+    t.top3[size_t(k)] = top;
   }
   return t;
 }
@@ -131,13 +148,12 @@ AutoPlayer::Outcome AutoPlayer::Predict(Vector2 p, Vector2 v, float delayBeforeS
   // (by more than the radius, with a margin for rounding), so no look there can hit.
   auto clearAbove = [&](Vector2 a, Vector2 b) {
     const float lowY = std::min(a.y, b.y) - r - 0.02f;
-    const int j0 = int(std::floor(std::min(a.x, b.x) - 0.01f + 0.5f)) - 1;
-    const int j1 = int(std::floor(std::max(a.x, b.x) + 0.01f + 0.5f)) + 1;
-    for (int j = j0; j <= j1; ++j) {
-      const Col c = column(j);
-      if (c.solid && c.top >= lowY) return false;
-    }
-    return true;
+    const int j0 = int(std::floor(std::min(a.x, b.x) - 0.01f + 0.5f));
+    const int j1 = int(std::floor(std::max(a.x, b.x) + 0.01f + 0.5f));
+    // Columns j0-1 .. j1+1: each look covers j-1 .. j+1, the last one the end.
+    for (int j = j0; j <= j1; j += 3)
+      if (table.TopNear(j) >= lowY) return false;
+    return table.TopNear(j1) < lowY;
   };
   // A first touch, judged by the landing rule: side hits and pushes over an edge hurt.
   auto judge = [&](float x, float y, int j, const Col& c) {

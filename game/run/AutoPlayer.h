@@ -67,7 +67,11 @@ class AutoPlayer : public engine::Component {
     int next = 0;  // the generator's next column: columns from here on count as ground at 0
     bool shield = false;
     std::array<Col, 128> cols;  // columns next-128 .. next-1
+    // The highest solid top among columns k-1, k, k+1 of `cols` (lowest float when none).
+    std::array<float, 128> top3;
     Col At(int j) const;
+    /// The highest solid top among columns j-1 .. j+1.
+    float TopNear(int j) const;
   };
   const ColumnTable& Columns() const;
   float Next01();
