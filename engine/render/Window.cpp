@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SdlInput.h"
 #include "engine/render/GlContext.h"
+#include "engine/render/LibraryPin.h"
 #include "engine/render/Screen.h"
 
 namespace engine {
@@ -17,6 +18,7 @@ Window::~Window() { Close(); }
 
 bool Window::Open(const WindowOptions& options, std::string& error) {
   if (window_) return true;
+  const LibraryPin driverLibraries;  // leak-checked builds keep the GL driver mapped to exit
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     error = std::string("could not start the video system: ") + SDL_GetError();
     return false;
@@ -59,6 +61,7 @@ bool Window::Open(const WindowOptions& options, std::string& error) {
     return false;
   }
   SDL_GL_MakeCurrent(window_, context_);
+  driverLibraries.PinNewlyLoaded();
   GlContext::Begin(gles_);
   // Plain vsync (not adaptive), so a late frame waits for the next refresh instead of
   // tearing: a steady pace matters more than the last few milliseconds here.
