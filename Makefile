@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 
 PREFIX ?= /usr/local
 
-.PHONY: deps configure build run test bench install soak clean
+.PHONY: deps configure build run test bench install soak fuzz clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -33,5 +33,11 @@ bench: build
 soak: deps
 	bash scripts/soak.sh
 
+# Each fuzz target for FUZZ_SECONDS (default 60); FUZZ_TARGETS="a b" picks some,
+# FUZZ_JOBS=N runs N side by side.
+fuzz: deps
+	FUZZ_SECONDS=$(or $(FUZZ_SECONDS),60) FUZZ_TARGETS="$(FUZZ_TARGETS)" FUZZ_JOBS=$(or $(FUZZ_JOBS),1) \
+	  bash scripts/run-fuzz.sh
+
 clean:
-	rm -rf build build-debug build-tsan
+	rm -rf build build-debug build-tsan build-fuzz
