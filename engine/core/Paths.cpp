@@ -45,7 +45,8 @@ std::string LocateAssets() {
   std::string list;
   for (const std::string& place : looked) list += (list.empty() ? "" : ", ") + place;
   Log::Error("Paths - the game's assets were not found (each place needs engine.json); looked in: " +
-             (list.empty() ? std::string("nowhere, the binary's directory is unknown") : list));
+             (list.empty() ? std::string("nowhere, the binary's directory is unknown") : list) +
+             ". Put the assets folder beside the binary, or run the installed game.");
   return looked.empty() ? std::string("assets/") : looked.front();
 }
 }  // namespace
