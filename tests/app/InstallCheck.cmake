@@ -5,7 +5,7 @@
 # working directory: installed, copied beside an assets folder, and (refused clearly)
 # copied alone.
 file(REMOVE_RECURSE "${WORK}")
-set(prefix "${WORK}/prefix")
+set(prefix "${WORK}/my games")  # a space: the entry must quote the path
 
 function(run)
   cmake_parse_arguments(R "" "EXPECTED;NAME" "COMMAND" ${ARGN})
@@ -53,7 +53,7 @@ if(NOT "${out}${err}" STREQUAL "")
   message(FATAL_ERROR "desktop-file-validate: ${out}${err}")
 endif()
 file(STRINGS "${desktop}" exec REGEX "^Exec=")
-if(NOT exec STREQUAL "Exec=${prefix}/bin/pogovale")
+if(NOT exec STREQUAL "Exec=\"${prefix}/bin/pogovale\"")
   message(FATAL_ERROR "the entry starts '${exec}', not the installed binary")
 endif()
 
