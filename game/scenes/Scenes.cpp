@@ -15,7 +15,8 @@ void RegisterScenes() {
     engine::SceneManager::LoadScene("Game");
   });
   engine::SceneManager::Register("Game", [] {
-    if (!SaveController::IsSaveLoaded()) SaveController::InitClear();
+    // Until the start-up scene loads the save, the game scene loads it when it first opens.
+    if (!SaveController::IsSaveLoaded()) SaveController::Initialise(false, false);
     BuildGameScene();
   });
 }
