@@ -8,10 +8,10 @@
 namespace game {
 
 void RegisterScenes() {
-  // Start-up scene: puts a save record in place and hands over to the game scene.
+  // Start-up scene: loads the save file and hands over to the game scene.
   engine::SceneManager::Register("Boot", [] {
     engine::GameObject::Create("Boot");
-    if (!SaveController::IsSaveLoaded()) SaveController::InitClear();
+    if (!SaveController::IsSaveLoaded()) SaveController::Initialise(false, false);
     engine::SceneManager::LoadScene("Game");
   });
   engine::SceneManager::Register("Game", [] {
