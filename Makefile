@@ -2,7 +2,7 @@
 PRESET ?= $(if $(filter true,$(CI)),ci,default)
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build run test bench clean
+.PHONY: deps configure build run test bench killtest clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -21,6 +21,11 @@ test: build
 
 bench: build
 	bash scripts/run-benchmarks.sh
+
+# Save file kill test: a saving child is SIGKILLed 1,000 times; every load must give a
+# complete record (KILLS=N for another count).
+killtest: build
+	nice -n 19 ./build/tests/save_killtest --kills $(or $(KILLS),1000)
 
 clean:
 	rm -rf build build-debug
