@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 
 PREFIX ?= /usr/local
 
-.PHONY: deps configure build run test bench install soak fuzz clean
+.PHONY: deps configure build run test bench install soak killtest fuzz clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -32,6 +32,11 @@ bench: build
 # 10,000 bot runs under the sanitizer build (SOAK_RUNS=... for fewer); see scripts/soak.sh.
 soak: deps
 	bash scripts/soak.sh
+
+# Save file kill test: a saving child is SIGKILLed 1,000 times; every load must give a
+# complete record (KILLS=N for another count).
+killtest: build
+	nice -n 19 ./build/tests/save_killtest --kills $(or $(KILLS),1000)
 
 # Each fuzz target for FUZZ_SECONDS (default 60); FUZZ_TARGETS="a b" picks some,
 # FUZZ_JOBS=N runs N side by side.

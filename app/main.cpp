@@ -24,6 +24,7 @@
 #include "game/run/AutoPlayer.h"
 #include "game/run/RunStats.h"
 #include "game/scenes/Scenes.h"
+#include "game/shell/SaveController.h"
 
 namespace {
 
@@ -54,11 +55,21 @@ bool ParseWindowSize(const std::string& text, int& width, int& height) {
 }
 
 void PrintStats(long frames, double wallSeconds) {
+  // The bests come from the save objects, so they carry over from earlier runs.
+  int bestScore = 0, bestComboEver = 0;
+  float bestDistance = 0.0f;
+  if (SaveController::IsSaveLoaded()) {
+    if (auto* s = SaveController::GetSaveObject<SimpleIntSave>(SaveController::high_score)) bestScore = s->Value();
+    if (auto* s = SaveController::GetSaveObject<SimpleIntSave>(SaveController::high_combo)) bestComboEver = s->Value();
+    if (auto* s = SaveController::GetSaveObject<SimpleFloatSave>(SaveController::best_distance)) bestDistance = s->Value();
+  }
   std::printf("%s\n",
               fmt::format(R"({{"frames":{},"sim_seconds":{:.3f},"wall_seconds":{:.3f},)"
-                          R"("score":{},"distance":{:.2f},"best_combo":{},"runs":{},"deaths":{}}})",
+                          R"("score":{},"distance":{:.2f},"best_combo":{},"runs":{},"deaths":{},)"
+                          R"("best_score":{},"best_combo_ever":{},"best_distance":{:.2f}}})",
                           frames, engine::Time::unscaledTime(), wallSeconds, RunStats::lastScore,
-                          RunStats::distance, RunStats::bestCombo, RunStats::runs, RunStats::deaths)
+                          RunStats::distance, RunStats::bestCombo, RunStats::runs, RunStats::deaths,
+                          bestScore, bestComboEver, bestDistance)
                   .c_str());
   std::fflush(stdout);
 }
@@ -123,6 +134,12 @@ int Run(const Options& opt) {
     if (!opt.headless) window.Present();  // paces itself when vsync has no effect
   }
   double wall = std::chrono::duration<double>(Clock::now() - wallStart).count();
+  // The progress is saved before the process ends (the start-up's quit routine takes this
+  // over); waiting here is the one place the main thread waits for the disk.
+  if (SaveController::IsSaveLoaded()) {
+    SaveController::ForceSave();
+    SaveController::WaitForWrites();
+  }
   engine::StoredSettings::Save();
   if (!opt.headless && !opt.screenshot.empty() && !engine::Renderer::WriteScreenshot()) {
     engine::Log::Error("Could not write the screenshot " + opt.screenshot);

@@ -8,14 +8,15 @@
 namespace game {
 
 void RegisterScenes() {
-  // Start-up scene: puts a save record in place and hands over to the game scene.
+  // Start-up scene: loads the save file and hands over to the game scene.
   engine::SceneManager::Register("Boot", [] {
     engine::GameObject::Create("Boot");
-    if (!SaveController::IsSaveLoaded()) SaveController::InitClear();
+    if (!SaveController::IsSaveLoaded()) SaveController::Initialise(false, false);
     engine::SceneManager::LoadScene("Game");
   });
   engine::SceneManager::Register("Game", [] {
-    if (!SaveController::IsSaveLoaded()) SaveController::InitClear();
+    // Until the start-up scene loads the save, the game scene loads it when it first opens.
+    if (!SaveController::IsSaveLoaded()) SaveController::Initialise(false, false);
     BuildGameScene();
   });
 }
