@@ -29,3 +29,8 @@ endif()
 if(POGO_BUILD_BENCH)
   find_package(benchmark REQUIRED)
 endif()
+
+# Save file: cereal's binary archive (header-only), pugixml for the XML kind, zlib's CRC-32.
+find_package(cereal REQUIRED CONFIG)
+find_package(pugixml REQUIRED CONFIG)
+find_package(ZLIB REQUIRED)

@@ -8,6 +8,7 @@ PACKAGES=(
   libsdl2-dev libsdl2-ttf-dev libepoxy-dev libegl-dev libgles-dev libgl1-mesa-dri
   libbox2d-dev libopenal-dev libopenal1
   nlohmann-json3-dev libcurl4-openssl-dev libcpp-httplib-dev libssl-dev libpcre2-dev
+  libcereal-dev libpugixml-dev zlib1g-dev
   libfmt-dev libcli11-dev libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev libtweeny-dev
   xvfb xauth

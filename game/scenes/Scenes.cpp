@@ -10,8 +10,8 @@ namespace game {
 void RegisterScenes() {
   engine::SceneManager::Register("Init", BuildInitScene);
   engine::SceneManager::Register("Game", [] {
-    // Start-up has loaded the save file; a game scene loaded on its own starts empty.
-    if (!SaveController::IsSaveLoaded()) SaveController::InitClear();
+    // Start-up has loaded the save file; a game scene loaded on its own loads it here.
+    if (!SaveController::IsSaveLoaded()) SaveController::Initialise(false, false);
     BuildGameScene();
   });
 }
