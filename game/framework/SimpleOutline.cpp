@@ -2,6 +2,7 @@
 #include "game/framework/SimpleOutline.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderLayers.h"
@@ -61,15 +62,21 @@ void SimpleOutline::LateUpdate() {
   const float scale = t->lossyScale().x;
   const float r = radius * scale;
   const Vector3 p = t->position();
-  // Each shell sits behind the ball by its extra width, so the ball's face covers it
-  // everywhere but at the rim; the fill sits behind the mask the same way.
+  // Each shell sits behind the ball along the line of sight, so the ball's face covers it
+  // everywhere but at the rim, and is enlarged by its distance so its rim stays even; the
+  // fill sits behind the mask the same way.
+  Vector3 eye{p.x, p.y, p.z - 20};
+  if (Camera* cam = Camera::main()) eye = cam->transform()->position();
+  Vector3 away = p - eye;
+  const float dist = away.magnitude();
+  away = dist > 1e-4f ? away * (1 / dist) : Vector3{0, 0, 1};
+  auto place = [&](Transform* shell, float shellRadius, float push) {
+    if (!shell) return;
+    const float grow = dist > 1e-4f ? (dist + push) / dist : 1;
+    shell->SetPosition(p + away * push);
+    shell->SetLocalScale(Vector3{2, 2, 2} * (shellRadius * grow));
+  };
   const float maskR = r + maskWidth * scale, fillR = r + outlineWidth * scale;
-  if (mask_) {
-    mask_->SetPosition({p.x, p.y, p.z + (maskR - r) * 2});
-    mask_->SetLocalScale(Vector3{2, 2, 2} * maskR);
-  }
-  if (fill_) {
-    fill_->SetPosition({p.x, p.y, p.z + (fillR - r) * 2 + (maskR - r) * 2});
-    fill_->SetLocalScale(Vector3{2, 2, 2} * fillR);
-  }
+  place(mask_, maskR, 2 * r);
+  place(fill_, fillR, 2 * r + 2 * (fillR - r));
 }

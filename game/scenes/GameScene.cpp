@@ -22,6 +22,7 @@
 #include "engine/ui/UIFactory.h"
 #include "game/framework/PoolManager.h"
 #include "game/framework/PoolSettings.h"
+#include "game/framework/SimpleOutline.h"
 #include "game/level/ColorsController.h"
 #include "game/level/ColorsPreset.h"
 #include "game/level/LevelTemplates.h"
@@ -226,6 +227,7 @@ void BuildGameScene() {
   ballMaterial.bounciness = TuneF(tune, "ballBounciness", 0);
   circle->SetSharedMaterial(ballMaterial);
   GameObject* skinHolder = GameObject::Create("SkinHolder", ball->transform());
+  SimpleOutline::Attach(skinHolder->transform(), 0.5f);  // the skins draw a ball of radius 0.5
   auto* player = ball->AddComponent<PlayerController>();
   player->rigidbodyRef = body;
   player->skinHolder = skinHolder->transform();

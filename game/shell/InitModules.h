@@ -19,8 +19,8 @@ class PrefsInitModule : public InitModule {
   static constexpr RegisterModuleAttribute registerModule{"Core/Prefs Settings"};
   PrefsInitModule() { moduleName = "Prefs Settings"; }
 
-  /// The settings asset; its name in the start-up settings is its asset file.
-  std::shared_ptr<PrefsSettings> prefsSettings;
+  /// The settings asset, named in the start-up settings by its asset file ("prefs_settings").
+  PrefsSettings* prefsSettings = nullptr;
 
   void CreateComponent(Initialiser* initialiser) override;
   bool LoadFields(const nlohmann::json& entry, std::string& error) override;

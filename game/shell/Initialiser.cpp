@@ -74,7 +74,7 @@ void Initialiser::ResetStatics() {
 // --- start ---------------------------------------------------------------------------------
 
 void Initialiser::Start() {
-  if (!duplicate_) StartRoutine(StartRoutine());
+  if (!duplicate_) StartRoutine(StartSequence());
 }
 
 void Initialiser::ShowStartLogo() {
@@ -83,7 +83,7 @@ void Initialiser::ShowStartLogo() {
   if (Image* logo = loadingUI->LogoDunmor()) logo->gameObject()->SetActive(false);
 }
 
-Routine Initialiser::StartRoutine() {
+Routine Initialiser::StartSequence() {
   // 1. The notification channel is registered here once notifications are part of the game.
   ShowStartLogo();
   co_await WaitForSeconds(kLogoTime);

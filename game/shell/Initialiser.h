@@ -95,7 +95,7 @@ class Initialiser : public engine::Component {
   static void ResetStatics();
 
  private:
-  engine::Routine StartRoutine();
+  engine::Routine StartSequence();
   engine::Routine QuitRoutine();
   void InitializeSystemInfo();
   void ShowStartLogo();
