@@ -2,7 +2,7 @@
 PRESET ?= $(if $(filter true,$(CI)),ci,default)
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build run test bench fuzz clean
+.PHONY: deps configure build run test bench killtest fuzz clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -21,6 +21,11 @@ test: build
 
 bench: build
 	bash scripts/run-benchmarks.sh
+
+# Save file kill test: a saving child is SIGKILLed 1,000 times; every load must give a
+# complete record (KILLS=N for another count).
+killtest: build
+	nice -n 19 ./build/tests/save_killtest --kills $(or $(KILLS),1000)
 
 # Each fuzz target for FUZZ_SECONDS (default 60); FUZZ_TARGETS="a b" picks some,
 # FUZZ_JOBS=N runs N side by side.

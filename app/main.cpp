@@ -26,6 +26,7 @@
 #include "game/run/RunStats.h"
 #include "game/scenes/Scenes.h"
 #include "game/shell/QuitSequence.h"
+#include "game/shell/SaveController.h"
 
 namespace {
 
@@ -60,11 +61,23 @@ bool ParseWindowSize(const std::string& text, int& width, int& height) {
 }
 
 void PrintStats(long frames, double wallSeconds) {
+  // The bests come from the save objects, so they carry over from earlier runs.
+  int bestScore = 0, bestComboEver = 0;
+  float bestDistance = 0.0f;
+  // A run that ends during the start-up logo has not read the save file yet: read it now.
+  if (!SaveController::IsSaveLoaded()) SaveController::Initialise(false, false);
+  if (SaveController::IsSaveLoaded()) {
+    if (auto* s = SaveController::GetSaveObject<SimpleIntSave>(SaveController::high_score)) bestScore = s->Value();
+    if (auto* s = SaveController::GetSaveObject<SimpleIntSave>(SaveController::high_combo)) bestComboEver = s->Value();
+    if (auto* s = SaveController::GetSaveObject<SimpleFloatSave>(SaveController::best_distance)) bestDistance = s->Value();
+  }
   std::printf("%s\n",
               fmt::format(R"({{"frames":{},"sim_seconds":{:.3f},"wall_seconds":{:.3f},)"
-                          R"("score":{},"distance":{:.2f},"best_combo":{},"runs":{},"deaths":{}}})",
+                          R"("score":{},"distance":{:.2f},"best_combo":{},"runs":{},"deaths":{},)"
+                          R"("best_score":{},"best_combo_ever":{},"best_distance":{:.2f}}})",
                           frames, engine::Time::unscaledTime(), wallSeconds, RunStats::lastScore,
-                          RunStats::distance, RunStats::bestCombo, RunStats::runs, RunStats::deaths)
+                          RunStats::distance, RunStats::bestCombo, RunStats::runs, RunStats::deaths,
+                          bestScore, bestComboEver, bestDistance)
                   .c_str());
   std::fflush(stdout);
 }

@@ -14,6 +14,7 @@
 #include "game/level/SpawnController.h"
 #include "game/run/GameController.h"
 #include "game/run/PlayerController.h"
+#include "game/shell/LocalSave.h"
 
 using namespace engine;
 
@@ -64,6 +65,7 @@ void AutoPlayer::Update() {
     }
   } else if (timer_ >= restartDelay) {
     timer_ = 0;
+    LocalSave::StampAndForceSave();  // as the game-over page's restart does
     GameController::RestartGame(true);
   }
 }

@@ -80,7 +80,7 @@ AudioController::Sounds MakeSounds() {
 
 }  // namespace
 
-void EnsureGameAudio(GameObject* holder, bool playRandomMusic) {
+void EnsureGameAudio(GameObject* holder) {
   if (AudioController::IsInitialised()) return;
   if (!holder) {
     holder = GameObject::Create("[SERVICES]");
@@ -103,9 +103,6 @@ void EnsureGameAudio(GameObject* holder, bool playRandomMusic) {
     music.push_back(AudioSynth::Music(def));
   }
   AudioController::Init(MakeSounds(), std::move(music), holder);
-  if (playRandomMusic)
-    if (auto* track = AudioController::GetCustomSource(true, AudioController::AudioType::Music))
-      track->PlayRandomMusic();
 }
 
 }  // namespace game

@@ -10,7 +10,7 @@ namespace game {
 
 /// Sets up the audio facade once per application on holder (the start-up object), or,
 /// when there is none (a game scene loaded on its own), on a persistent object of its own
-/// with the tween engine and the listener. With playRandomMusic a random track starts.
-void EnsureGameAudio(engine::GameObject* holder = nullptr, bool playRandomMusic = false);
+/// with the tween engine and the listener.
+void EnsureGameAudio(engine::GameObject* holder = nullptr);
 
 }  // namespace game

@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
+#include "game/framework/AudioController.h"
 #include "game/framework/SimpleOutline.h"
 #include "game/framework/TweenInitModule.h"
 #include "game/scenes/GameAudio.h"
@@ -102,7 +103,10 @@ bool AudioControllerInitModule::LoadFields(const json& e, std::string& error) {
 }
 
 void AudioControllerInitModule::CreateComponent(Initialiser* initialiser) {
-  game::EnsureGameAudio(initialiser ? initialiser->gameObject() : nullptr, playRandomMusic);
+  game::EnsureGameAudio(initialiser ? initialiser->gameObject() : nullptr);
+  if (playRandomMusic)
+    if (auto* track = AudioController::GetCustomSource(true, AudioController::AudioType::Music))
+      track->PlayRandomMusic();
 }
 
 // --- ads -------------------------------------------------------------------------------------

@@ -3,15 +3,14 @@
 #include "game/shell/Initialiser.h"
 
 #include <cctype>
-#include <chrono>
 
 #include "engine/audio/AudioListener.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/ui/Image.h"
+#include "game/shell/LocalSave.h"
 #include "game/shell/SaveController.h"
-#include "game/shell/SaveObjects.h"
 #include "game/ui/GameLoading.h"
 #include "game/ui/LoadingGraphics.h"
 
@@ -121,10 +120,7 @@ Routine Initialiser::LoadData(bool) {
 }
 
 Routine Initialiser::SaveData(bool, bool) {
-  if (!SaveController::IsSaveLoaded()) co_return;
-  if (auto* stamp = SaveController::GetSaveObject<SimpleStringSave>(SaveController::last_saved))
-    stamp->SetValue(FormatLocalDateTime(std::chrono::system_clock::now()));
-  SaveController::ForceSave();
+  LocalSave::StampAndForceSave();
   // The cloud copy is written here once the cloud service exists.
   co_return;
 }

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 
 namespace {
 
@@ -63,6 +64,12 @@ bool SaveFile::Write(const std::string& path, std::string_view bytes, std::strin
   const std::string tmp = TempPath(path);
   int err = Fault(Step::CreateTemp);
   int fd = err ? -1 : ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0 && !err && errno == ENOENT) {
+    // A file in a folder of the data directory that doesn't exist yet.
+    std::error_code ec;
+    std::filesystem::create_directories(DirectoryOf(path), ec);
+    fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  }
   if (fd < 0) {
     error = Reason("can't create \"" + tmp + "\"", err ? err : errno);
     return false;

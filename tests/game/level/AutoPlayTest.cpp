@@ -2,12 +2,18 @@
 // level, restarts after game overs, and a seed replays the same games.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+
 #include "engine/core/Log.h"
+#include "engine/core/Paths.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "game/run/AutoPlayer.h"
 #include "game/run/RunStats.h"
 #include "game/scenes/Scenes.h"
+#include "game/shell/SaveController.h"
 
 using namespace engine;
 
@@ -21,6 +27,13 @@ struct Figures {
 
 Figures Play(uint64_t seed, int frames) {
   LogCapture quiet;
+  // Each game starts from a fresh install in a directory of its own, never the player's.
+  static int games = 0;
+  std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                              ("pogo-autoplay-" + std::to_string(::getpid()) + "-" + std::to_string(games++));
+  std::filesystem::remove_all(dir);
+  SaveController::Reset();
+  Paths::SetPersistentDataPath(dir.string());
   RuntimeOptions options;
   options.seed = seed;
   Runtime rt(std::move(options));
@@ -29,6 +42,8 @@ Figures Play(uint64_t seed, int frames) {
   SceneManager::LoadScene("Game");
   AutoPlayer* bot = AutoPlayer::Install(seed);
   rt.RunFrames(frames);
+  SaveController::Reset();
+  std::filesystem::remove_all(dir);
   return {RunStats::runs, RunStats::deaths, RunStats::lastScore, bot->tapsFed, RunStats::distance};
 }
 
