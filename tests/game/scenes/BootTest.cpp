@@ -12,6 +12,7 @@
 
 #include "engine/core/Clock.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Input.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
@@ -106,6 +107,11 @@ TEST_F(Boot, LogoThenLoadingScreenThenTheMenu) {
   RunSeconds(0.5);
   EXPECT_EQ(SceneManager::GetActiveScene()->name(), "Game");
   EXPECT_NE(LoadingGraphics::instance, nullptr);
+  // A tap on the loading screen does not start a run on the menu hidden beneath it.
+  ASSERT_NE(GameController::instance, nullptr);
+  Input::FeedTap({640, 360});
+  rt->RunFrames(3);
+  EXPECT_FALSE(GameController::instance->isGameActive);
   RunSeconds(1.5);
   EXPECT_EQ(GameLoading::stage(), GameLoading::Stage::Finished);
   RunSeconds(0.7);  // the fade
@@ -114,6 +120,9 @@ TEST_F(Boot, LogoThenLoadingScreenThenTheMenu) {
   auto* menu = UIController::GetPage<UIMainMenu>();
   ASSERT_NE(menu, nullptr);
   EXPECT_TRUE(menu->IsPageDisplayed());
+  Input::FeedTap({640, 360});  // now the tap plays
+  rt->RunFrames(3);
+  EXPECT_TRUE(GameController::instance->isGameActive);
   EXPECT_EQ(Initialiser::instance->gameObject(), Initialiser::InitialiserObject);  // it stayed
 }
 
