@@ -95,6 +95,7 @@ int Run(const Options& opt) {
 
   engine::RuntimeOptions ro;
   ro.headless = opt.headless;
+  ro.cosmeticEffects = !opt.headless;  // a headless run never draws
   ro.clock = std::make_unique<engine::SteppedClock>(cfg.headlessFrameTime);
   ro.seed = opt.seed >= 0 ? uint64_t(opt.seed)
                           : (opt.headless ? 1 : uint64_t(std::random_device{}()));
