@@ -51,12 +51,16 @@ bool ParseWindowSize(const std::string& text, int& width, int& height) {
   return true;
 }
 
-void PrintStats(long frames, double wallSeconds) {
+// firstFrameMs: process start to the first drawn frame shown; negative (null) when none was.
+void PrintStats(long frames, double wallSeconds, double firstFrameMs) {
+  const std::string firstFrame = firstFrameMs < 0 ? "null" : fmt::format("{:.1f}", firstFrameMs);
   std::printf("%s\n",
               fmt::format(R"({{"frames":{},"sim_seconds":{:.3f},"wall_seconds":{:.3f},)"
-                          R"("score":{},"distance":{:.2f},"best_combo":{},"runs":{},"deaths":{}}})",
+                          R"("score":{},"distance":{:.2f},"best_combo":{},"runs":{},"deaths":{},)"
+                          R"("first_frame_ms":{}}})",
                           frames, engine::Time::unscaledTime(), wallSeconds, RunStats::lastScore,
-                          RunStats::distance, RunStats::bestCombo, RunStats::runs, RunStats::deaths)
+                          RunStats::distance, RunStats::bestCombo, RunStats::runs, RunStats::deaths,
+                          firstFrame)
                   .c_str());
   std::fflush(stdout);
 }
@@ -122,7 +126,7 @@ int Run(const Options& opt) {
     engine::Log::Error("Could not write the screenshot " + opt.screenshot);
     return 1;
   }
-  if (opt.stats) PrintStats(frames, wall);
+  if (opt.stats) PrintStats(frames, wall, window.firstFrameMilliseconds());
   return 0;
 }
 

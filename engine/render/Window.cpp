@@ -5,6 +5,7 @@
 
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProcessClock.h"
 #include "engine/core/SdlInput.h"
 #include "engine/render/GlContext.h"
 #include "engine/render/Screen.h"
@@ -134,6 +135,8 @@ void Window::ToggleFullscreen() {
 void Window::Present() {
   if (!window_) return;
   SDL_GL_SwapWindow(window_);
+  if (contentDrawn_ && firstFrameMs_ < 0) firstFrameMs_ = ProcessClock::SecondsSinceStart() * 1000.0;
+  contentDrawn_ = false;
   if (!vsync_) return;
   auto now = [] { return double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency()); };
   double t = now();

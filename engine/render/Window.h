@@ -44,6 +44,12 @@ class Window {
   /// Seconds per frame Present paces to (from the display's refresh rate, 60 Hz if unknown).
   double frameInterval() const { return interval_; }
   void ToggleFullscreen();
+  /// Called by the renderer when the frame being drawn shows something (a draw, or a
+  /// clear to a colour other than black); the next Present counts it as shown.
+  void MarkContentDrawn() { contentDrawn_ = true; }
+  /// Milliseconds from process start to the end of the first Present that showed drawn
+  /// content; negative until then.
+  double firstFrameMilliseconds() const { return firstFrameMs_; }
 
   /// Drawable size in pixels (differs from the window size on high-DPI screens).
   int drawableWidth() const { return drawableW_; }
@@ -72,6 +78,8 @@ class Window {
   double lastPresent_ = 0;  // seconds (performance counter)
   double nextDeadline_ = 0;
   int fastFrames_ = 0;      // consecutive frames shown well before the refresh interval
+  bool contentDrawn_ = false;
+  double firstFrameMs_ = -1;
 };
 
 }  // namespace engine
