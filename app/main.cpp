@@ -108,6 +108,7 @@ int Run(const Options& opt) {
   game::RegisterScenes();
   engine::SceneManager::LoadScene(0);
   if (opt.autoplay) AutoPlayer::Install(seed);
+  runtime.LoadPendingScenesNow();  // the first frame shows the first scene, not black
 
   auto wallStart = Clock::now();
   long frames = 0;
