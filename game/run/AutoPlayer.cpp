@@ -15,6 +15,8 @@
 #include "game/level/SpawnController.h"
 #include "game/run/GameController.h"
 #include "game/run/PlayerController.h"
+#include "game/shell/LocalSave.h"
+#include "game/ui/LoadingGraphics.h"
 
 using namespace engine;
 
@@ -45,7 +47,8 @@ float AutoPlayer::Next01() {
 
 void AutoPlayer::Update() {
   GameController* gc = GameController::instance;
-  if (!gc || !PlayerController::instance) return;
+  // A player sees the menu once the loading screen has gone.
+  if (!gc || !PlayerController::instance || LoadingGraphics::instance) return;
   if (gc != scene_) {  // a new scene: back to the menu
     scene_ = gc;
     sawRun_ = false;
@@ -65,6 +68,7 @@ void AutoPlayer::Update() {
     }
   } else if (timer_ >= restartDelay) {
     timer_ = 0;
+    LocalSave::StampAndForceSave();  // as the game-over page's restart does
     GameController::RestartGame(true);
   }
 }

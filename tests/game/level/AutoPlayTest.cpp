@@ -5,13 +5,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
+
 #include "engine/core/Log.h"
+#include "engine/core/Paths.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "game/run/AutoPlayer.h"
 #include "game/run/RunStats.h"
 #include "game/scenes/Scenes.h"
+#include "game/shell/SaveController.h"
 
 using namespace engine;
 
@@ -26,6 +30,13 @@ struct Figures {
 
 Figures Play(uint64_t seed, int frames, bool cosmeticEffects = true) {
   LogCapture quiet;
+  // Each game starts from a fresh install in a directory of its own, never the player's.
+  static int games = 0;
+  std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                              ("pogo-autoplay-" + std::to_string(::getpid()) + "-" + std::to_string(games++));
+  std::filesystem::remove_all(dir);
+  SaveController::Reset();
+  Paths::SetPersistentDataPath(dir.string());
   RuntimeOptions options;
   options.seed = seed;
   options.cosmeticEffects = cosmeticEffects;
@@ -35,6 +46,8 @@ Figures Play(uint64_t seed, int frames, bool cosmeticEffects = true) {
   SceneManager::LoadScene("Game");
   AutoPlayer* bot = AutoPlayer::Install(seed);
   rt.RunFrames(frames);
+  SaveController::Reset();
+  std::filesystem::remove_all(dir);
   return {RunStats::runs, RunStats::deaths, RunStats::lastScore, bot->tapsFed, RunStats::distance,
           Random::GetState().s[0] ^ Random::GetState().s[3]};
 }
