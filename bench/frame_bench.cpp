@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
 
 #include <unistd.h>
 
@@ -53,7 +54,10 @@ double gMark[kMarks];
 void BM_GameFrameCpu(benchmark::State& state) {
   Log::SetMinimumLevel(LogLevel::Error);
   const auto dir = std::filesystem::temp_directory_path() / ("pogo_frame_bench_" + std::to_string(::getpid()));
-  std::filesystem::remove_all(dir);
+  {
+    std::error_code ignored;  // the save writer may still be finishing a file there
+    std::filesystem::remove_all(dir, ignored);
+  }
   Paths::SetPersistentDataPath(dir.string());
   if (!std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
   Window window;
@@ -123,7 +127,10 @@ void BM_GameFrameCpu(benchmark::State& state) {
                 fixed, update, late, end, buildMs, ours, render);
   }
   window.Close();
-  std::filesystem::remove_all(dir);
+  {
+    std::error_code ignored;  // the save writer may still be finishing a file there
+    std::filesystem::remove_all(dir, ignored);
+  }
 }
 BENCHMARK(BM_GameFrameCpu)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1200);
 
