@@ -2,10 +2,12 @@
 // level, restarts after game overs, and a seed replays the same games.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <string>
 
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
@@ -52,27 +54,43 @@ Figures Play(uint64_t seed, int frames, bool cosmeticEffects = true) {
           Random::GetState().s[0] ^ Random::GetState().s[3]};
 }
 
-// Plays in a child process, as a fresh game binary would: the game keeps process-wide
-// state across scenes (the loaded save, the level settings' progress), so only plays that
-// start from a fresh process compare exactly.
+// Plays in a new process of this test binary, as a fresh game binary would: the game keeps
+// process-wide state across scenes (the level settings' progress among it), so only plays
+// that start from a fresh process compare exactly.
 Figures PlayInFreshProcess(uint64_t seed, int frames, bool cosmeticEffects) {
-  int fds[2];
-  if (pipe(fds) != 0) ADD_FAILURE() << "pipe";
-  const pid_t child = fork();
-  if (child == 0) {
-    close(fds[0]);
-    const Figures f = Play(seed, frames, cosmeticEffects);
-    const bool ok = write(fds[1], &f, sizeof f) == ssize_t(sizeof f);
-    _exit(ok ? 0 : 1);
+  char self[4096];
+  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0) {
+    ADD_FAILURE() << "no path to this test binary";
+    return {};
   }
-  close(fds[1]);
+  self[n] = 0;
+  // Only numbers of our own go into the command.
+  const std::string command = "POGO_PLAY=" + std::to_string(seed) + "," + std::to_string(frames) + "," +
+                              (cosmeticEffects ? "1" : "0") + " '" + self +
+                              "' --gtest_also_run_disabled_tests --gtest_filter=AutoPlayTest.DISABLED_PlayForAParent";
+  FILE* child = popen(command.c_str(), "r");
   Figures f{};
-  const bool got = read(fds[0], &f, sizeof f) == ssize_t(sizeof f);
-  close(fds[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  EXPECT_TRUE(got && WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child play failed";
+  bool got = false;
+  char line[512];
+  while (child && std::fgets(line, sizeof line, child))
+    if (std::sscanf(line, "FIGURES %d %d %d %d %a %u", &f.runs, &f.deaths, &f.score, &f.taps, &f.distance,
+                    &f.randomState) == 6)
+      got = true;
+  const int status = child ? pclose(child) : -1;
+  EXPECT_TRUE(got && status == 0) << "the child play failed";
   return f;
+}
+
+// The child's side of PlayInFreshProcess: one play, its figures printed for the parent.
+TEST(AutoPlayTest, DISABLED_PlayForAParent) {
+  const char* spec = std::getenv("POGO_PLAY");
+  unsigned long long seed = 0;
+  int frames = 0, cosmetic = 1;
+  ASSERT_TRUE(spec && std::sscanf(spec, "%llu,%d,%d", &seed, &frames, &cosmetic) == 3);
+  const Figures f = Play(seed, frames, cosmetic != 0);
+  std::printf("FIGURES %d %d %d %d %a %u\n", f.runs, f.deaths, f.score, f.taps, double(f.distance),
+              f.randomState);
 }
 
 TEST(AutoPlayTest, PlaysRealRunsAndASeedReplaysThem) {
