@@ -55,6 +55,10 @@ struct RuntimeOptions {
   /// Frame clock; a SteppedClock at 1/60 s when null.
   std::unique_ptr<Clock> clock;
   bool headless = true;
+  /// Whether effects that change nothing but the picture are simulated (particle motion
+  /// and colour, trail points, widget tints). A run that will never draw (the game's
+  /// --headless) turns them off; every rule, random draw and result stays the same.
+  bool cosmeticEffects = true;
   uint64_t seed = 0;
 };
 
@@ -96,6 +100,7 @@ class Runtime {
 
   Clock& clock() { return *clock_; }
   bool headless() const { return headless_; }
+  bool cosmeticEffects() const { return cosmeticEffects_; }
   void RequestQuit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
 
@@ -133,6 +138,11 @@ class Runtime {
   void QueueDestroy(GameObject* go);
   void QueueDestroy(Component* c);
   void RequestSceneLoad(int buildIndex, std::shared_ptr<AsyncOperation> op);
+  /// Builds the scene a LoadScene asked for now rather than at the end of the next frame,
+  /// and in turn a scene that build asks for (a start-up scene that hands straight over),
+  /// up to a few in a chain, so the first frame already draws the scene (start-up).
+  /// Asynchronous loads are left to the frames, which show their progress.
+  void LoadPendingScenesNow();
   /// Destroys an object tree now, with its lifecycle calls (scene unload, shut-down).
   void DestroyNow(GameObject* go);
 
@@ -152,6 +162,7 @@ class Runtime {
 
   std::unique_ptr<Clock> clock_;
   bool headless_ = true;
+  bool cosmeticEffects_ = true;
   bool quitRequested_ = false;
   double lastClock_ = 0;
   TimeState time_;
