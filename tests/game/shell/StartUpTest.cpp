@@ -242,6 +242,32 @@ TEST_F(InitialiserFlow, AnActiveDebugPanelHoldsTheStartUntilItsButton) {
   EXPECT_EQ(nextBuilds, 1);
 }
 
+TEST(StartUpLifecycle, EachRuntimeInOneProcessBootsIntoTheGame) {
+  Initialiser::ResetStatics();
+  for (int round = 0; round < 2; ++round) {
+    int nextBuilds = 0;
+    {
+      Runtime rt(Stepped());
+      SceneManager::ClearRegistry();
+      SceneManager::Register("Start", [] {
+        auto settings = std::make_shared<ProjectInitSettings>();
+        settings->initModules.push_back(std::make_unique<TweenInitModule>());
+        GameObject::Create("Initialiser")->AddComponent<Initialiser>()->initSettings = settings;
+      });
+      SceneManager::Register("Next", [&] { ++nextBuilds; });
+      SceneManager::LoadScene("Start");
+      rt.Frame();
+      ASSERT_NE(Initialiser::instance, nullptr) << "round " << round;
+      Initialiser::instance->Initialise(true);
+      rt.RunFrames(30);
+    }
+    EXPECT_EQ(nextBuilds, 1) << "round " << round;
+    EXPECT_FALSE(Initialiser::IsInititalized);
+    EXPECT_FALSE(Initialiser::IsStartInitialized);
+  }
+  SceneManager::ClearRegistry();
+}
+
 TEST(StartUpSystem, TheApiLevelIsTheTwoDigitsAfterTheFirstDash) {
   struct Case {
     const char* text;
