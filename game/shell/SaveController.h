@@ -116,7 +116,6 @@ class SaveController {
   static void Reset();
 
  private:
-  static engine::Routine AutoSaveRoutine();
   static void SubmitCurrent(const std::string& path);
 
   static inline std::unique_ptr<::GlobalSave> globalSave;
