@@ -104,17 +104,18 @@ namespace cereal {
 template <class Archive> void save(Archive& ar, const SavedDataContainer& c) {
   ar(int32_t(c.Hash()));
   SaveString(ar, c.Json());
-  ar(c.Restored());
+  ar(uint8_t(c.Restored() ? 1 : 0));
 }
 
 template <class Archive> void load(Archive& ar, SavedDataContainer& c) {
   int32_t hash = 0;
   std::string json;
-  bool restored = false;
+  uint8_t restored = 0;  // a byte, 0 or 1: any other value is a damaged file
   ar(hash);
   LoadString(ar, json, Serializer::kMaxFileBytes);
   ar(restored);
-  GlobalSaveCodec::Set(c, hash, std::move(json), restored);
+  if (restored > 1) throw cereal::Exception("an entry's Restored flag is neither 0 nor 1");
+  GlobalSaveCodec::Set(c, hash, std::move(json), restored == 1);
 }
 
 }  // namespace cereal
