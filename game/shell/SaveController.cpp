@@ -96,7 +96,7 @@ void SaveController::SubmitCurrent(const std::string& path) {
 void SaveController::Save() {
   PollWriter();
   // A write that failed is tried again with the newest record.
-  if (!isSaveRequired && !SaveWriter::Shared().RetryWanted()) return;
+  if (!isSaveRequired && !SaveWriter::Shared().RetryWanted(SaveFilePath())) return;
   ForceSave();
 }
 
