@@ -134,7 +134,8 @@ void SaveController::PresetsSave(const std::string& fullFileName) {
 
 std::unique_ptr<::GlobalSave> SaveController::GetGlobalSave() {
   std::unique_ptr<::GlobalSave> record = ReadSaveFile();
-  if (record) record->Init(EngineTime());
+  if (!record) record = std::make_unique<::GlobalSave>();  // as Load: no file, an empty record
+  record->Init(EngineTime());
   return record;
 }
 
