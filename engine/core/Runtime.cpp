@@ -328,6 +328,11 @@ void Runtime::ProcessSceneLoad() {
   }
 }
 
+void Runtime::LoadPendingScenesNow() {
+  // A scene that keeps asking for itself at once would never end: stop after a few.
+  for (int chain = 0; chain < 8 && pendingLoad_ >= 0 && !pendingOp_; ++chain) ProcessSceneLoad();
+}
+
 // --- the frame -----------------------------------------------------------------------------
 
 void Runtime::Frame() {

@@ -138,6 +138,11 @@ class Runtime {
   void QueueDestroy(GameObject* go);
   void QueueDestroy(Component* c);
   void RequestSceneLoad(int buildIndex, std::shared_ptr<AsyncOperation> op);
+  /// Builds the scene a LoadScene asked for now rather than at the end of the next frame,
+  /// and in turn a scene that build asks for (a start-up scene that hands straight over),
+  /// up to a few in a chain, so the first frame already draws the scene (start-up).
+  /// Asynchronous loads are left to the frames, which show their progress.
+  void LoadPendingScenesNow();
   /// Destroys an object tree now, with its lifecycle calls (scene unload, shut-down).
   void DestroyNow(GameObject* go);
 
