@@ -8,3 +8,5 @@ for b in build/bench/*; do
   echo "== $(basename "$b")"
   ALSOFT_DRIVERS=null "$b" --benchmark_min_time=0.2
 done
+# Windowed start-up, memory and pace figures (each with its target).
+bash scripts/render-figures.sh
