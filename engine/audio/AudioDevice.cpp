@@ -13,6 +13,7 @@
 
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/QuietAudioLibraries.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 
@@ -292,6 +293,7 @@ AudioDevice* AudioDevice::Current() {
 
 bool AudioDevice::Open(const char* deviceName) {
   Close();
+  QuietAudioLibraries();
   ALCdevice* dev = alcOpenDevice(deviceName);
   // No auxiliary sends: the mixers filter the direct path only, and every send the
   // context allows costs memory in each of its voices.
