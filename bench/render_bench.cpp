@@ -174,10 +174,13 @@ Scene BuildScene() {
 
 // Opens the bench window, on SDL's offscreen driver when there is no display; false, with
 // the benchmark marked skipped, when no window can be had.
-bool OpenBenchWindow(Window& window, bool vsync, const char* title, benchmark::State& state) {
+bool OpenBenchWindow(Window& window, bool vsync, const char* title, benchmark::State& state,
+                     int width = 1280, int height = 720) {
   if (!std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
   WindowOptions wo;
+  wo.width = width;
+  wo.height = height;
   wo.vsync = vsync;
   wo.title = title;
   std::string error;
@@ -280,9 +283,10 @@ void BM_PresentPace(benchmark::State& state) {
 BENCHMARK(BM_PresentPace)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(180);
 
 // The render scene drawn unpaced on SDL's offscreen driver, as fast as it goes and with
-// no glFinish of our own: resident memory after 1,000 frames and after 10,000 more.
+// no glFinish of our own: resident memory after 1,000 frames, 5,000 more and 5,000 more.
 // Its swap does no work, so only the window's own hand-over keeps the driver from
-// queueing frames without end.
+// queueing frames without end. What piles up is each frame's commands, whatever the
+// pixel count, so a small window keeps the 11,000 frames quick.
 void BM_DriverMemory(benchmark::State& state) {
   const char* had = std::getenv("SDL_VIDEODRIVER");
   const std::string previous = had ? had : "";
@@ -292,24 +296,26 @@ void BM_DriverMemory(benchmark::State& state) {
     RuntimeOptions o;
     o.headless = false;
     Runtime rt(std::move(o));
-    if (OpenBenchWindow(window, false, "memory bench", state) && Renderer::Install(window).ready()) {
+    if (OpenBenchWindow(window, false, "memory bench", state, 320, 180) &&
+        Renderer::Install(window).ready()) {
       BuildScene();
       for (int i = 0; i < 1000; ++i) {
         rt.Frame();
         window.Present();
       }
       const double start = CurrentRssMiB();
-      double highest = start;
+      double middle = start;
       uint64_t frames = 0;
       for (auto _ : state) {
         rt.Frame();
         window.Present();
-        if (++frames % 500 == 0) highest = std::max(highest, CurrentRssMiB());
+        if (++frames == 5000) middle = CurrentRssMiB();
       }
       const double end = CurrentRssMiB();
       state.counters["rss_after_1k_mib"] = start;
+      state.counters["rss_after_6k_mib"] = middle;
       state.counters["rss_after_11k_mib"] = end;
-      state.counters["growth_mib"] = std::max(end, highest) - start;
+      state.counters["growth_mib"] = end - start;
       state.SetLabel("target: no growth over 10,000 frames (bounded driver memory)");
     } else if (!window.isOpen()) {
       // OpenBenchWindow marked the benchmark skipped
