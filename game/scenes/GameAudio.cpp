@@ -103,6 +103,10 @@ void EnsureGameAudio(GameObject* holder) {
     def.name = "game_music";
     def.seed = 11;
     def.duration = 96;
+    // Half the usual rate halves the track's memory (two copies: ours and the sound
+    // card's, 4.2 MB each instead of 8.5). The track is band-limited synthesis whose
+    // notes sit far below 11 kHz; only the hats lose their top octave.
+    def.sampleRate = 22050;
     ClipComposer::Current()->Compose(
         [def](const std::atomic<bool>& cancelled) { return AudioSynth::Music(def, &cancelled); },
         [](AudioClipPtr clip) { AudioController::AddMusic(std::move(clip)); });
