@@ -37,8 +37,13 @@ float Toward(float value, float target, float step) {
 }  // namespace
 
 void FirstRunHint::Awake() {
+  instance = this;
   finished = FirstRunHintDone();
   if (finished) gameObject()->SetActive(false);
+}
+
+void FirstRunHint::OnDestroy() {
+  if (instance == this) instance = nullptr;
 }
 
 bool FirstRunHint::IsShown() const { return gameObject()->activeInHierarchy() && alpha_ > 0; }

@@ -14,6 +14,8 @@ class Text;
 
 class FirstRunHint : public engine::Component {
  public:
+  /// The game scene's hint.
+  static inline FirstRunHint* instance = nullptr;
   /// Text keys of the two lines.
   static constexpr const char* kSlamKey = "Hint_TapToSlam";
   static constexpr const char* kComboKey = "Hint_LandOnGlowingColumns";
@@ -37,6 +39,7 @@ class FirstRunHint : public engine::Component {
 
   void Awake() override;
   void Update() override;
+  void OnDestroy() override;
 
   /// The hint's canvas for the game scene.
   static FirstRunHint* Build();
