@@ -11,6 +11,8 @@
 #include <string>
 
 #include "engine/core/Assets.h"
+#include "engine/core/EngineSettings.h"
+#include "engine/core/JsonRead.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Runtime.h"
@@ -64,34 +66,38 @@ void PrintStats(long frames, double wallSeconds) {
 int Run(const Options& opt) {
   using Clock = std::chrono::steady_clock;
   // Engine tuning comes from the "engine" asset; a broken asset stops start-up here.
-  const nlohmann::json& cfg = engine::Assets::RequireJson("engine");
-  const nlohmann::json& tcfg = cfg.value("time", nlohmann::json::object());
-  const nlohmann::json& wcfg = cfg.value("window", nlohmann::json::object());
+  engine::EngineSettings cfg;
+  const nlohmann::json& asset = engine::Assets::RequireJson("engine");
+  engine::JsonReader reader = engine::Assets::ReaderFor("engine");
+  if (!engine::EngineSettings::FromJson(asset, cfg, reader)) {
+    engine::Assets::Fatal(reader.error());
+    return 1;
+  }
 
   engine::RuntimeOptions ro;
   ro.headless = opt.headless;
-  ro.clock = std::make_unique<engine::SteppedClock>(cfg.value("headlessFrameTime", 1.0 / 60.0));
+  ro.clock = std::make_unique<engine::SteppedClock>(cfg.headlessFrameTime);
   ro.seed = opt.seed >= 0 ? uint64_t(opt.seed)
                           : (opt.headless ? 1 : uint64_t(std::random_device{}()));
   const uint64_t seed = ro.seed;
   if (!opt.headless) ro.clock = std::make_unique<engine::RealClock>();
   engine::Runtime runtime(std::move(ro));
-  engine::Time::SetFixedDeltaTime(tcfg.value("fixedDeltaTime", 0.02f));
-  engine::Time::SetMaximumDeltaTime(tcfg.value("maximumDeltaTime", 1.0f / 3.0f));
-  runtime.maxFixedStepsPerFrame = tcfg.value("maxFixedStepsPerFrame", 17);
+  engine::Time::SetFixedDeltaTime(cfg.fixedDeltaTime);
+  engine::Time::SetMaximumDeltaTime(cfg.maximumDeltaTime);
+  runtime.maxFixedStepsPerFrame = cfg.maxFixedStepsPerFrame;
 
   engine::Window window;
   if (!opt.headless) {
     std::string error;
     engine::WindowOptions wo;
-    wo.width = wcfg.value("width", wo.width);
-    wo.height = wcfg.value("height", wo.height);
+    wo.width = cfg.windowWidth;
+    wo.height = cfg.windowHeight;
     if (opt.windowWidth > 0) {
       wo.width = opt.windowWidth;
       wo.height = opt.windowHeight;
     }
-    wo.title = wcfg.value("title", wo.title);
-    wo.vsync = wcfg.value("vsync", wo.vsync);
+    wo.title = cfg.windowTitle;
+    wo.vsync = cfg.vsync;
     if (!window.Open(wo, error)) {
       engine::Log::Error("Could not open the game window: " + error +
                          " (run with --headless where there is no display)");

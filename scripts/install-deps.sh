@@ -11,6 +11,7 @@ PACKAGES=(
   libfmt-dev libcli11-dev libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev libtweeny-dev
   xvfb xauth
+  clang-14 libclang-rt-14-dev
   fonts-noto-core fonts-noto-cjk fonts-thai-tlwg
 )
 
