@@ -66,7 +66,9 @@ void FirstRunHint::Update() {
 
   const float dt = Time::unscaledDeltaTime();
   const float step = fadeTime > 0 ? dt / fadeTime : 1.0f;
-  alpha_ = Toward(alpha_, running && !finished ? 1.0f : 0.0f, step);
+  // It fades in with a run and out when the player has done both; when a run ends it
+  // goes at once, so it never lies over the game-over page.
+  alpha_ = running ? Toward(alpha_, finished ? 0.0f : 1.0f, step) : 0.0f;
   slamAlpha_ = Toward(slamAlpha_, slamDone ? 0.0f : 1.0f, step);
   comboAlpha_ = Toward(comboAlpha_, comboDone ? 0.0f : 1.0f, step);
   pulse_ += dt;

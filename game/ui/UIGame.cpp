@@ -64,7 +64,7 @@ UIGame* UIGame::Build() {
   // Two "+N" labels right of the number, the second a little lower, so a new one never
   // covers the one still fading. They show at 0.65 opacity, so they are large, bright
   // and solidly outlined to stay readable through it.
-  const Color plus = Color::FromRGBA8(255, 232, 130, 0);
+  const Color plus = Color::FromRGBA8(255, 244, 190, 0);
   Text* plus1 = UIFactory::CreateText(canvas->transform(), "AdditionalScore1", "", 54, plus,
                                       TextAnchor::MiddleLeft);
   Text* plus2 = UIFactory::CreateText(canvas->transform(), "AdditionalScore2", "", 54, plus,
