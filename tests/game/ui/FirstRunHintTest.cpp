@@ -12,6 +12,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/core/StoredSettings.h"
+#include "engine/physics/Rigidbody2D.h"
 #include "game/run/GameController.h"
 #include "game/run/PlayerController.h"
 #include "game/scenes/Scenes.h"
@@ -51,6 +52,7 @@ struct HintTest : ::testing::Test {
   }
   void StartRun() {
     GameController::OnStartGame();
+    EXPECT_TRUE(GameController::IsGameActive());
     rt->RunFrames(20);  // the hint fades in
   }
   // A tap of the player's own once the start slam has landed (a tap while the ball is
@@ -71,6 +73,7 @@ TEST_F(HintTest, ShownUntilSlamAndComboThenNeverAgain) {
   ASSERT_NE(hint, nullptr);
   EXPECT_FALSE(hint->IsShown());  // not in the menu
   StartRun();
+  PlayerController::instance->isShieldActive = true;  // a fall doesn't end the run
   EXPECT_TRUE(hint->IsShown());
   EXPECT_TRUE(hint->IsSlamLineShown());
   EXPECT_TRUE(hint->IsComboLineShown());
@@ -107,12 +110,20 @@ TEST_F(HintTest, ShownUntilSlamAndComboThenNeverAgain) {
 TEST_F(HintTest, AnUnfinishedHintComesBackInTheNextGame) {
   StartApplication();
   StartRun();
+  PlayerController::instance->isShieldActive = true;  // a fall doesn't end the run
   rt->RunFrames(60);  // the player never taps: the run goes on without a slam of theirs
   ASSERT_NE(FirstRunHint::instance, nullptr);
   EXPECT_TRUE(FirstRunHint::instance->IsShown());
   EXPECT_TRUE(FirstRunHint::instance->IsSlamLineShown());
   EXPECT_FALSE(FirstRunHint::instance->finished);
   EXPECT_FALSE(FirstRunHintDone());
+  // The run ends: the hint goes at once, clear of the game-over page.
+  PlayerController* p = PlayerController::instance;
+  p->isShieldActive = false;
+  p->rigidbodyRef->SetPosition({p->rigidbodyRef->position().x, -2.5f});
+  rt->RunFrames(2);
+  EXPECT_FALSE(GameController::IsGameActive());
+  EXPECT_FALSE(FirstRunHint::instance->IsShown());
 
   StartApplication();
   EXPECT_FALSE(FirstRunHint::instance->IsShown());
