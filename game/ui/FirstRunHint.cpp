@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <tuple>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
@@ -75,11 +76,17 @@ void FirstRunHint::Update() {
   if (group) group->alpha = alpha_;
   // The line still to do breathes gently, so the eye finds it.
   const float breathe = 1 + 0.035f * std::sin(pulse_ * 4.0f);
-  for (auto [line, a] : {std::pair{slamLine, slamAlpha_}, std::pair{comboLine, comboAlpha_}}) {
+  // A finished line fades and the one left slides to the middle of a shrinking plate.
+  const float both = std::min(slamAlpha_, comboAlpha_);
+  if (plate) plate->SetSizeDelta({760, 96 + 64 * both});
+  for (auto [line, a, y] : {std::tuple{slamLine, slamAlpha_, 34 * comboAlpha_},
+                            std::tuple{comboLine, comboAlpha_, -34 * slamAlpha_}}) {
     if (!line) continue;
     line->color.a = a;
     float s = a >= 1 ? breathe : 1.0f;
-    line->transform()->SetLocalScale({s, s, 1});
+    auto* r = static_cast<RectTransform*>(line->transform());
+    r->SetLocalScale({s, s, 1});
+    r->SetAnchoredPosition({0, y});
   }
   if (finished && alpha_ <= 0) gameObject()->SetActive(false);
 }
@@ -98,6 +105,7 @@ FirstRunHint* FirstRunHint::Build() {
   auto* rect = static_cast<RectTransform*>(plate->transform());
   rect->SetAnchors({0.66f, 0.55f}, {0.66f, 0.55f});
   rect->SetSizeDelta({760, 160});
+  hint->plate = rect;
   hint->group = plate->gameObject()->AddComponent<CanvasGroup>();
   hint->group->alpha = 0;
   hint->group->blocksRaycasts = false;

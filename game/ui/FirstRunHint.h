@@ -9,6 +9,7 @@
 
 namespace engine {
 class CanvasGroup;
+class RectTransform;
 class Text;
 }  // namespace engine
 
@@ -21,6 +22,7 @@ class FirstRunHint : public engine::Component {
   static constexpr const char* kComboKey = "Hint_LandOnGlowingColumns";
 
   engine::CanvasGroup* group = nullptr;
+  engine::RectTransform* plate = nullptr;
   engine::Text* slamLine = nullptr;
   engine::Text* comboLine = nullptr;
   /// Seconds to fade the hint and a finished line in or out.
