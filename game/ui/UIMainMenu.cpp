@@ -34,7 +34,8 @@ void UIMainMenu::Update() {
     pulseTime_ += Time::unscaledDeltaTime();
     t->color.a = 0.7f + 0.3f * (0.5f + 0.5f * std::cos(pulseTime_ * 3.0f));
   }
-  if (!Input::GetPointerDown()) return;
+  // A tap that lands on a widget above the menu (the loading screen, a pop-up) is not "tap to play".
+  if (!Input::GetPointerDown() || Input::pointerUsedByUI()) return;
   GameController::OnStartGame();
 }
 
