@@ -1,15 +1,20 @@
 // pogovale: the game binary. Parses the command line, then runs the frame loop either in
 // a window (real clock, vsync) or headless (no window, GL or audio; fixed frame time).
 #include <CLI/CLI.hpp>
+#include <SDL_video.h>
 #include <fmt/format.h>
 
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <random>
 #include <string>
 
+#include "app/CommandLine.h"
 #include "engine/core/Assets.h"
 #include "engine/core/EngineSettings.h"
 #include "engine/core/JsonRead.h"
@@ -32,8 +37,9 @@ void OnSignal(int) { gInterrupted = true; }
 
 struct Options {
   bool headless = false;
-  long frames = 0;  // 0: until closed
-  long long seed = -1;
+  uint64_t frames = 0;  // 0: until closed
+  bool hasSeed = false;
+  uint64_t seed = 0;
   std::string dataDir;
   std::string screenshot;
   std::string logLevel = "info";
@@ -53,7 +59,16 @@ bool ParseWindowSize(const std::string& text, int& width, int& height) {
   return true;
 }
 
-void PrintStats(long frames, double wallSeconds) {
+// With no display SDL quietly draws off screen: a game nobody can see. Unless that driver
+// was asked for (SDL_VIDEODRIVER, as tests do), it is refused.
+bool NoDisplay() {
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  if (asked && *asked) return false;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
+void PrintStats(uint64_t frames, double wallSeconds) {
   std::printf("%s\n",
               fmt::format(R"({{"frames":{},"sim_seconds":{:.3f},"wall_seconds":{:.3f},)"
                           R"("score":{},"distance":{:.2f},"best_combo":{},"runs":{},"deaths":{}}})",
@@ -77,8 +92,7 @@ int Run(const Options& opt) {
   engine::RuntimeOptions ro;
   ro.headless = opt.headless;
   ro.clock = std::make_unique<engine::SteppedClock>(cfg.headlessFrameTime);
-  ro.seed = opt.seed >= 0 ? uint64_t(opt.seed)
-                          : (opt.headless ? 1 : uint64_t(std::random_device{}()));
+  ro.seed = opt.hasSeed ? opt.seed : (opt.headless ? 1 : uint64_t(std::random_device{}()));
   const uint64_t seed = ro.seed;
   if (!opt.headless) ro.clock = std::make_unique<engine::RealClock>();
   engine::Runtime runtime(std::move(ro));
@@ -103,6 +117,11 @@ int Run(const Options& opt) {
                          " (run with --headless where there is no display)");
       return 1;
     }
+    if (NoDisplay()) {
+      engine::Log::Error("There is no display to show the game on (DISPLAY and WAYLAND_DISPLAY are not set): "
+                         "run with --headless, or set SDL_VIDEODRIVER=offscreen to draw off screen");
+      return 3;
+    }
     if (!engine::Renderer::Install(window, opt.screenshot).ready()) return 1;  // reason logged
   }
 
@@ -112,7 +131,7 @@ int Run(const Options& opt) {
   if (opt.autoplay) AutoPlayer::Install(seed);
 
   auto wallStart = Clock::now();
-  long frames = 0;
+  uint64_t frames = 0;
   while (!gInterrupted && !runtime.quitRequested()) {
     if (opt.frames > 0 && frames >= opt.frames) break;
     if (!opt.headless) {
@@ -138,10 +157,18 @@ int main(int argc, char** argv) {
   Options opt;
   CLI::App app{"Pogovale: an endless one-tap arcade game"};
   app.add_flag("--headless", opt.headless, "Run with no window, GL or audio, at a fixed frame time");
-  app.add_option("--frames", opt.frames, "Stop after this many frames")->check(CLI::PositiveNumber);
-  app.add_option("--seed", opt.seed, "Seed of the random generator (replays a run)")
-      ->check(CLI::NonNegativeNumber);
-  app.add_option("--data-dir", opt.dataDir, "Directory for the save file and settings");
+  // Numbers are taken as text and checked here, so the messages state the ranges.
+  std::string framesText, seedText;
+  app.add_option("--frames", framesText,
+                 "Stop after this many frames, 1 to " + std::to_string(cli::kMaxFrames) +
+                     " (default: play until the window is closed)")
+      ->check(CLI::Validator([](std::string& v) { return cli::CheckFrames(v); }, "1.." + std::to_string(cli::kMaxFrames)));
+  app.add_option("--seed", seedText, "Seed of the random generator, 0 to 18446744073709551615 (replays a run)")
+      ->check(CLI::Validator([](std::string& v) { return cli::CheckSeed(v); }, "0..2^64-1"));
+  app.add_option("--data-dir", opt.dataDir, "Directory for the save file and settings")
+      ->check(CLI::Validator([](std::string& v) { return cli::CheckDataDir(v); }, "DIR"));
+  bool version = false;
+  app.add_flag("--version", version, "Print the game's version and exit");
   app.add_option("--log-level", opt.logLevel, "Lowest log level printed: info, warning or error")
       ->check(CLI::IsMember({"info", "warning", "error"}));
   app.add_option("--screenshot", opt.screenshot, "Save the last rendered frame as a PNG file");
@@ -165,6 +192,12 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  if (version) {
+    std::printf("pogovale %s\n", POGO_VERSION);
+    return 0;
+  }
+  if (!framesText.empty()) cli::ReadWholeNumber(framesText, 1, cli::kMaxFrames, opt.frames);
+  if (!seedText.empty()) opt.hasSeed = cli::ReadWholeNumber(seedText, 0, UINT64_MAX, opt.seed).empty();
   if (!windowSize.empty()) ParseWindowSize(windowSize, opt.windowWidth, opt.windowHeight);
   if (opt.headless && !opt.screenshot.empty()) {
     std::fprintf(stderr, "pogovale: --screenshot needs a window; a headless run draws nothing\n\n%s",
