@@ -50,12 +50,13 @@ struct Options {
 
 // "WIDTHxHEIGHT" with both at least 64; false for anything else.
 bool ParseWindowSize(const std::string& text, int& width, int& height) {
-  int w = 0, h = 0;
-  char x = 0, rest = 0;
-  if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || (x != 'x' && x != 'X')) return false;
-  if (w < 64 || h < 64 || w > 16384 || h > 16384) return false;
-  width = w;
-  height = h;
+  size_t x = text.find_first_of("xX");
+  uint64_t w = 0, h = 0;
+  if (x == std::string::npos || !cli::ReadWholeNumber(text.substr(0, x), 64, 16384, w).empty() ||
+      !cli::ReadWholeNumber(text.substr(x + 1), 64, 16384, h).empty())
+    return false;
+  width = int(w);
+  height = int(h);
   return true;
 }
 
@@ -179,7 +180,7 @@ int main(int argc, char** argv) {
       ->check(CLI::Validator(
           [](std::string& v) {
             int w, h;
-            return ParseWindowSize(v, w, h) ? std::string() : "expected WIDTHxHEIGHT, e.g. 1024x768";
+            return ParseWindowSize(v, w, h) ? std::string() : "expected WIDTHxHEIGHT, each 64 to 16384, e.g. 1024x768";
           },
           "WxH"));
   try {
