@@ -29,11 +29,17 @@
 #include "game/run/AutoPlayer.h"
 #include "game/run/RunStats.h"
 #include "game/scenes/Scenes.h"
+#include "game/shell/QuitSequence.h"
+#include "game/shell/SaveController.h"
 
 namespace {
 
 std::atomic<bool> gInterrupted{false};
-void OnSignal(int) { gInterrupted = true; }
+// The first signal asks the frame loop to quit (through the quit routine); a second one, while
+// that runs, ends the process at once.
+void OnSignal(int) {
+  if (gInterrupted.exchange(true)) std::_Exit(130);
+}
 
 struct Options {
   bool headless = false;
@@ -70,11 +76,23 @@ bool NoDisplay() {
 }
 
 void PrintStats(uint64_t frames, double wallSeconds) {
+  // The bests come from the save objects, so they carry over from earlier runs.
+  int bestScore = 0, bestComboEver = 0;
+  float bestDistance = 0.0f;
+  // A run that ends during the start-up logo has not read the save file yet: read it now.
+  if (!SaveController::IsSaveLoaded()) SaveController::Initialise(false, false);
+  if (SaveController::IsSaveLoaded()) {
+    if (auto* s = SaveController::GetSaveObject<SimpleIntSave>(SaveController::high_score)) bestScore = s->Value();
+    if (auto* s = SaveController::GetSaveObject<SimpleIntSave>(SaveController::high_combo)) bestComboEver = s->Value();
+    if (auto* s = SaveController::GetSaveObject<SimpleFloatSave>(SaveController::best_distance)) bestDistance = s->Value();
+  }
   std::printf("%s\n",
               fmt::format(R"({{"frames":{},"sim_seconds":{:.3f},"wall_seconds":{:.3f},)"
-                          R"("score":{},"distance":{:.2f},"best_combo":{},"runs":{},"deaths":{}}})",
+                          R"("score":{},"distance":{:.2f},"best_combo":{},"runs":{},"deaths":{},)"
+                          R"("best_score":{},"best_combo_ever":{},"best_distance":{:.2f}}})",
                           frames, engine::Time::unscaledTime(), wallSeconds, RunStats::lastScore,
-                          RunStats::distance, RunStats::bestCombo, RunStats::runs, RunStats::deaths)
+                          RunStats::distance, RunStats::bestCombo, RunStats::runs, RunStats::deaths,
+                          bestScore, bestComboEver, bestDistance)
                   .c_str());
   std::fflush(stdout);
 }
@@ -92,6 +110,7 @@ int Run(const Options& opt) {
 
   engine::RuntimeOptions ro;
   ro.headless = opt.headless;
+  ro.cosmeticEffects = !opt.headless;  // a headless run never draws
   ro.clock = std::make_unique<engine::SteppedClock>(cfg.headlessFrameTime);
   ro.seed = opt.hasSeed ? opt.seed : (opt.headless ? 1 : uint64_t(std::random_device{}()));
   const uint64_t seed = ro.seed;
@@ -138,17 +157,26 @@ int Run(const Options& opt) {
     if (!opt.headless) {
       if (!window.PumpEvents()) break;
     }
+    // The frame that builds the first scene shows nothing yet: keep it off the screen.
+    const bool hasScene = engine::SceneManager::GetActiveScene()->buildIndex() >= 0;
     runtime.Frame();
     ++frames;
-    if (!opt.headless) window.Present();  // paces itself when vsync has no effect
+    if (!opt.headless && hasScene) window.Present();  // paces itself when vsync has no effect
   }
   double wall = std::chrono::duration<double>(Clock::now() - wallStart).count();
-  engine::StoredSettings::Save();
   if (!opt.headless && !opt.screenshot.empty() && !engine::Renderer::WriteScreenshot()) {
     engine::Log::Error("Could not write the screenshot " + opt.screenshot);
     return 1;
   }
   if (opt.stats) PrintStats(frames, wall);
+  // Closing the window, a signal and the end of a --frames run all leave through the quit
+  // routine, so the progress is on disk before the process ends.
+  game::RunQuitRoutine(runtime, [&] {
+    if (!opt.headless) window.PumpEvents();
+    runtime.Frame();
+    if (!opt.headless) window.Present();
+  });
+  engine::StoredSettings::Save();
   return 0;
 }
 

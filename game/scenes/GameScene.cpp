@@ -23,6 +23,7 @@
 #include "engine/ui/UIFactory.h"
 #include "game/framework/PoolManager.h"
 #include "game/framework/PoolSettings.h"
+#include "game/framework/SimpleOutline.h"
 #include "game/level/ColorsController.h"
 #include "game/level/ColorsPreset.h"
 #include "game/level/LevelTemplates.h"
@@ -225,6 +226,7 @@ void BuildGameScene() {
   ballMaterial.bounciness = tune.ballBounciness;
   circle->SetSharedMaterial(ballMaterial);
   GameObject* skinHolder = GameObject::Create("SkinHolder", ball->transform());
+  SimpleOutline::Attach(skinHolder->transform(), 0.5f);  // the skins draw a ball of radius 0.5
   auto* player = ball->AddComponent<PlayerController>();
   player->rigidbodyRef = body;
   player->skinHolder = skinHolder->transform();

@@ -2,12 +2,20 @@
 // level, restarts after game overs, and a seed replays the same games.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+
 #include "engine/core/Log.h"
+#include "engine/core/Paths.h"
+#include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "game/run/AutoPlayer.h"
 #include "game/run/RunStats.h"
 #include "game/scenes/Scenes.h"
+#include "game/shell/SaveController.h"
 
 using namespace engine;
 
@@ -16,20 +24,55 @@ namespace {
 struct Figures {
   int runs, deaths, score, taps;
   float distance;
+  uint32_t randomState = 0;  // where the shared generator ended: every draw, cosmetic ones too
   bool operator==(const Figures&) const = default;
 };
 
-Figures Play(uint64_t seed, int frames) {
+Figures Play(uint64_t seed, int frames, bool cosmeticEffects = true) {
   LogCapture quiet;
+  // Each game starts from a fresh install in a directory of its own, never the player's.
+  static int games = 0;
+  std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                              ("pogo-autoplay-" + std::to_string(::getpid()) + "-" + std::to_string(games++));
+  std::filesystem::remove_all(dir);
+  SaveController::Reset();
+  Paths::SetPersistentDataPath(dir.string());
   RuntimeOptions options;
   options.seed = seed;
+  options.cosmeticEffects = cosmeticEffects;
   Runtime rt(std::move(options));
   RunStats::Reset();
   game::RegisterScenes();
   SceneManager::LoadScene("Game");
   AutoPlayer* bot = AutoPlayer::Install(seed);
   rt.RunFrames(frames);
-  return {RunStats::runs, RunStats::deaths, RunStats::lastScore, bot->tapsFed, RunStats::distance};
+  SaveController::Reset();
+  std::filesystem::remove_all(dir);
+  return {RunStats::runs, RunStats::deaths, RunStats::lastScore, bot->tapsFed, RunStats::distance,
+          Random::GetState().s[0] ^ Random::GetState().s[3]};
+}
+
+// Plays in a child process, as a fresh game binary would: the game keeps process-wide
+// state across scenes (the loaded save, the level settings' progress), so only plays that
+// start from a fresh process compare exactly.
+Figures PlayInFreshProcess(uint64_t seed, int frames, bool cosmeticEffects) {
+  int fds[2];
+  if (pipe(fds) != 0) ADD_FAILURE() << "pipe";
+  const pid_t child = fork();
+  if (child == 0) {
+    close(fds[0]);
+    const Figures f = Play(seed, frames, cosmeticEffects);
+    const bool ok = write(fds[1], &f, sizeof f) == ssize_t(sizeof f);
+    _exit(ok ? 0 : 1);
+  }
+  close(fds[1]);
+  Figures f{};
+  const bool got = read(fds[0], &f, sizeof f) == ssize_t(sizeof f);
+  close(fds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(got && WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child play failed";
+  return f;
 }
 
 TEST(AutoPlayTest, PlaysRealRunsAndASeedReplaysThem) {
@@ -41,6 +84,18 @@ TEST(AutoPlayTest, PlaysRealRunsAndASeedReplaysThem) {
   EXPECT_EQ(a, b);
   Figures c = Play(6, 60 * 120);
   EXPECT_FALSE(a == c);
+}
+
+// What a headless run leaves out (particle motion, trail points, widget tints) changes no
+// rule, draw or result: the same seed plays the same games with it on or off.
+TEST(AutoPlayTest, LeavingOutCosmeticEffectsChangesNoResult) {
+  for (uint64_t seed : {3u, 8u}) {
+    const Figures drawn = PlayInFreshProcess(seed, 60 * 120, true);
+    const Figures headless = PlayInFreshProcess(seed, 60 * 120, false);
+    EXPECT_EQ(drawn, headless) << "seed " << seed;
+    EXPECT_GE(drawn.runs, 2) << "seed " << seed;
+    EXPECT_GT(drawn.taps, 20) << "seed " << seed;
+  }
 }
 
 }  // namespace
