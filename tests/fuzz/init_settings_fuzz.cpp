@@ -8,13 +8,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string text;
   nlohmann::json doc;
   if (!fuzz::ParseAsset(data, size, text, doc)) return 0;
+  engine::JsonReader reader("fuzz.json", &text);
   ProjectInitSettings settings;
-  std::string error;
-  if (!ProjectInitSettings::FromJson(doc, settings, error) && error.empty()) __builtin_trap();
   ScreenSettings screen;
-  error.clear();
-  if (doc.is_object() && doc.contains("screenSettings") && !screen.LoadFields(doc["screenSettings"], error) &&
-      error.empty())
-    __builtin_trap();
+  bool ok = ProjectInitSettings::FromJson(doc, settings, reader);
+  if (ok && doc.contains("screenSettings")) {
+    reader.Push("screenSettings");
+    ok = screen.LoadFields(doc["screenSettings"], reader);
+    reader.Pop();
+  }
+  if (!ok) fuzz::CheckError(reader);
   return 0;
 }
