@@ -104,13 +104,14 @@ void BM_GameFrameCpu(benchmark::State& state) {
     double sum[kMarks] = {}, build = 0, ui = 0;
     uint64_t frames = 0;
     for (auto _ : state) {
-      const GameController* before = GameController::instance;
+      // An id, not the address: the next scene's controller may be built where the last one was.
+      const uint64_t before = GameController::instance ? GameController::instance->GetInstanceID() : 0;
       gMark[kStart] = ThreadMs();
       rt.Frame();
       gMark[kDone] = ThreadMs();
       window.Present();
       glFinish();
-      if (GameController::instance != before) continue;  // a scene reload
+      if ((GameController::instance ? GameController::instance->GetInstanceID() : 0) != before) continue;  // a scene reload
       for (int m = kStart; m < kDone; ++m) sum[m] += gMark[m + 1] - gMark[m];
       build += renderer.stats().buildMilliseconds;
       ui += gUiEnd - gUiStart;

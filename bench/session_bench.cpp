@@ -107,7 +107,8 @@ SessionFigures RunSession(uint64_t seed) {
     const auto start = std::chrono::steady_clock::now();
     bool startingScene = false;
     for (long i = 0; i < kFrames; ++i) {
-      const GameController* before = GameController::instance;
+      // An id, not the address: the next scene's controller may be built where the last one was.
+      const uint64_t before = GameController::instance ? GameController::instance->GetInstanceID() : 0;
       const uint64_t a0 = bench::AllocationCount();
       gTraceCount = 0;
       if (trace) bench::SetAllocationHook(TraceAllocation);
@@ -120,7 +121,7 @@ SessionFigures RunSession(uint64_t seed) {
       // after it starts the new scene's objects (their Start calls build the level's
       // first stretch, the skin and the pages). Both count as the reload, as do the
       // first two frames, which build the start-up scene.
-      const bool loaded = i == 0 || GameController::instance != before;
+      const bool loaded = i == 0 || (GameController::instance ? GameController::instance->GetInstanceID() : 0) != before;
       if (loaded || startingScene) {
         startingScene = loaded;
         if (loaded) ++f.reloads;
