@@ -20,6 +20,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
 #include "game/run/AutoPlayer.h"
+#include "game/run/BalanceRecorder.h"
 #include "game/run/RunStats.h"
 #include "game/scenes/Scenes.h"
 
@@ -36,7 +37,8 @@ struct Options {
   std::string screenshot;
   std::string logLevel = "info";
   bool stats = false;
-  bool autoplay = false;
+  std::string autoplay;  // "": no bot; "classic", "expert" or "casual"
+  std::string balanceLog;
   int windowWidth = 0, windowHeight = 0;  // 0: the engine asset's size
 };
 
@@ -103,7 +105,12 @@ int Run(const Options& opt) {
   engine::StoredSettings::Load(engine::Paths::persistentDataPath());
   game::RegisterScenes();
   engine::SceneManager::LoadScene(0);
-  if (opt.autoplay) AutoPlayer::Install(seed);
+  if (!opt.autoplay.empty()) {
+    AutoPlayer::Mode mode = AutoPlayer::Mode::Classic;
+    AutoPlayer::ParseMode(opt.autoplay == "classic" ? "" : opt.autoplay, mode);
+    AutoPlayer::Install(seed, mode);
+  }
+  if (!opt.balanceLog.empty() && !BalanceRecorder::Install(opt.balanceLog, seed, opt.autoplay)) return 1;
 
   auto wallStart = Clock::now();
   long frames = 0;
@@ -117,6 +124,7 @@ int Run(const Options& opt) {
     if (!opt.headless) window.Present();  // paces itself when vsync has no effect
   }
   double wall = std::chrono::duration<double>(Clock::now() - wallStart).count();
+  BalanceRecorder::Finish();
   engine::StoredSettings::Save();
   if (!opt.headless && !opt.screenshot.empty() && !engine::Renderer::WriteScreenshot()) {
     engine::Log::Error("Could not write the screenshot " + opt.screenshot);
@@ -140,7 +148,11 @@ int main(int argc, char** argv) {
       ->check(CLI::IsMember({"info", "warning", "error"}));
   app.add_option("--screenshot", opt.screenshot, "Save the last rendered frame as a PNG file");
   app.add_flag("--stats", opt.stats, "Print one JSON line of run figures at exit");
-  app.add_flag("--autoplay", opt.autoplay, "A bot plays: starts runs, taps, restarts after a game over");
+  app.add_flag("--autoplay{classic}", opt.autoplay,
+               "A bot plays: starts runs, taps, restarts after a game over; =expert plans its taps, "
+               "=casual plays like a person (reaction time, aim error, misjudgements)")
+      ->check(CLI::IsMember({"classic", "expert", "casual"}));
+  app.add_option("--balance-log", opt.balanceLog, "Write one JSON line per finished run to this file (balance report)");
   std::string windowSize;
   app.add_option("--window", windowSize, "Window size as WIDTHxHEIGHT, e.g. 1024x768 (default: the engine asset's)")
       ->check(CLI::Validator(

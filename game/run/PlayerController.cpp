@@ -406,6 +406,7 @@ void PlayerController::OnPlayerDead(DeathReason deathReason) {
   if (!GameController::IsGameActive()) return;
   ++deathsCount;
   ++RunStats::deaths;
+  RunStats::lastDeathReason = int(deathReason);
   if (reviveCount <= 0) {
     if (gameController) gameController->GameOver();
     if (deathReason != DeathReason::Falling) deathAnimation = StartRoutine(DeathAnimation());

@@ -146,7 +146,7 @@ void RegisterGameTemplates() {
 void BuildGameScene() {
   RegisterGameTemplates();
   const nlohmann::json& tune = Assets::RequireJson("tuning");
-  Physics2D::SetGravity({0, TuneF(tune, "gravity", -30)});
+  Physics2D::SetGravity({0, TuneF(tune, "gravity", -8.5f)});
   EnsureGameAudio();
 
   // Sky and fog.

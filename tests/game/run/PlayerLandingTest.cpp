@@ -107,7 +107,7 @@ TEST_F(LandingTest, ATapInTheStepOfALandingWaitsOneStepAndASecondTapIsDropped) {
   Steps(2);
   EXPECT_FALSE(player->taped);
   EXPECT_EQ(player->state, State::Accelerating);
-  EXPECT_NEAR(body->velocity().y, slam - 2 * 0.02f * 30, 1e-3f);  // gravity only: no second slam
+  EXPECT_NEAR(body->velocity().y, slam + 2 * 0.02f * kGameGravity, 1e-3f);  // gravity only: no second slam
 }
 
 TEST_F(LandingTest, ABallAtRestIsRelaunched) {
