@@ -2,7 +2,7 @@
 PRESET ?= $(if $(filter true,$(CI)),ci,default)
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build run test bench clean
+.PHONY: deps configure build run test bench balance clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -21,6 +21,12 @@ test: build
 
 bench: build
 	bash scripts/run-benchmarks.sh
+
+# Plays SEEDS seeds with the expert and the casual bot and prints the per-level table.
+SEEDS ?= 50
+MINUTES ?= 10
+balance: build
+	python3 scripts/balance.py --seeds $(SEEDS) --minutes $(MINUTES) --jobs 6
 
 clean:
 	rm -rf build build-debug

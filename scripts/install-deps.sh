@@ -10,7 +10,7 @@ PACKAGES=(
   nlohmann-json3-dev libcurl4-openssl-dev libcpp-httplib-dev libssl-dev libpcre2-dev
   libfmt-dev libcli11-dev libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev libtweeny-dev
-  xvfb xauth
+  xvfb xauth python3
   fonts-noto-core fonts-noto-cjk fonts-thai-tlwg
 )
 

@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <vector>
-#include <cstdio>
-#include <cstdlib>
 
 #include "engine/core/Time.h"
 #include "engine/physics/Rigidbody2D.h"
@@ -76,10 +74,6 @@ void PlannedPlayer::Decide(int earliestStep) {
   }
   if (slam != 0 && style_.aimErrorSteps > 0) slam += int(std::lround(Gauss() * style_.aimErrorSteps));
   if (slam != 0) target_ = now + uint64_t(std::max(slam, earliestStep));
-  if (std::getenv("BOTDBG"))
-    std::fprintf(stderr, "plan t=%llu p=(%.2f,%.2f) v=(%.2f,%.2f) st=%d e=%d slam=%d val=%.1f end=%d steps=%d land=(%.2f) n=%zu\n",
-                 (unsigned long long)now, ball.p.x, ball.p.y, ball.v.x, ball.v.y, ball.state, earliestStep, best->slamStep,
-                 best->value, int(best->first.end), best->first.steps, best->first.after.p.x, choices.size());
 }
 
 bool PlannedPlayer::WantsTap() {
@@ -88,10 +82,6 @@ bool PlannedPlayer::WantsTap() {
   const uint64_t now = Time::fixedStepCount();
   if (ball->lastPlatfomrHitTime != lastLanding_) {  // a new bounce (or a tap's reopening)
     lastLanding_ = ball->lastPlatfomrHitTime;
-    if (std::getenv("BOTDBG"))
-      std::fprintf(stderr, "landing t=%llu p=(%.2f,%.2f) v=(%.2f,%.2f)\n", (unsigned long long)now,
-                   ball->rigidbodyRef->position().x, ball->rigidbodyRef->position().y, ball->rigidbodyRef->velocity().x,
-                   ball->rigidbodyRef->velocity().y);
     flightStart_ = now;
     decided_ = false;
     target_ = 0;

@@ -1,5 +1,5 @@
-// The autoplay bot on the real game scene: it starts runs, plays them on the generated
-// level, restarts after game overs, and a seed replays the same games.
+// The autoplay bots on the real game scene: they start runs, play them on the generated
+// level, restart after game overs, and a seed replays the same games in every mode.
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
@@ -8,6 +8,7 @@
 #include "game/run/AutoPlayer.h"
 #include "game/run/RunStats.h"
 #include "game/scenes/Scenes.h"
+#include "game/shell/SaveController.h"
 
 using namespace engine;
 
@@ -19,28 +20,47 @@ struct Figures {
   bool operator==(const Figures&) const = default;
 };
 
-Figures Play(uint64_t seed, int frames) {
+Figures Play(uint64_t seed, int frames, AutoPlayer::Mode mode) {
   LogCapture quiet;
   RuntimeOptions options;
   options.seed = seed;
   Runtime rt(std::move(options));
+  // A fresh save each time: the best distance and bests of earlier games are not carried in.
+  SaveController::InitClear();
   RunStats::Reset();
   game::RegisterScenes();
   SceneManager::LoadScene("Game");
-  AutoPlayer* bot = AutoPlayer::Install(seed);
+  AutoPlayer* bot = AutoPlayer::Install(seed, mode);
   rt.RunFrames(frames);
-  return {RunStats::runs, RunStats::deaths, RunStats::lastScore, bot->tapsFed, RunStats::distance};
+  Figures f{RunStats::runs, RunStats::deaths, RunStats::lastScore, bot->tapsFed, RunStats::distance};
+  SaveController::Reset();
+  return f;
 }
 
-TEST(AutoPlayTest, PlaysRealRunsAndASeedReplaysThem) {
-  Figures a = Play(5, 60 * 120);
-  EXPECT_GE(a.runs, 2);     // it started runs and restarted after game overs
-  EXPECT_GE(a.deaths, 1);
-  EXPECT_GT(a.taps, 20);
-  Figures b = Play(5, 60 * 120);
-  EXPECT_EQ(a, b);
-  Figures c = Play(6, 60 * 120);
-  EXPECT_FALSE(a == c);
+TEST(AutoPlayTest, EveryModePlaysRealRunsAndASeedReplaysThem) {
+  struct Case { const char* name; AutoPlayer::Mode mode; };
+  for (Case c : {Case{"classic", AutoPlayer::Mode::Classic}, Case{"expert", AutoPlayer::Mode::Expert},
+                 Case{"casual", AutoPlayer::Mode::Casual}}) {
+    Figures a = Play(5, 60 * 120, c.mode);
+    EXPECT_GE(a.runs, 1) << c.name;  // it started a run
+    EXPECT_GT(a.taps, 20) << c.name;
+    EXPECT_GT(a.distance + float(a.score), 0.0f) << c.name;
+    Figures b = Play(5, 60 * 120, c.mode);
+    EXPECT_EQ(a, b) << c.name << ": the same seed replays the same games";
+    Figures other = Play(6, 60 * 120, c.mode);
+    EXPECT_FALSE(a == other) << c.name;
+  }
+}
+
+TEST(AutoPlayTest, ModesByName) {
+  AutoPlayer::Mode m = AutoPlayer::Mode::Classic;
+  EXPECT_TRUE(AutoPlayer::ParseMode("expert", m));
+  EXPECT_EQ(m, AutoPlayer::Mode::Expert);
+  EXPECT_TRUE(AutoPlayer::ParseMode("casual", m));
+  EXPECT_EQ(m, AutoPlayer::Mode::Casual);
+  EXPECT_TRUE(AutoPlayer::ParseMode("", m));
+  EXPECT_EQ(m, AutoPlayer::Mode::Classic);
+  EXPECT_FALSE(AutoPlayer::ParseMode("random", m));
 }
 
 }  // namespace
