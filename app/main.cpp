@@ -37,6 +37,8 @@ struct Options {
   std::string screenshot;
   std::string logLevel = "info";
   bool stats = false;
+  bool fixedStep = false;  // a window stepped like a headless run
+  double untilX = 0;       // 0: no stop at a distance
   std::string autoplay;  // "": no bot; "classic", "expert" or "casual"
   std::string balanceLog;
   int windowWidth = 0, windowHeight = 0;  // 0: the engine asset's size
@@ -76,7 +78,7 @@ int Run(const Options& opt) {
   ro.seed = opt.seed >= 0 ? uint64_t(opt.seed)
                           : (opt.headless ? 1 : uint64_t(std::random_device{}()));
   const uint64_t seed = ro.seed;
-  if (!opt.headless) ro.clock = std::make_unique<engine::RealClock>();
+  if (!opt.headless && !opt.fixedStep) ro.clock = std::make_unique<engine::RealClock>();
   engine::Runtime runtime(std::move(ro));
   engine::Time::SetFixedDeltaTime(tcfg.value("fixedDeltaTime", 0.02f));
   engine::Time::SetMaximumDeltaTime(tcfg.value("maximumDeltaTime", 1.0f / 3.0f));
@@ -121,6 +123,7 @@ int Run(const Options& opt) {
     }
     runtime.Frame();
     ++frames;
+    if (opt.untilX > 0 && RunStats::distance >= opt.untilX) break;
     if (!opt.headless) window.Present();  // paces itself when vsync has no effect
   }
   double wall = std::chrono::duration<double>(Clock::now() - wallStart).count();
@@ -148,6 +151,12 @@ int main(int argc, char** argv) {
       ->check(CLI::IsMember({"info", "warning", "error"}));
   app.add_option("--screenshot", opt.screenshot, "Save the last rendered frame as a PNG file");
   app.add_flag("--stats", opt.stats, "Print one JSON line of run figures at exit");
+  app.add_option("--until-x", opt.untilX,
+                 "Stop at the first frame the ball passes this x (with --screenshot: a picture of that moment)")
+      ->check(CLI::PositiveNumber);
+  app.add_flag("--fixed-step", opt.fixedStep,
+               "With a window, step the headless frame time instead of the clock: a seed plays the same "
+               "frames as headless (screenshots of a chosen moment)");
   app.add_flag("--autoplay{classic}", opt.autoplay,
                "A bot plays: starts runs, taps, restarts after a game over; =expert plans its taps, "
                "=casual plays like a person (reaction time, aim error, misjudgements)")

@@ -103,6 +103,19 @@ def report(bot, runs, seeds, last_tier):
     for r in runs:
         for name in {lv["colors"] for lv in r["levels"] if lv["colors"]}:
             seen[name] = seen.get(name, 0) + 1
+    kinds = {}
+    for r in runs:
+        for loc in r.get("locations", []):
+            k = kinds.setdefault(loc["kind"], [0, 0, 0])
+            # Met: the ball reached the location's long gap (its first five columns are a
+            # lead-in); crossed: it got past the far platforms.
+            if r["endX"] >= loc["x"] + 5:
+                k[0] += 1
+                if r["endX"] > loc["end"]:
+                    k[1] += 1
+                elif r["finished"]:
+                    k[2] += 1
+    print("locations (met / crossed / died in): " + ", ".join(f"{k} {v[0]}/{v[1]}/{v[2]}" for k, v in sorted(kinds.items())))
     print("colour presets seen: " + ", ".join(f"{k} {100 * v / len(runs):.0f}%"
                                               for k, v in sorted(seen.items(), key=lambda kv: -kv[1])))
     return rates

@@ -148,6 +148,8 @@ const std::vector<QueueElement>& SpawnSettingsHandler::GetNextSpawnQueue() {
     level->GetLocationSpawnQueue(locationsSpawned, GetRandomPlatformHeightOffset(), queue_);
     lastSpawnedLocation = level->locationsSpawnSettings[size_t(locationsSpawned)];
     ++locationsSpawned;
+  } else if (currentLevelPlatformsSpawned == 1 && level->hasFirstGroup) {
+    level->firstGroupSettings.GetRandomPlatformSpawnQueue(GetRandomPlatformHeightOffset(), queue_);
   } else {
     level->GetRandomSpawnQueue(GetRandomPlatformHeightOffset(), queue_);
   }

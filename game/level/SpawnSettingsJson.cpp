@@ -6,7 +6,7 @@
 //     "powerupsSpawnChances": [ { "type": "Shield", "spawnChance": 40 }, ... ],
 //     "levelPresets": [ { "name": "Meadow", "platformsAmount": 12, "speedCoef": 1.0,
 //                         "locationsSpawnChance": 0.5, "locationsSpawnSettings": ["Portal"],
-//                         "preferedPreset": "Dawn",
+//                         "preferedPreset": "Dawn", "firstGroup": { ...a mix, as below... },
 //                         "platformsSpawnSettings": { "minDistanceRatio": 0.2, "maxDistanceRatio": 0.5,
 //                             "platfromsSpawnSettings": [ { "basicPlatformType": "Normal",
 //                                 "platformSpawnPercentage": 60, "minPlatformsAmount": 2, ... } ] } } ],
@@ -139,6 +139,12 @@ bool ReadPreset(Reader& r, const json& j, LevelPreset& p, const ColorsPresets* c
   if (j.contains("platformsSpawnSettings")) {
     r.Push("platformsSpawnSettings");
     if (!ReadMix(r, j["platformsSpawnSettings"], p.platformsSpawnSettings)) return false;
+    r.Pop();
+  }
+  if (j.contains("firstGroup")) {
+    r.Push("firstGroup");
+    if (!ReadMix(r, j["firstGroup"], p.firstGroupSettings)) return false;
+    p.hasFirstGroup = true;
     r.Pop();
   }
   if (j.contains("locationsSpawnSettings")) {

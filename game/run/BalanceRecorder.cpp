@@ -14,6 +14,7 @@
 #include "game/level/ColorsController.h"
 #include "game/level/ColorsPreset.h"
 #include "game/level/LevelPreset.h"
+#include "game/level/SpawnController.h"
 #include "game/level/SpawnSettingsHandler.h"
 #include "game/run/GameController.h"
 #include "game/run/PlayerController.h"
@@ -80,6 +81,11 @@ void BalanceRecorder::StartRun() {
   cause_ = -1;
   levels_.clear();
   bordersSeen_.clear();
+  places_.clear();
+  if (const SpawnSettingsHandler* h = SpawnSettingsHandler::instance) {
+    lastLocationLevel_ = h->currentLevelNumber;
+    lastLocationsSpawned_ = h->locationsSpawned;
+  }
   Level first;
   const SpawnSettingsHandler* h = SpawnSettingsHandler::instance;
   first.name = h && h->currentLevel ? h->currentLevel->name : "";
@@ -108,6 +114,33 @@ void BalanceRecorder::WatchBorders() {
   }
 }
 
+void BalanceRecorder::WatchLocations() {
+  const SpawnSettingsHandler* h = SpawnSettingsHandler::instance;
+  const SpawnController* level = SpawnController::instance;
+  if (!h || !level) return;
+  if (h->currentLevelNumber == lastLocationLevel_ && h->locationsSpawned == lastLocationsSpawned_) return;
+  bool laid = h->locationsSpawned > 0 &&
+              (h->currentLevelNumber != lastLocationLevel_ || h->locationsSpawned > lastLocationsSpawned_);
+  lastLocationLevel_ = h->currentLevelNumber;
+  lastLocationsSpawned_ = h->locationsSpawned;
+  if (!laid || !h->currentLevel) return;
+  // The location was just appended to the buffer: its end is the buffer's end (a count
+  // that placing columns leaves alone).
+  Location kind = SpawnSettingsHandler::lastSpawnedLocation;
+  int index = kind == Location::JumpCanyon ? 0 : kind == Location::EnergyFieldCanyon ? 1 : 2;
+  const std::vector<QueueElement>& tmpl = LevelPreset::locationsSpawnQueues()[size_t(index)];
+  int length = int(tmpl.size());
+  int end = level->nextLinePositionX + int(level->spawnQueue.size());
+  // A location whose chance failed is counted as passed over without being laid: only a
+  // buffer that ends with the template's columns holds one.
+  const std::vector<QueueElement>& buffer = level->spawnQueue;
+  if (int(buffer.size()) < length) return;
+  for (int i = 0; i < length; ++i)
+    if (buffer[buffer.size() - size_t(length) + size_t(i)].platformID != tmpl[size_t(i)].platformID) return;
+  static const char* const kNames[] = {"JumpCanyon", "EnergyFieldCanyon", "Portal"};
+  places_.push_back({kNames[index], end - length, end});
+}
+
 void BalanceRecorder::Update() {
   GameController* gc = GameController::instance;
   if (!gc || !PlayerController::instance) return;
@@ -122,6 +155,7 @@ void BalanceRecorder::Update() {
   lastX_ = std::max(lastX_, PlayerController::Position().x);
   score_ = gc->score;
   WatchBorders();
+  WatchLocations();
   // The colours and score of each level as the ball reaches it.
   for (Level& l : levels_)
     if (l.colors.empty() && lastX_ >= l.startX) {
@@ -140,10 +174,16 @@ std::string BalanceRecorder::RunLine(bool finished) const {
     levels += fmt::format(R"({{"n":{},"x":{:.2f},"name":"{}","colors":"{}","score":{}}})", l.number, l.startX,
                           Escaped(l.name), Escaped(l.colors), l.scoreAtStart);
   }
+  std::string places;
+  for (const Place& p : places_) {
+    if (float(p.startX) > lastX_) continue;  // laid, not reached
+    if (!places.empty()) places += ",";
+    places += fmt::format(R"({{"kind":"{}","x":{},"end":{}}})", p.kind, p.startX, p.endX);
+  }
   return fmt::format(R"({{"bot":"{}","seed":{},"run":{},"finished":{},"startX":{:.2f},"endX":{:.2f},)"
-                     R"("cause":"{}","score":{},"levels":[{}]}})",
+                     R"("cause":"{}","score":{},"levels":[{}],"locations":[{}]}})",
                      Escaped(bot_), seed_, runIndex_, finished ? "true" : "false", startX_, lastX_,
-                     finished ? CauseName(cause_) : "none", score_, levels);
+                     finished ? CauseName(cause_) : "none", score_, levels, places);
 }
 
 void BalanceRecorder::EndRun(bool finished) {

@@ -30,6 +30,12 @@ class BalanceRecorder : public engine::Component {
     int scoreAtStart = 0;
   };
 
+  /// A special location laid in the run: its kind and the columns it spans.
+  struct Place {
+    std::string kind;
+    int startX = 0, endX = 0;
+  };
+
   void Update() override;
   void OnDestroy() override;
 
@@ -41,6 +47,7 @@ class BalanceRecorder : public engine::Component {
   void StartRun();
   void EndRun(bool finished);
   void WatchBorders();
+  void WatchLocations();
 
   std::FILE* file_ = nullptr;
   uint64_t seed_ = 0;
@@ -54,4 +61,6 @@ class BalanceRecorder : public engine::Component {
   int cause_ = -1;
   std::vector<Level> levels_;
   std::vector<float> bordersSeen_;
+  std::vector<Place> places_;
+  int lastLocationLevel_ = 0, lastLocationsSpawned_ = 0;
 };
