@@ -15,6 +15,7 @@ using namespace engine;
 BotStyle BotStyle::Expert() {
   BotStyle s;
   s.name = "expert";
+  s.reactionSteps = 5;  // no slam while the ball has barely left the platform
   s.replanFrames = 6;
   return s;
 }

@@ -28,6 +28,8 @@ constexpr int kColumnsBehind = 4;
 constexpr int kColumnsAhead = 72;
 constexpr int kMaxSteps = 320;
 constexpr float kLeftMargin = 0.0f, kRightMargin = 0.2f;
+// The earliest slam the planner weighs after a landing, in physics steps.
+constexpr int kFirstSlamStep = 6;
 // What an end is worth.
 constexpr float kDeath = -1000, kSideHit = -400, kLanding = 10, kComboBonus = 8, kJumpPad = 12;
 constexpr int kNormal = int(PlayerController::State::Normal);
@@ -232,6 +234,20 @@ TapPlanner::Flight TapPlanner::Land(const Ball& ball, Vector2 q, const Column& c
     f.after = b;
     return f;
   }
+  // A ball that lands beside a spike column touches its box too, and which contact the
+  // landing rule reads first is not known: only a tough ball lands there.
+  if (!b.tough && c.id != int(PlatformType::Spiked)) {
+    int j = int(std::floor(x + 0.5f));
+    for (int n : {j - 1, j, j + 1}) {
+      const Column* side = ColumnAt(n);
+      if (side && side->platform && side->id == int(PlatformType::Spiked) && side->top >= c.top - 0.01f &&
+          std::fabs(x - float(n)) < 0.5f + kRadius + 0.05f) {
+        f.end = Flight::End::Death;
+        f.value = kDeath;
+        return f;
+      }
+    }
+  }
   if (c.id == int(PlatformType::Spiked)) {
     if (!b.tough) {
       f.end = Flight::End::Death;
@@ -338,7 +354,7 @@ TapPlanner::Flight TapPlanner::Fly(const Ball& start, int slamStep) const {
         if (it.kind == kEnergyField) {
           in = std::fabs(q.x - it.x) <= it.halfW + kRadius && std::fabs(q.y - it.y) <= it.halfH + kRadius;
         } else if (it.kind == kMob) {
-          float reach = it.halfW + kRadius;
+          float reach = it.halfW + kRadius + 0.15f;  // mobs turn and bob: keep clear
           if (it.speed < 0) {  // somewhere on its platforms
             in = q.x >= it.minX - reach && q.x <= it.maxX + reach && std::fabs(q.y - it.y) <= reach;
           } else {
@@ -435,8 +451,9 @@ float TapPlanner::BestNext(const Ball& ball) const {
   float best = none.value;
   if (none.end == Flight::End::Landing && none.value >= kLanding + kComboBonus) return best;
   int last = none.end == Flight::End::Open ? 120 : none.steps;
-  // A tap waits one step after a landing; coarse steps are enough for the next flight.
-  for (int s = 2; s < last; s += 2) {
+  // No slam in the first steps of a bounce (the ball has barely left the platform);
+  // coarse steps are enough for the next flight.
+  for (int s = kFirstSlamStep; s < last; s += 2) {
     Flight f = Fly(ball, s);
     best = std::max(best, f.value);
     if (best >= kLanding + kComboBonus) break;

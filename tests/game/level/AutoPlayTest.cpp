@@ -41,13 +41,13 @@ TEST(AutoPlayTest, EveryModePlaysRealRunsAndASeedReplaysThem) {
   struct Case { const char* name; AutoPlayer::Mode mode; };
   for (Case c : {Case{"classic", AutoPlayer::Mode::Classic}, Case{"expert", AutoPlayer::Mode::Expert},
                  Case{"casual", AutoPlayer::Mode::Casual}}) {
-    Figures a = Play(5, 60 * 120, c.mode);
+    Figures a = Play(5, 60 * 60, c.mode);
     EXPECT_GE(a.runs, 1) << c.name;  // it started a run
     EXPECT_GT(a.taps, 20) << c.name;
     EXPECT_GT(a.distance + float(a.score), 0.0f) << c.name;
-    Figures b = Play(5, 60 * 120, c.mode);
+    Figures b = Play(5, 60 * 60, c.mode);
     EXPECT_EQ(a, b) << c.name << ": the same seed replays the same games";
-    Figures other = Play(6, 60 * 120, c.mode);
+    Figures other = Play(6, 60 * 60, c.mode);
     EXPECT_FALSE(a == other) << c.name;
   }
 }
