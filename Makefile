@@ -2,7 +2,9 @@
 PRESET ?= $(if $(filter true,$(CI)),ci,default)
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build run test bench balance clean
+PREFIX ?= /usr/local
+
+.PHONY: deps configure build run test bench install soak killtest fuzz balance clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -19,8 +21,28 @@ run: build
 test: build
 	ctest --test-dir build --output-on-failure -j $(JOBS) --timeout 300
 
+# Installs the game under PREFIX (bin/, share/pogovale, the menu entry and icons);
+# DESTDIR=... stages it for a package.
+install: build
+	cmake --install build --prefix $(PREFIX)
+
 bench: build
 	bash scripts/run-benchmarks.sh
+
+# 10,000 bot runs under the sanitizer build (SOAK_RUNS=... for fewer); see scripts/soak.sh.
+soak: deps
+	bash scripts/soak.sh
+
+# Save file kill test: a saving child is SIGKILLed 1,000 times; every load must give a
+# complete record (KILLS=N for another count).
+killtest: build
+	nice -n 19 ./build/tests/save_killtest --kills $(or $(KILLS),1000)
+
+# Each fuzz target for FUZZ_SECONDS (default 60); FUZZ_TARGETS="a b" picks some,
+# FUZZ_JOBS=N runs N side by side.
+fuzz: deps
+	FUZZ_SECONDS=$(or $(FUZZ_SECONDS),60) FUZZ_TARGETS="$(FUZZ_TARGETS)" FUZZ_JOBS=$(or $(FUZZ_JOBS),1) \
+	  bash scripts/run-fuzz.sh
 
 # Plays SEEDS seeds with the expert and the casual bot and prints the per-level table.
 SEEDS ?= 50
@@ -29,4 +51,4 @@ balance: build
 	python3 scripts/balance.py --seeds $(SEEDS) --minutes $(MINUTES) --jobs 6
 
 clean:
-	rm -rf build build-debug
+	rm -rf build build-debug build-tsan build-fuzz

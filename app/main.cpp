@@ -7,10 +7,13 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <string>
 
 #include "engine/core/Assets.h"
+#include "engine/core/EngineSettings.h"
+#include "engine/core/JsonRead.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Runtime.h"
@@ -23,11 +26,17 @@
 #include "game/run/BalanceRecorder.h"
 #include "game/run/RunStats.h"
 #include "game/scenes/Scenes.h"
+#include "game/shell/QuitSequence.h"
+#include "game/shell/SaveController.h"
 
 namespace {
 
 std::atomic<bool> gInterrupted{false};
-void OnSignal(int) { gInterrupted = true; }
+// The first signal asks the frame loop to quit (through the quit routine); a second one, while
+// that runs, ends the process at once.
+void OnSignal(int) {
+  if (gInterrupted.exchange(true)) std::_Exit(130);
+}
 
 struct Options {
   bool headless = false;
@@ -56,11 +65,23 @@ bool ParseWindowSize(const std::string& text, int& width, int& height) {
 }
 
 void PrintStats(long frames, double wallSeconds) {
+  // The bests come from the save objects, so they carry over from earlier runs.
+  int bestScore = 0, bestComboEver = 0;
+  float bestDistance = 0.0f;
+  // A run that ends during the start-up logo has not read the save file yet: read it now.
+  if (!SaveController::IsSaveLoaded()) SaveController::Initialise(false, false);
+  if (SaveController::IsSaveLoaded()) {
+    if (auto* s = SaveController::GetSaveObject<SimpleIntSave>(SaveController::high_score)) bestScore = s->Value();
+    if (auto* s = SaveController::GetSaveObject<SimpleIntSave>(SaveController::high_combo)) bestComboEver = s->Value();
+    if (auto* s = SaveController::GetSaveObject<SimpleFloatSave>(SaveController::best_distance)) bestDistance = s->Value();
+  }
   std::printf("%s\n",
               fmt::format(R"({{"frames":{},"sim_seconds":{:.3f},"wall_seconds":{:.3f},)"
-                          R"("score":{},"distance":{:.2f},"best_combo":{},"runs":{},"deaths":{}}})",
+                          R"("score":{},"distance":{:.2f},"best_combo":{},"runs":{},"deaths":{},)"
+                          R"("best_score":{},"best_combo_ever":{},"best_distance":{:.2f}}})",
                           frames, engine::Time::unscaledTime(), wallSeconds, RunStats::lastScore,
-                          RunStats::distance, RunStats::bestCombo, RunStats::runs, RunStats::deaths)
+                          RunStats::distance, RunStats::bestCombo, RunStats::runs, RunStats::deaths,
+                          bestScore, bestComboEver, bestDistance)
                   .c_str());
   std::fflush(stdout);
 }
@@ -68,34 +89,39 @@ void PrintStats(long frames, double wallSeconds) {
 int Run(const Options& opt) {
   using Clock = std::chrono::steady_clock;
   // Engine tuning comes from the "engine" asset; a broken asset stops start-up here.
-  const nlohmann::json& cfg = engine::Assets::RequireJson("engine");
-  const nlohmann::json& tcfg = cfg.value("time", nlohmann::json::object());
-  const nlohmann::json& wcfg = cfg.value("window", nlohmann::json::object());
+  engine::EngineSettings cfg;
+  const nlohmann::json& asset = engine::Assets::RequireJson("engine");
+  engine::JsonReader reader = engine::Assets::ReaderFor("engine");
+  if (!engine::EngineSettings::FromJson(asset, cfg, reader)) {
+    engine::Assets::Fatal(reader.error());
+    return 1;
+  }
 
   engine::RuntimeOptions ro;
   ro.headless = opt.headless;
-  ro.clock = std::make_unique<engine::SteppedClock>(cfg.value("headlessFrameTime", 1.0 / 60.0));
+  ro.cosmeticEffects = !opt.headless;  // a headless run never draws
+  ro.clock = std::make_unique<engine::SteppedClock>(cfg.headlessFrameTime);
   ro.seed = opt.seed >= 0 ? uint64_t(opt.seed)
                           : (opt.headless ? 1 : uint64_t(std::random_device{}()));
   const uint64_t seed = ro.seed;
   if (!opt.headless && !opt.fixedStep) ro.clock = std::make_unique<engine::RealClock>();
   engine::Runtime runtime(std::move(ro));
-  engine::Time::SetFixedDeltaTime(tcfg.value("fixedDeltaTime", 0.02f));
-  engine::Time::SetMaximumDeltaTime(tcfg.value("maximumDeltaTime", 1.0f / 3.0f));
-  runtime.maxFixedStepsPerFrame = tcfg.value("maxFixedStepsPerFrame", 17);
+  engine::Time::SetFixedDeltaTime(cfg.fixedDeltaTime);
+  engine::Time::SetMaximumDeltaTime(cfg.maximumDeltaTime);
+  runtime.maxFixedStepsPerFrame = cfg.maxFixedStepsPerFrame;
 
   engine::Window window;
   if (!opt.headless) {
     std::string error;
     engine::WindowOptions wo;
-    wo.width = wcfg.value("width", wo.width);
-    wo.height = wcfg.value("height", wo.height);
+    wo.width = cfg.windowWidth;
+    wo.height = cfg.windowHeight;
     if (opt.windowWidth > 0) {
       wo.width = opt.windowWidth;
       wo.height = opt.windowHeight;
     }
-    wo.title = wcfg.value("title", wo.title);
-    wo.vsync = wcfg.value("vsync", wo.vsync);
+    wo.title = cfg.windowTitle;
+    wo.vsync = cfg.vsync;
     if (!window.Open(wo, error)) {
       engine::Log::Error("Could not open the game window: " + error +
                          " (run with --headless where there is no display)");
@@ -121,19 +147,28 @@ int Run(const Options& opt) {
     if (!opt.headless) {
       if (!window.PumpEvents()) break;
     }
+    // The frame that builds the first scene shows nothing yet: keep it off the screen.
+    const bool hasScene = engine::SceneManager::GetActiveScene()->buildIndex() >= 0;
     runtime.Frame();
     ++frames;
     if (opt.untilX > 0 && RunStats::distance >= opt.untilX) break;
-    if (!opt.headless) window.Present();  // paces itself when vsync has no effect
+    if (!opt.headless && hasScene) window.Present();  // paces itself when vsync has no effect
   }
   double wall = std::chrono::duration<double>(Clock::now() - wallStart).count();
   BalanceRecorder::Finish();
-  engine::StoredSettings::Save();
   if (!opt.headless && !opt.screenshot.empty() && !engine::Renderer::WriteScreenshot()) {
     engine::Log::Error("Could not write the screenshot " + opt.screenshot);
     return 1;
   }
   if (opt.stats) PrintStats(frames, wall);
+  // Closing the window, a signal and the end of a --frames run all leave through the quit
+  // routine, so the progress is on disk before the process ends.
+  game::RunQuitRoutine(runtime, [&] {
+    if (!opt.headless) window.PumpEvents();
+    runtime.Frame();
+    if (!opt.headless) window.Present();
+  });
+  engine::StoredSettings::Save();
   return 0;
 }
 

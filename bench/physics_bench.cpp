@@ -1,12 +1,12 @@
-// Physics step benchmark: the game's busiest physics scene, stepped through our layer and,
-// next to it, the same bodies in a bare Box2D world stepped directly.
+// Physics step benchmark: level layouts stepped through our layer and, next to them, the
+// same bodies in a bare Box2D world stepped directly.
 //
-// Scene: 40 flat runs of 15 columns (600 column objects with a box collider each), 60
-// trigger circles above the runs, and one dynamic ball (unit mass, interpolated) that
-// bounces along them and is relaunched on every landing; 50 steps per second with 30
-// column objects deactivated and 30 activated per second (0.6 of each per step).
-// Two layouts: "shared" is the game's (each run's first column carries one box of size
-// (15, 2) and the other 14 colliders are disabled), "each" enables all 600 boxes.
+// Scene: flat runs of columns with a box collider each, trigger circles above the runs,
+// and one dynamic ball (unit mass, interpolated) that bounces along them and is relaunched
+// on every landing; 50 steps per second, with column objects deactivated and reactivated
+// as a pool does. Three layouts (kLayouts): the game's own as a bot session shows it in steady play; a long
+// level with the game's shared run boxes (each run's first column carries one box of size
+// (15, 2) and the other 14 colliders are disabled); and the same with all 600 boxes on.
 //
 // Reported per step: CPU time, heap allocations through operator new (allocs/step) and
 // every malloc in the process, Box2D's own included (mallocs/step). After the runs the
@@ -59,19 +59,36 @@ namespace {
 
 using namespace engine;
 
-constexpr int kRuns = 40;
-constexpr int kRunLength = 15;
-constexpr int kColumns = kRuns * kRunLength;
-constexpr int kTriggers = 60;
+// A level layout: flat runs of columns (one shared box per run, or a box per column),
+// trigger circles above them, pooled copies waiting inactive, and pool traffic.
+struct Layout {
+  int runs;
+  int runLength;
+  int triggers;
+  bool shared;          // one box per run on its first column (the game's way)
+  int pooled;           // extra column objects that stay inactive in their pool
+  float togglesPerStep; // columns deactivated (and others reactivated) per step
+  int inactiveQueue;    // a column stays inactive for this many toggles
+  int columns() const { return runs * runLength; }
+  float RunX(int run) const { return float(run * (runLength + 2)); }
+  float EndX() const { return RunX(runs - 1) + float(runLength); }
+};
+float RunHeight(int run) { return 0.5f * float(run % 3); }
+
+// Arg 0: a box on every column; 1: shared run boxes on a long level; 2: the game's own
+// layout as a bot session shows it in steady play (about 8 runs in the physics world at a
+// time, 20 trigger circles for coins, pick-ups and combo markers, 60 pooled copies with
+// their colliders waiting inactive, and the columns behind the ball going back to their
+// pool as new ones come out ahead, about 6 a second).
+const Layout kLayouts[3] = {
+    {40, 15, 60, false, 0, 30.0f / 50.0f, 20},
+    {40, 15, 60, true, 0, 30.0f / 50.0f, 20},
+    {8, 5, 20, true, 60, 6.0f / 50.0f, 8},
+};
+
 constexpr float kStep = 0.02f;
-constexpr float kTogglesPerStep = 30.0f / 50.0f;
-constexpr int kInactiveQueue = 20;  // columns stay inactive for this many toggles
 const b2Vec2 kLaunch(5.0f, 7.0f);
 const b2Vec2 kRespawn(1.0f, 3.0f);
-
-float RunX(int run) { return float(run * (kRunLength + 2)); }
-float RunHeight(int run) { return 0.5f * float(run % 3); }
-float EndX() { return RunX(kRuns - 1) + kRunLength; }
 
 // --- our layer ---------------------------------------------------------------------------
 
@@ -98,24 +115,27 @@ struct LayerScene {
   int cursor = 0;
   float toggleDebt = 0;
 
-  explicit LayerScene(bool shared) {
+  const Layout& lay;
+  std::vector<GameObject*> spares;  // pooled copies, never activated
+
+  explicit LayerScene(const Layout& layout) : lay(layout) {
     RuntimeOptions o;
     o.clock = std::make_unique<SteppedClock>(kStep);
     runtime = std::make_unique<Runtime>(std::move(o));
     world = PhysicsWorld::Current();
     int player = LayerMask::NameToLayer("Player");
     // Built like a template: the shapes are made once, with their final sizes.
-    BuildScope scope;
-    for (int r = 0; r < kRuns; ++r)
-      for (int k = 0; k < kRunLength; ++k) {
+    auto scope = std::make_unique<BuildScope>();
+    for (int r = 0; r < lay.runs; ++r)
+      for (int k = 0; k < lay.runLength; ++k) {
         GameObject* go = GameObject::Create("Column");
         go->tag = "Platform";
-        go->transform()->SetPosition({RunX(r) + float(k), RunHeight(r), 0});
+        go->transform()->SetPosition({lay.RunX(r) + float(k), RunHeight(r), 0});
         auto* box = go->AddComponent<BoxCollider2D>();
-        if (shared) {
+        if (lay.shared) {
           if (k == 0) {
-            box->SetSize({float(kRunLength), 2});
-            box->SetOffset({0.5f * kRunLength - 0.5f, -1});
+            box->SetSize({float(lay.runLength), 2});
+            box->SetOffset({0.5f * float(lay.runLength) - 0.5f, -1});
           } else {
             box->SetEnabled(false);
           }
@@ -125,10 +145,19 @@ struct LayerScene {
         }
         columns.push_back(go);
       }
-    for (int i = 0; i < kTriggers; ++i) {
+    for (int i = 0; i < lay.pooled; ++i) {
+      GameObject* go = GameObject::Create("PooledColumn");
+      go->tag = "Platform";
+      go->transform()->SetPosition({-20.0f - float(i), 0, 0});
+      auto* box = go->AddComponent<BoxCollider2D>();
+      box->SetSize({1, 2});
+      box->SetOffset({0, -1});
+      spares.push_back(go);  // made active, as a pool makes its copies, then put away below
+    }
+    for (int i = 0; i < lay.triggers; ++i) {
       GameObject* go = GameObject::Create("Coin");
-      int r = (i * kRuns) / kTriggers;
-      go->transform()->SetPosition({RunX(r) + 3.0f + float(i % 3) * 4.0f, RunHeight(r) + 1.5f, 0});
+      int r = (i * lay.runs) / lay.triggers;
+      go->transform()->SetPosition({lay.RunX(r) + 0.5f * float(lay.runLength) + float(i % 3 - 1), RunHeight(r) + 1.5f, 0});
       auto* c = go->AddComponent<CircleCollider2D>();
       c->SetRadius(0.3f);
       c->SetIsTrigger(true);
@@ -140,7 +169,9 @@ struct LayerScene {
     ballBody->SetInterpolation(RigidbodyInterpolation2D::Interpolate);
     ball->AddComponent<CircleCollider2D>()->SetRadius(0.25f);
     ball->AddComponent<Bouncer>()->rb = ballBody;
-    inactive.assign(kInactiveQueue, -1);
+    inactive.assign(size_t(lay.inactiveQueue), -1);
+    scope.reset();  // the copies wake, get their bodies, and go back to the pool
+    for (GameObject* go : spares) go->SetActive(false);
   }
 
   void Step() {
@@ -148,15 +179,15 @@ struct LayerScene {
     world->ShowInterpolatedPoses();
     world->RestoreTruePoses();
     Vector2 p = ballBody->position();
-    if (p.y < -3.0f || p.x > EndX()) {
+    if (p.y < -3.0f || p.x > lay.EndX()) {
       ballBody->SetPosition({kRespawn.x, kRespawn.y});
       ballBody->SetVelocity({kLaunch.x, 0});
     }
     // Pool traffic: one column out, the one that went out kInactiveQueue toggles ago back.
-    for (toggleDebt += kTogglesPerStep; toggleDebt >= 1.0f; toggleDebt -= 1.0f) {
+    for (toggleDebt += lay.togglesPerStep; toggleDebt >= 1.0f; toggleDebt -= 1.0f) {
       int back = inactive[inactiveHead];
       if (back >= 0) columns[size_t(back)]->SetActive(true);
-      cursor = (cursor + 37) % kColumns;
+      cursor = (cursor + 37) % lay.columns();
       columns[size_t(cursor)]->SetActive(false);
       inactive[inactiveHead] = cursor;
       inactiveHead = (inactiveHead + 1) % inactive.size();
@@ -186,25 +217,36 @@ struct BareScene {
   b2Vec2 drawn{0, 0};  // where a renderer would draw the ball (its Transform)
   int landings = 0;
 
-  explicit BareScene(bool shared) {
+  const Layout& lay;
+
+  explicit BareScene(const Layout& layout) : lay(layout) {
     world.SetContactListener(&listener);
-    columnBody.assign(kColumns, nullptr);
-    for (int r = 0; r < kRuns; ++r)
-      for (int k = 0; k < kRunLength; ++k) {
-        if (shared && k != 0) continue;
+    columnBody.assign(size_t(lay.columns()), nullptr);
+    const float half = 0.5f * float(lay.runLength);
+    for (int r = 0; r < lay.runs; ++r)
+      for (int k = 0; k < lay.runLength; ++k) {
+        if (lay.shared && k != 0) continue;
         b2BodyDef def;
-        def.position.Set(RunX(r) + float(k), RunHeight(r));
+        def.position.Set(lay.RunX(r) + float(k), RunHeight(r));
         b2Body* b = world.CreateBody(&def);
         b2PolygonShape box;
-        if (shared) box.SetAsBox(0.5f * kRunLength, 1, b2Vec2(0.5f * kRunLength - 0.5f, -1), 0);
+        if (lay.shared) box.SetAsBox(half, 1, b2Vec2(half - 0.5f, -1), 0);
         else box.SetAsBox(0.5f, 1, b2Vec2(0, -1), 0);
         b->CreateFixture(&box, 0.0f);
-        columnBody[size_t(r * kRunLength + k)] = b;
+        columnBody[size_t(r * lay.runLength + k)] = b;
       }
-    for (int i = 0; i < kTriggers; ++i) {
-      int r = (i * kRuns) / kTriggers;
+    for (int i = 0; i < lay.pooled; ++i) {  // pooled copies: bodies kept out of the step
       b2BodyDef def;
-      def.position.Set(RunX(r) + 3.0f + float(i % 3) * 4.0f, RunHeight(r) + 1.5f);
+      def.position.Set(-20.0f - float(i), 0);
+      def.enabled = false;
+      b2PolygonShape box;
+      box.SetAsBox(0.5f, 1, b2Vec2(0, -1), 0);
+      world.CreateBody(&def)->CreateFixture(&box, 0.0f);
+    }
+    for (int i = 0; i < lay.triggers; ++i) {
+      int r = (i * lay.runs) / lay.triggers;
+      b2BodyDef def;
+      def.position.Set(lay.RunX(r) + half + float(i % 3 - 1), RunHeight(r) + 1.5f);
       b2Body* b = world.CreateBody(&def);
       b2CircleShape c;
       c.m_radius = 0.3f;
@@ -225,7 +267,7 @@ struct BareScene {
     md.I *= 1.0f / md.mass;
     md.mass = 1.0f;
     ball->SetMassData(&md);
-    inactive.assign(kInactiveQueue, -1);
+    inactive.assign(size_t(lay.inactiveQueue), -1);
   }
 
   void SetActive(int column, bool on) {
@@ -242,14 +284,14 @@ struct BareScene {
     }
     drawn = ball->GetPosition();
     b2Vec2 p = ball->GetPosition();
-    if (p.y < -3.0f || p.x > EndX()) {
+    if (p.y < -3.0f || p.x > lay.EndX()) {
       ball->SetTransform(kRespawn, ball->GetAngle());
       ball->SetLinearVelocity(b2Vec2(kLaunch.x, 0));
     }
-    for (toggleDebt += kTogglesPerStep; toggleDebt >= 1.0f; toggleDebt -= 1.0f) {
+    for (toggleDebt += lay.togglesPerStep; toggleDebt >= 1.0f; toggleDebt -= 1.0f) {
       int back = inactive[inactiveHead];
       if (back >= 0) SetActive(back, true);
-      cursor = (cursor + 37) % kColumns;
+      cursor = (cursor + 37) % lay.columns();
       SetActive(cursor, false);
       inactive[inactiveHead] = cursor;
       inactiveHead = (inactiveHead + 1) % inactive.size();
@@ -283,7 +325,7 @@ template <class Scene> void RunSteps(benchmark::State& state, Scene& scene, b2Wo
 }
 
 void BM_LayerStep(benchmark::State& state) {
-  LayerScene scene(state.range(0) == 1);
+  LayerScene scene(kLayouts[state.range(0)]);
   RunSteps(state, scene, scene.world->world());
   auto* bouncer = scene.ball->GetComponent<Bouncer>();
   state.counters["landings"] = double(bouncer->landings);
@@ -291,7 +333,7 @@ void BM_LayerStep(benchmark::State& state) {
 }
 
 void BM_BareBox2DStep(benchmark::State& state) {
-  BareScene scene(state.range(0) == 1);
+  BareScene scene(kLayouts[state.range(0)]);
   RunSteps(state, scene, scene.world);
   state.counters["bodies"] = double(scene.world.GetBodyCount());
   state.counters["landings"] = double(scene.landings);
@@ -306,9 +348,9 @@ double ThreadSeconds() {
 // Both worlds side by side, stepped in alternating blocks, so that a change in the load of
 // the machine during the run falls on both alike. One iteration is one block of each.
 void BM_Interleaved(benchmark::State& state) {
-  bool shared = state.range(0) == 1;
-  LayerScene layer(shared);
-  BareScene bare(shared);
+  const Layout& lay = kLayouts[state.range(0)];
+  LayerScene layer(lay);
+  BareScene bare(lay);
   constexpr int kBlock = 250;
   for (int i = 0; i < 2000; ++i) {
     layer.Step();
@@ -332,10 +374,11 @@ void BM_Interleaved(benchmark::State& state) {
   state.counters["ratio"] = layerSeconds / bareSeconds;
 }
 
-// Arg 1: the game's shared run boxes; arg 0: a box on every column.
-BENCHMARK(BM_LayerStep)->ArgName("shared")->Arg(1)->Arg(0)->MinTime(2.0);
-BENCHMARK(BM_BareBox2DStep)->ArgName("shared")->Arg(1)->Arg(0)->MinTime(2.0);
-BENCHMARK(BM_Interleaved)->ArgName("shared")->Arg(1)->Arg(0)->MinTime(4.0);
+// Layouts (see kLayouts): 2 the game's, 1 shared run boxes on a long level, 0 a box on
+// every column.
+BENCHMARK(BM_LayerStep)->ArgName("layout")->Arg(2)->Arg(1)->Arg(0)->MinTime(2.0);
+BENCHMARK(BM_BareBox2DStep)->ArgName("layout")->Arg(2)->Arg(1)->Arg(0)->MinTime(2.0);
+BENCHMARK(BM_Interleaved)->ArgName("layout")->Arg(2)->Arg(1)->Arg(0)->MinTime(4.0);
 
 /// Console output plus a note of each run's CPU time per iteration and of the
 /// interleaved runs' counters, for the closing summary.
@@ -365,7 +408,8 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  for (const char* layout : {"shared:1", "shared:0"}) {
+  for (const char* layout : {"layout:2", "layout:1", "layout:0"}) {
+    const bool game = std::string(layout) == "layout:2";
     auto ours = reporter.cpu.find(std::string("BM_LayerStep/") + layout + "/min_time:2.000");
     auto bare = reporter.cpu.find(std::string("BM_BareBox2DStep/") + layout + "/min_time:2.000");
     if (ours != reporter.cpu.end() && bare != reporter.cpu.end())
@@ -374,10 +418,9 @@ int main(int argc, char** argv) {
     auto mixed = reporter.counters.find(std::string("BM_Interleaved/") + layout + "/min_time:4.000");
     if (mixed != reporter.counters.end()) {
       auto& c = mixed->second;
-      std::printf("interleaved %s: layer %.0f ns, bare Box2D %.0f ns per step, ratio %.3f "
-                  "(target <= 1.3)\n",
-                  layout, double(c["layer_ns/step"]), double(c["bare_ns/step"]),
-                  double(c["ratio"]));
+      std::printf("interleaved %s%s: layer %.0f ns, bare Box2D %.0f ns per step, ratio %.3f%s\n",
+                  layout, game ? " (the game's layout)" : "", double(c["layer_ns/step"]),
+                  double(c["bare_ns/step"]), double(c["ratio"]), game ? " (target <= 1.15)" : "");
     }
   }
   benchmark::Shutdown();

@@ -13,6 +13,7 @@ find_package(Threads REQUIRED)
 pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
 pkg_check_modules(PCRE2 REQUIRED IMPORTED_TARGET libpcre2-8)
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
+pkg_check_modules(ALSA REQUIRED IMPORTED_TARGET alsa)  # only to quiet its error messages
 pkg_check_modules(HTTPLIB QUIET IMPORTED_TARGET cpp-httplib)
 
 if(NOT TARGET CLI11::CLI11)
@@ -29,3 +30,8 @@ endif()
 if(POGO_BUILD_BENCH)
   find_package(benchmark REQUIRED)
 endif()
+
+# Save file: cereal's binary archive (header-only), pugixml for the XML kind, zlib's CRC-32.
+find_package(cereal REQUIRED CONFIG)
+find_package(pugixml REQUIRED CONFIG)
+find_package(ZLIB REQUIRED)

@@ -6,11 +6,13 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config git
   libsdl2-dev libsdl2-ttf-dev libepoxy-dev libegl-dev libgles-dev libgl1-mesa-dri
-  libbox2d-dev libopenal-dev libopenal1
+  libbox2d-dev libopenal-dev libopenal1 libasound2-dev
   nlohmann-json3-dev libcurl4-openssl-dev libcpp-httplib-dev libssl-dev libpcre2-dev
+  libcereal-dev libpugixml-dev zlib1g-dev
   libfmt-dev libcli11-dev libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev libtweeny-dev
-  xvfb xauth python3
+  xvfb xauth desktop-file-utils time python3
+  clang-14 libclang-rt-14-dev
   fonts-noto-core fonts-noto-cjk fonts-thai-tlwg
 )
 

@@ -9,16 +9,28 @@
 namespace {
 std::atomic<uint64_t> gCount{0};
 std::atomic<uint64_t> gBytes{0};
+std::atomic<bench::AllocationHook> gHook{nullptr};
+thread_local bool gInHook = false;
+
+void CallHook(std::size_t size) {
+  bench::AllocationHook hook = gHook.load(std::memory_order_relaxed);
+  if (!hook || gInHook) return;
+  gInHook = true;
+  hook(size);
+  gInHook = false;
+}
 
 void* CountedAlloc(std::size_t size) {
   gCount.fetch_add(1, std::memory_order_relaxed);
   gBytes.fetch_add(size, std::memory_order_relaxed);
+  CallHook(size);
   if (void* p = std::malloc(size ? size : 1)) return p;
   throw std::bad_alloc();
 }
 void* CountedAlignedAlloc(std::size_t size, std::align_val_t align) {
   gCount.fetch_add(1, std::memory_order_relaxed);
   gBytes.fetch_add(size, std::memory_order_relaxed);
+  CallHook(size);
   std::size_t a = static_cast<std::size_t>(align);
   std::size_t rounded = (size + a - 1) / a * a;
   if (void* p = std::aligned_alloc(a, rounded ? rounded : a)) return p;
@@ -46,6 +58,7 @@ void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::f
 namespace bench {
 
 uint64_t AllocationCount() { return gCount.load(std::memory_order_relaxed); }
+void SetAllocationHook(AllocationHook hook) { gHook.store(hook, std::memory_order_relaxed); }
 uint64_t AllocatedBytes() { return gBytes.load(std::memory_order_relaxed); }
 
 long PeakRssKiB() {

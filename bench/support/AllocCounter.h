@@ -2,6 +2,7 @@
 // bumps a counter, so a benchmark can report heap allocations per frame.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace bench {
@@ -10,6 +11,10 @@ namespace bench {
 uint64_t AllocationCount();
 /// Bytes requested from the heap so far.
 uint64_t AllocatedBytes();
+/// Called on every counted allocation while set (for tracing where allocations come from);
+/// the hook must not allocate.
+using AllocationHook = void (*)(std::size_t size);
+void SetAllocationHook(AllocationHook hook);
 /// Peak resident set size of the process in KiB (from /proc/self/status).
 long PeakRssKiB();
 

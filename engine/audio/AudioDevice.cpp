@@ -13,6 +13,7 @@
 
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/QuietAudioLibraries.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 
@@ -292,6 +293,7 @@ AudioDevice* AudioDevice::Current() {
 
 bool AudioDevice::Open(const char* deviceName) {
   Close();
+  QuietAudioLibraries();
   ALCdevice* dev = alcOpenDevice(deviceName);
   if (!dev || !backend_->Start(dev, nullptr)) {
     if (dev) alcCloseDevice(dev);

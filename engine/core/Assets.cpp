@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <unordered_map>
 
+#include "engine/core/JsonRead.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/core/StoredSettings.h"
@@ -10,43 +11,38 @@
 namespace engine {
 
 namespace {
-std::unordered_map<std::string, nlohmann::json>& Cache() {
-  static std::unordered_map<std::string, nlohmann::json> cache;
+struct Loaded {
+  nlohmann::json doc;
+  std::string text;  // for the lines of values a loader rejects
+};
+std::unordered_map<std::string, Loaded>& Cache() {
+  static std::unordered_map<std::string, Loaded> cache;
   return cache;
 }
 std::function<void(const std::string&)>& FatalHandler() {
   static std::function<void(const std::string&)> handler;
   return handler;
 }
-int LineOf(const std::string& text, size_t byte) {
-  int line = 1;
-  for (size_t i = 0; i < byte && i < text.size(); ++i)
-    if (text[i] == '\n') ++line;
-  return line;
-}
 }  // namespace
 
 bool Assets::ParseJson(const std::string& text, const std::string& label, nlohmann::json& out,
                        std::string& error) {
-  try {
-    out = nlohmann::json::parse(text);
-    return true;
-  } catch (const nlohmann::json::parse_error& e) {
-    // e.byte is one past the offending character.
-    size_t at = e.byte > 0 ? e.byte - 1 : 0;
-    std::string what = e.what();
-    size_t colon = what.find("syntax error");
-    error = label + ":" + std::to_string(LineOf(text, at)) + ": " +
-            (colon != std::string::npos ? what.substr(colon) : what);
-    return false;
-  }
+  return ParseJsonText(text, label, out, error);
 }
 
+std::string Assets::PathOf(const std::string& name) { return Paths::assetsPath() + name + ".json"; }
+
 bool Assets::TryLoadJson(const std::string& name, nlohmann::json& out, std::string& error) {
-  std::string path = Paths::assetsPath() + name + ".json";
   std::string text;
-  if (!ReadFile(path, text)) {
-    error = path + ":0: the asset file is missing or unreadable";
+  return TryLoadJson(name, out, text, error);
+}
+
+bool Assets::TryLoadJson(const std::string& name, nlohmann::json& out, std::string& text, std::string& error) {
+  std::string path = PathOf(name);
+  text.clear();
+  if (!ReadFile(path, text, JsonLimits::kMaxBytes)) {
+    error = path + ":0: the asset file is missing, unreadable or larger than " +
+            std::to_string(JsonLimits::kMaxBytes) + " bytes";
     return false;
   }
   return ParseJson(text, path, out, error);
@@ -54,15 +50,20 @@ bool Assets::TryLoadJson(const std::string& name, nlohmann::json& out, std::stri
 
 const nlohmann::json& Assets::RequireJson(const std::string& name) {
   auto it = Cache().find(name);
-  if (it != Cache().end()) return it->second;
-  nlohmann::json doc;
+  if (it != Cache().end()) return it->second.doc;
+  Loaded loaded;
   std::string error;
-  if (!TryLoadJson(name, doc, error)) {
+  if (!TryLoadJson(name, loaded.doc, loaded.text, error)) {
     Fatal(error);
     static const nlohmann::json kEmpty = nlohmann::json::object();
     return kEmpty;
   }
-  return Cache().emplace(name, std::move(doc)).first->second;
+  return Cache().emplace(name, std::move(loaded)).first->second.doc;
+}
+
+JsonReader Assets::ReaderFor(const std::string& name) {
+  auto it = Cache().find(name);
+  return JsonReader(PathOf(name), it != Cache().end() ? &it->second.text : nullptr);
 }
 
 void Assets::ClearCache() { Cache().clear(); }

@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/RecyclingAllocator.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 
@@ -102,7 +103,7 @@ class Component : public Object {
   bool live_ = false;  // OnEnable has been called without a matching OnDisable
   bool destroying_ = false;
   bool destroyed_ = false;
-  std::vector<RoutinePromise*> routines_;
+  std::vector<RoutinePromise*, RecyclingAllocator<RoutinePromise*>> routines_;
 };
 
 }  // namespace engine

@@ -1,8 +1,13 @@
 #include "engine/core/Object.h"
 
+#include "engine/core/BlockRecycler.h"
+
 namespace engine {
 
 uint64_t Object::nextInstanceId_ = 0;
+
+void* LifeToken::operator new(std::size_t size) { return BlockRecycler::Allocate(size); }
+void LifeToken::operator delete(void* p, std::size_t size) noexcept { BlockRecycler::Free(p, size); }
 
 Object::~Object() {
   if (token_) {

@@ -7,6 +7,7 @@
 // handles belong to the main thread, like the objects they point at.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <type_traits>
@@ -20,6 +21,9 @@ class Object;
 struct LifeToken {
   Object* target = nullptr;  // null once the object is destroyed
   uint32_t refs = 0;         // handles holding this token
+  // Tokens come and go with every pooled and rebuilt object: their memory is recycled.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p, std::size_t size) noexcept;
 };
 
 class Object {

@@ -4,6 +4,7 @@
 #include <SDL_filesystem.h>
 #include <SDL_stdinc.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -20,22 +21,33 @@ std::string WithSlash(std::string p) {
   return p;
 }
 
-std::string FindAssets() {
-  namespace fs = std::filesystem;
+// Where the install step put the data files; a binary copied out of an installed tree
+// still finds them there.
+#ifdef POGO_INSTALL_DATADIR
+constexpr const char* kInstalledAssets = POGO_INSTALL_DATADIR;
+#else
+constexpr const char* kInstalledAssets = "";
+#endif
+
+std::string BinaryDir() {
   std::string base;
   if (char* b = SDL_GetBasePath()) {
     base = b;
     SDL_free(b);
   }
-  std::error_code ec;
-  for (const std::string& candidate : {base + "assets", base + "../assets"})
-    if (!base.empty() && fs::is_directory(candidate, ec))
-      return WithSlash(fs::weakly_canonical(candidate, ec).string());
-#ifdef POGO_SOURCE_ASSETS
-  return WithSlash(POGO_SOURCE_ASSETS);
-#else
-  return "assets/";
-#endif
+  return base;
+}
+
+std::string LocateAssets() {
+  std::vector<std::string> looked;
+  std::string found = Paths::FindAssets(BinaryDir(), kInstalledAssets, &looked);
+  if (!found.empty()) return found;
+  std::string list;
+  for (const std::string& place : looked) list += (list.empty() ? "" : ", ") + place;
+  Log::Error("Paths - the game's assets were not found (each place needs engine.json); looked in: " +
+             (list.empty() ? std::string("nowhere, the binary's directory is unknown") : list) +
+             ". Put the assets folder beside the binary, or run the installed game.");
+  return looked.empty() ? std::string("assets/") : looked.front();
 }
 }  // namespace
 
@@ -62,8 +74,30 @@ bool Paths::SetPersistentDataPath(const std::string& directory) {
   return true;
 }
 
+std::string Paths::FindAssets(const std::string& binaryDir, const std::string& installedDir,
+                              std::vector<std::string>* looked) {
+  namespace fs = std::filesystem;
+  std::vector<std::string> places;
+  if (!binaryDir.empty()) {
+    const std::string base = WithSlash(binaryDir);
+    places = {base + "assets", base + "../share/pogovale", base + "../assets"};
+  }
+  if (!installedDir.empty()) places.push_back(installedDir);
+  for (const std::string& place : places) {
+    std::error_code ec;
+    const fs::path dir = fs::weakly_canonical(place, ec);
+    const std::string shown = WithSlash(ec ? place : dir.string());
+    if (looked) {
+      if (std::find(looked->begin(), looked->end(), shown) != looked->end()) continue;
+      looked->push_back(shown);
+    }
+    if (fs::is_regular_file(fs::path(shown) / "engine.json", ec)) return shown;
+  }
+  return {};
+}
+
 const std::string& Paths::assetsPath() {
-  if (gAssets.empty()) gAssets = FindAssets();
+  if (gAssets.empty()) gAssets = LocateAssets();
   return gAssets;
 }
 

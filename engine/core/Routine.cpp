@@ -1,4 +1,5 @@
 #include "engine/core/Routine.h"
+#include "engine/core/BlockRecycler.h"
 
 #include <algorithm>
 #include <exception>
@@ -111,6 +112,9 @@ int Routines::Count() {
 }
 
 // --- scheduler ----------------------------------------------------------------------------
+
+void* RoutinePromise::operator new(std::size_t size) { return BlockRecycler::Allocate(size); }
+void RoutinePromise::operator delete(void* p, std::size_t size) noexcept { BlockRecycler::Free(p, size); }
 
 RoutineScheduler::~RoutineScheduler() { StopAll(); }
 

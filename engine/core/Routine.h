@@ -20,6 +20,7 @@
 #pragma once
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <utility>
@@ -97,6 +98,11 @@ struct RoutinePromise {
   bool running = false;
   bool stopped = false;
   bool finished = false;
+
+  // A routine's frame is made at each start (one per landing for some): its memory is
+  // recycled instead of coming from the heap each time.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p, std::size_t size) noexcept;
 
   Routine get_return_object() {
     return Routine(std::coroutine_handle<RoutinePromise>::from_promise(*this));

@@ -24,6 +24,7 @@ constexpr uint8_t kPassBit[3] = {1, 2, 4};  // Component::kFixed, kUpdate, kLate
 Runtime::Runtime(RuntimeOptions options)
     : clock_(options.clock ? std::move(options.clock) : std::make_unique<SteppedClock>()),
       headless_(options.headless),
+      cosmeticEffects_(options.cosmeticEffects),
       routines_(std::make_unique<RoutineScheduler>()),
       input_(std::make_unique<InputState>()),
       activeScene_(std::make_unique<Scene>("Untitled", -1)),
@@ -246,6 +247,7 @@ void Runtime::DestroyNow(GameObject* go) {
     auto& sib = parent->children_;
     sib.erase(std::find(sib.begin(), sib.end(), go->transform_));
     go->transform_->parent_ = nullptr;
+    go->transform_->ForgetWorldPosition();
   } else if (go->scene_) {
     go->scene_->RemoveRoot(go);
   }

@@ -55,6 +55,10 @@ struct RuntimeOptions {
   /// Frame clock; a SteppedClock at 1/60 s when null.
   std::unique_ptr<Clock> clock;
   bool headless = true;
+  /// Whether effects that change nothing but the picture are simulated (particle motion
+  /// and colour, trail points, widget tints). A run that will never draw (the game's
+  /// --headless) turns them off; every rule, random draw and result stays the same.
+  bool cosmeticEffects = true;
   uint64_t seed = 0;
 };
 
@@ -96,6 +100,7 @@ class Runtime {
 
   Clock& clock() { return *clock_; }
   bool headless() const { return headless_; }
+  bool cosmeticEffects() const { return cosmeticEffects_; }
   void RequestQuit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
 
@@ -152,6 +157,7 @@ class Runtime {
 
   std::unique_ptr<Clock> clock_;
   bool headless_ = true;
+  bool cosmeticEffects_ = true;
   bool quitRequested_ = false;
   double lastClock_ = 0;
   TimeState time_;

@@ -1,18 +1,19 @@
 #include "engine/core/StoredSettings.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
+#include <limits>
 #include <map>
-#include <sstream>
 #include <variant>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonRead.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -35,6 +36,41 @@ Store& S() {
 
 void Touch() { S().dirty = true; }
 
+// Every value of the three sections that fits its kind; a value that doesn't (a float
+// where an int belongs, an int beyond 32 bits, a float beyond float range) is skipped
+// with a warning naming its line, and the rest of the file still counts.
+void ReadSections(const nlohmann::json& doc, const std::string& text) {
+  Store& s = S();
+  int skipped = 0;
+  auto skip = [&](const JsonReader& r) {
+    if (++skipped <= 5) Log::Warning("[StoredSettings]: " + r.error() + "; the value is ignored");
+  };
+  for (const char* section : {"ints", "floats", "strings"}) {
+    auto it = doc.find(section);
+    if (it == doc.end()) continue;
+    for (const auto& [k, v] : it->items()) {
+      JsonReader r(s.path, &text);
+      r.Push(section);
+      r.Push(k);
+      if (section[0] == 'i') {
+        int n = 0;
+        if (r.IntValue(v, n, std::numeric_limits<int>::min(), std::numeric_limits<int>::max())) s.values[k] = n;
+        else skip(r);
+      } else if (section[0] == 'f') {
+        float f = 0;
+        if (r.FloatValue(v, f, -std::numeric_limits<float>::max(), std::numeric_limits<float>::max())) s.values[k] = f;
+        else skip(r);
+      } else if (v.is_string()) {
+        s.values[k] = v.get<std::string>();
+      } else {
+        r.Fail("must be a text, not " + JsonBrief(v));
+        skip(r);
+      }
+    }
+  }
+  if (skipped > 5) Log::Warning("[StoredSettings]: " + std::to_string(skipped - 5) + " more values were ignored");
+}
+
 std::string Serialise() {
   nlohmann::json ints = nlohmann::json::object(), floats = nlohmann::json::object(),
                  strings = nlohmann::json::object();
@@ -50,11 +86,35 @@ std::string Serialise() {
 }  // namespace
 
 bool ReadFile(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  out = ss.str();
+  return ReadFile(path, out, std::numeric_limits<size_t>::max() - 1);
+}
+
+bool ReadFile(const std::string& path, std::string& out, size_t maxBytes) {
+  // Only regular files: a directory opens but reads as nothing.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return false;
+  }
+  out.clear();
+  char buf[65536];
+  while (true) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      ::close(fd);
+      return false;
+    }
+    if (n == 0) break;
+    if (out.size() + size_t(n) > maxBytes) {
+      ::close(fd);
+      return false;
+    }
+    out.append(buf, size_t(n));
+  }
+  ::close(fd);
   return true;
 }
 
@@ -169,31 +229,54 @@ void StoredSettings::Load(const std::string& directory) {
   if (!s.path.empty() && s.path.back() != '/') s.path += '/';
   s.path += kFileName;
 
+  // A temporary file left by a write that was cut short (the old file is still whole).
+  struct stat st;
+  std::string tmp = s.path + ".tmp";
+  if (::lstat(tmp.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(tmp.c_str());
+
+  if (::stat(s.path.c_str(), &st) != 0) {
+    if (errno != ENOENT)
+      Log::Error("[StoredSettings]: can't read " + s.path + ": " + std::strerror(errno) +
+                 "; using defaults for this session");
+    return;  // first run: no file yet
+  }
+  if (!S_ISREG(st.st_mode)) {
+    // Something else holds the name (a directory, say): leave it alone and write nothing.
+    Log::Error("[StoredSettings]: " + s.path +
+               " is not a file; using defaults, and settings changed now will not be kept");
+    s.path.clear();
+    return;
+  }
   std::string text;
-  if (!ReadFile(s.path, text)) return;  // first run: no file yet
-  nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-  bool ok = doc.is_object();
-  if (ok) {
-    for (const char* section : {"ints", "floats", "strings"})
-      if (doc.contains(section) && !doc[section].is_object()) ok = false;
+  std::string error;
+  nlohmann::json doc;
+  bool ok = ReadFile(s.path, text, kMaxFileBytes);
+  if (!ok) {
+    error = s.path + ":1: can't be read, or is larger than " + std::to_string(kMaxFileBytes) + " bytes";
+  } else if (ParseJsonText(text, s.path, doc, error)) {
+    JsonReader r(s.path, &text);
+    ok = r.IsObject(doc, "the settings");
+    for (const char* section : {"ints", "floats", "strings"}) {
+      auto it = ok ? doc.find(section) : doc.end();
+      if (ok && it != doc.end()) {
+        r.Push(section);
+        ok = r.IsObject(*it, "a section");
+        r.Pop();
+      }
+    }
+    if (!ok) error = r.error();
+  } else {
+    ok = false;
   }
   if (ok) {
-    const nlohmann::json ints = doc.value("ints", nlohmann::json::object());
-    const nlohmann::json floats = doc.value("floats", nlohmann::json::object());
-    const nlohmann::json strings = doc.value("strings", nlohmann::json::object());
-    for (auto& [k, v] : ints.items())
-      if (v.is_number_integer()) s.values[k] = v.get<int>();
-    for (auto& [k, v] : floats.items())
-      if (v.is_number()) s.values[k] = v.get<float>();
-    for (auto& [k, v] : strings.items())
-      if (v.is_string()) s.values[k] = v.get<std::string>();
+    ReadSections(doc, text);
     return;
   }
   // Keep the damaged file for inspection and go on with defaults.
   std::string aside = s.path + ".damaged";
   std::rename(s.path.c_str(), aside.c_str());
   Log::Error("[StoredSettings]: the settings file " + s.path +
-             " is damaged; using defaults (the damaged copy is kept as " + aside + ")");
+             " is damaged; using defaults (the damaged copy is kept as " + aside + "): " + error);
 }
 
 }  // namespace engine

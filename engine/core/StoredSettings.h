@@ -8,6 +8,7 @@
 // end-of-frame flush, and at shut-down.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace engine {
@@ -26,10 +27,16 @@ class StoredSettings {
   /// Writes pending changes now; false (with a logged error) when the file can't be written.
   static bool Save();
 
-  /// Loads the settings file from the directory (replacing what is in memory).
+  /// Loads the settings file from the directory (replacing what is in memory). A stale
+  /// "<file>.tmp" from a cut-short write is removed; a file that is damaged, nested deeper
+  /// than JsonLimits::kMaxDepth or larger than kMaxFileBytes is set aside; a single value
+  /// of the wrong kind or range is skipped with a warning; when the name holds something
+  /// other than a file (a directory), it is left alone and nothing is written this session.
   static void Load(const std::string& directory);
   /// File name inside the data directory.
   static constexpr const char* kFileName = "settings.json";
+  /// A few dozen keys take 2 KiB; anything past 1 MiB is not ours.
+  static constexpr size_t kMaxFileBytes = size_t(1) << 20;
   /// Writes if dirty and at least minInterval real seconds passed since the last write.
   static void FlushIfDue(double nowRealSeconds, double minInterval = 0.5);
 };
@@ -38,7 +45,9 @@ class StoredSettings {
 /// Returns false and fills error on failure; the old file is then left untouched.
 bool WriteFileAtomically(const std::string& path, const std::string& contents,
                          std::string* error = nullptr);
-/// Reads a whole file; false when it can't be opened.
+/// Reads a whole regular file; false when it can't be opened or is not a regular file.
 bool ReadFile(const std::string& path, std::string& out);
+/// As ReadFile, and false when the file holds more than maxBytes.
+bool ReadFile(const std::string& path, std::string& out, size_t maxBytes);
 
 }  // namespace engine

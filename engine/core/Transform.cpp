@@ -16,10 +16,22 @@ Transform::Transform() {
 Transform::~Transform() = default;
 
 void Transform::MarkChanged() {
+  // The whole subtree forgets first, so a change handler reading any world position
+  // below sees the new one.
+  ForgetWorldPosition();
+  NotifyChanged();
+}
+
+void Transform::ForgetWorldPosition() {
+  worldPositionKnown_ = false;
+  for (Transform* c : children_) c->ForgetWorldPosition();
+}
+
+void Transform::NotifyChanged() {
   hasChanged = true;
   if (changeObserver) changeObserver->TransformChanged(this);
   OnTransformChanged();
-  for (Transform* c : children_) c->MarkChanged();
+  for (Transform* c : children_) c->NotifyChanged();
 }
 
 void Transform::SetLocalPosition(Vector3 p) {
@@ -50,7 +62,11 @@ Vector3 Transform::InverseTransformPoint(Vector3 p) const {
 }
 
 Vector3 Transform::position() const {
-  return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+  if (!worldPositionKnown_) {
+    worldPosition_ = parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+    worldPositionKnown_ = true;
+  }
+  return worldPosition_;
 }
 
 void Transform::SetPosition(Vector3 p) {

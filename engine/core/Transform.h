@@ -58,6 +58,8 @@ class Transform : public Component {
   /// otherwise the local values are kept. Null parent makes it a root of its scene.
   void SetParent(Transform* newParent, bool worldPositionStays = true);
   int childCount() const { return static_cast<int>(children_.size()); }
+  /// Makes room for this many children, so attaching that many allocates nothing.
+  void ReserveChildren(int count) { children_.reserve(static_cast<size_t>(count)); }
   Transform* GetChild(int index) const { return children_[static_cast<size_t>(index)]; }
   /// Direct child with that name, or a path "a/b/c" of names; null when absent.
   Transform* Find(const std::string& nameOrPath) const;
@@ -90,8 +92,15 @@ class Transform : public Component {
   friend class GameObject;
   friend class Runtime;
   void MarkChanged();
+  /// Forgets the remembered world position of this transform and every descendant.
+  void ForgetWorldPosition();
+  void NotifyChanged();
 
   Vector3 localPosition_{};
+  // The world position as position() last composed it, until a local value here or
+  // above changes (platforms and their disabler read it many times a frame).
+  mutable Vector3 worldPosition_{};
+  mutable bool worldPositionKnown_ = false;
   Quaternion localRotation_{};
   Vector3 localScale_{1, 1, 1};
   Transform* parent_ = nullptr;

@@ -12,17 +12,34 @@
 namespace engine {
 
 namespace {
-std::map<std::pair<std::string, int>, TTF_Font*>& Fonts() {
-  static std::map<std::pair<std::string, int>, TTF_Font*> fonts;
-  return fonts;
+// The open fonts and this cache's own reference on the font renderer (TTF_Init counts
+// references), both given back when the cache is emptied or the process exits, so no font
+// outlives the renderer and none is left behind at exit.
+struct OpenFonts {
+  std::map<std::pair<std::string, int>, TTF_Font*> fonts;
+  bool ttfReady = false;
+  ~OpenFonts() { Close(); }
+  void Close() {
+    for (auto& [key, font] : fonts)
+      if (font) TTF_CloseFont(font);
+    fonts.clear();
+    if (ttfReady) TTF_Quit();
+    ttfReady = false;
+  }
+};
+OpenFonts& Open() {
+  static OpenFonts open;
+  return open;
 }
 }  // namespace
 
 TTF_Font* FontCache::Get(const std::string& file, int pixelSize) {
   auto key = std::make_pair(file, pixelSize);
-  auto& fonts = Fonts();
+  OpenFonts& open = Open();
+  auto& fonts = open.fonts;
   if (auto it = fonts.find(key); it != fonts.end()) return it->second;
-  if (!TTF_WasInit() && TTF_Init() != 0) {
+  if (!open.ttfReady && TTF_Init() == 0) open.ttfReady = true;
+  if (!open.ttfReady) {
     Log::Error(std::string("[Render] could not start the font renderer: ") + TTF_GetError());
     fonts[key] = nullptr;
     return nullptr;
@@ -38,10 +55,6 @@ TTF_Font* FontCache::Get(const std::string& file, int pixelSize) {
   return font;
 }
 
-void FontCache::CloseAll() {
-  for (auto& [key, font] : Fonts())
-    if (font) TTF_CloseFont(font);
-  Fonts().clear();
-}
+void FontCache::CloseAll() { Open().Close(); }
 
 }  // namespace engine

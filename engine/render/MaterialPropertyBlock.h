@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/RecyclingAllocator.h"
 #include "engine/core/Math.h"
 #include "engine/render/Shader.h"
 
@@ -34,7 +35,7 @@ class PropertyValues {
   bool Has(int id) const { return Find(id) != nullptr; }
   void Clear() { entries_.clear(); }
   bool empty() const { return entries_.empty(); }
-  const std::vector<Entry>& entries() const { return entries_; }
+  const std::vector<Entry, RecyclingAllocator<Entry>>& entries() const { return entries_; }
   /// Hash of the contents (order-insensitive), for grouping equal blocks.
   uint64_t Hash() const;
   /// Same properties with the same values, in any order.
@@ -42,7 +43,7 @@ class PropertyValues {
 
  private:
   Entry& Slot(int id, ShaderPropertyType type);
-  std::vector<Entry> entries_;
+  std::vector<Entry, RecyclingAllocator<Entry>> entries_;
 };
 
 class MaterialPropertyBlock {

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/core/Random.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/render/RenderWorld.h"
@@ -173,8 +174,12 @@ void ParticleSystem::Simulate(float seconds) {
 void ParticleSystem::Step(float dt) {
   EnsurePool();
 
-  // Age and move the live particles; the dead are replaced by the last one.
+  // Age and move the live particles; the dead are replaced by the last one. Where nothing
+  // will draw them only their ages matter: they decide when each dies, and so how much
+  // room (and how many random draws) later emissions get.
   const Vector3 gravity{0, -kGravity * main.gravityModifier, 0};
+  const Runtime* rt = Runtime::Current();
+  const bool cosmetic = !rt || rt->cosmeticEffects();
   for (int i = 0; i < count_;) {
     Particle& p = pool_[size_t(i)];
     p.age += dt;
@@ -182,6 +187,8 @@ void ParticleSystem::Step(float dt) {
       p = pool_[size_t(--count_)];
       continue;
     }
+    ++i;
+    if (!cosmetic) continue;
     p.velocity += gravity * dt;
     p.position += p.velocity * dt;
     const float t = p.age / p.lifetime;
@@ -189,7 +196,6 @@ void ParticleSystem::Step(float dt) {
                                         : p.startColor;
     p.size = sizeOverLifetime.enabled ? p.startSize * sizeOverLifetime.size.Evaluate(t)
                                       : p.startSize;
-    ++i;
   }
 
   if (!emitting_) {

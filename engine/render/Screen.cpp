@@ -1,5 +1,7 @@
 #include "engine/render/Screen.h"
 
+#include <SDL.h>
+
 namespace engine {
 
 namespace {
@@ -7,6 +9,9 @@ int gWidth = 1280;
 int gHeight = 720;
 float gDpi = 96.0f;
 Rect gSafeArea{};
+Screen::RefreshRate gRefresh{};
+int gSleepTimeout = Screen::NeverSleep;
+int gTargetFrameRate = -1;
 }  // namespace
 
 int Screen::width() { return gWidth; }
@@ -30,5 +35,22 @@ void Screen::SetSize(int width, int height) {
 
 void Screen::SetDpi(float dpi) { gDpi = dpi > 0 ? dpi : 96.0f; }
 void Screen::SetSafeArea(const Rect& area) { gSafeArea = area; }
+
+Screen::RefreshRate Screen::refreshRate() { return gRefresh; }
+void Screen::SetRefreshRate(RefreshRate rate) { gRefresh = rate; }
+
+int Screen::sleepTimeout() { return gSleepTimeout; }
+void Screen::SetSleepTimeout(int timeout) {
+  gSleepTimeout = timeout;
+  // Only a live video subsystem has a screen saver to talk to; headless runs never start it.
+  if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
+  if (timeout == NeverSleep)
+    SDL_DisableScreenSaver();
+  else
+    SDL_EnableScreenSaver();
+}
+
+int Screen::targetFrameRate() { return gTargetFrameRate; }
+void Screen::SetTargetFrameRate(int fps) { gTargetFrameRate = fps > 0 ? fps : -1; }
 
 }  // namespace engine

@@ -29,6 +29,27 @@ class Screen {
   static void SetDpi(float dpi);
   /// Overrides the safe area (tests, platform layers); an empty rect means the whole surface.
   static void SetSafeArea(const Rect& area);
+
+  /// The display's refresh rate as numerator / denominator Hz; both 0 while unknown
+  /// (headless runs, before a window opens).
+  struct RefreshRate {
+    unsigned numerator = 0;
+    unsigned denominator = 0;
+  };
+  static RefreshRate refreshRate();
+  static void SetRefreshRate(RefreshRate rate);
+
+  /// Minutes of idleness before the display may dim or start its screen saver; -1
+  /// (NeverSleep) keeps it awake. With a window open this switches the desktop's screen
+  /// saver off or back on.
+  static constexpr int NeverSleep = -1;
+  static int sleepTimeout();
+  static void SetSleepTimeout(int timeout);
+
+  /// Frames per second the game aims for; -1 (the default) means the display's rate.
+  /// A window that paces its own frames never runs faster than this.
+  static int targetFrameRate();
+  static void SetTargetFrameRate(int fps);
 };
 
 }  // namespace engine

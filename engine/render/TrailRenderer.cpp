@@ -40,6 +40,8 @@ void TrailRenderer::OnDisable() {
 }
 
 void TrailRenderer::LateUpdate() {
+  // Nothing reads the points but the renderer; a run that never draws keeps none.
+  if (const Runtime* rt = Runtime::Current(); rt && !rt->cosmeticEffects()) return;
   if (ring_.empty()) Clear();
   const double now = Now();
   // Expire old points from the tail.

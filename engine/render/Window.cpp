@@ -1,5 +1,7 @@
 #include "engine/render/Window.h"
 
+#include <algorithm>
+
 #include <SDL.h>
 #include <epoxy/gl.h>
 
@@ -7,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SdlInput.h"
 #include "engine/render/GlContext.h"
+#include "engine/render/LibraryPin.h"
 #include "engine/render/Screen.h"
 
 namespace engine {
@@ -17,6 +20,7 @@ Window::~Window() { Close(); }
 
 bool Window::Open(const WindowOptions& options, std::string& error) {
   if (window_) return true;
+  const LibraryPin driverLibraries;  // leak-checked builds keep the GL driver mapped to exit
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     error = std::string("could not start the video system: ") + SDL_GetError();
     return false;
@@ -59,6 +63,7 @@ bool Window::Open(const WindowOptions& options, std::string& error) {
     return false;
   }
   SDL_GL_MakeCurrent(window_, context_);
+  driverLibraries.PinNewlyLoaded();
   GlContext::Begin(gles_);
   // Plain vsync (not adaptive), so a late frame waits for the next refresh instead of
   // tearing: a steady pace matters more than the last few milliseconds here.
@@ -69,6 +74,9 @@ bool Window::Open(const WindowOptions& options, std::string& error) {
   interval_ = 1.0 / 60.0;
   if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate >= 30)
     interval_ = 1.0 / double(mode.refresh_rate);
+  if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
+    Screen::SetRefreshRate({unsigned(mode.refresh_rate), 1});
+  Screen::SetSleepTimeout(Screen::sleepTimeout());  // the desktop's screen saver follows the setting
   float ddpi = 0;
   if (display >= 0 && SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) == 0 && ddpi > 0)
     Screen::SetDpi(ddpi);
@@ -148,7 +156,10 @@ void Window::Present() {
     lastPresent_ = t;
     return;
   }
-  if (nextDeadline_ <= 0) nextDeadline_ = t + interval_;
+  // Never faster than the game's target frame rate, when it sets one below the display's.
+  const int target = Screen::targetFrameRate();
+  const double interval = target > 0 ? std::max(interval_, 1.0 / double(target)) : interval_;
+  if (nextDeadline_ <= 0) nextDeadline_ = t + interval;
   // Sleep most of the wait, then yield until the deadline (sleeps overshoot by ~1 ms).
   while (nextDeadline_ - t > 0.002) {
     SDL_Delay(Uint32((nextDeadline_ - t - 0.0015) * 1000.0));
@@ -159,8 +170,8 @@ void Window::Present() {
     t = now();
   }
   // Fixed steps keep the pace even; after a long frame start again from now (no burst).
-  nextDeadline_ += interval_;
-  if (nextDeadline_ < t) nextDeadline_ = t + interval_;
+  nextDeadline_ += interval;
+  if (nextDeadline_ < t) nextDeadline_ = t + interval;
   lastPresent_ = t;
 }
 

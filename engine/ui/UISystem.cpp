@@ -55,7 +55,7 @@ UISystem::UISystem() {
     runtime_->AddHook(FramePhase::Input, [this] { ProcessInput(); }, kInputOrder);
     runtime_->AddHook(FramePhase::Render, [this] {
       UpdateLayout();
-      UpdateVisualStates();
+      if (runtime_->cosmeticEffects()) UpdateVisualStates();
       if (!runtime_->headless()) {
         Collect();
         Draw(Batch2D::Get());
@@ -227,7 +227,13 @@ Graphic* UISystem::Raycast(Vector2 p) {
 
 bool UISystem::IsOverUI(Vector2 screenPoint) { return Raycast(ScreenToWorld(screenPoint)) != nullptr; }
 
-int UISystem::DrawIndexOf(const Graphic* g) const {
+int UISystem::collectedCount() {
+  if (collectDirty_) Collect();
+  return static_cast<int>(items_.size());
+}
+
+int UISystem::DrawIndexOf(const Graphic* g) {
+  if (collectDirty_) Collect();
   for (size_t i = 0; i < items_.size(); ++i)
     if (items_[i].graphic == g) return int(i);
   return -1;
@@ -250,6 +256,13 @@ Component* UISystem::FindTarget(GameObject* from, int kind) const {
 }
 
 void UISystem::ProcessInput() {
+  // With nothing to route, the layout waits for the render step and the collection for
+  // the next query or input (an idle frame walks no canvas).
+  if (Input::pointerEvents().empty() && Input::scrollDelta() == 0 && !Input::GetKeyDown(Key::Enter) &&
+      !Input::GetBackKeyDown()) {
+    collectDirty_ = true;
+    return;
+  }
   UpdateLayout();
   Collect();
   for (const PointerEvent& e : Input::pointerEvents()) {

@@ -81,9 +81,9 @@ class UISystem : public RuntimeService {
   /// Whether the pointer at a screen point (y down) would hit the UI.
   bool IsOverUI(Vector2 screenPoint);
   /// Graphics collected for the last draw or routing, in draw order.
-  int collectedCount() const { return static_cast<int>(items_.size()); }
+  int collectedCount();
   /// Index of a graphic in draw order, or -1 when it is not shown.
-  int DrawIndexOf(const Graphic* g) const;
+  int DrawIndexOf(const Graphic* g);
 
   /// The widget Enter activates (set by presses or by code); may be null.
   Selectable* focused() const;

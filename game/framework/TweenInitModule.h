@@ -1,19 +1,18 @@
 // TweenInitModule: the start-up settings of the tween engine and the step that creates
 // it: the Tween component goes on the start-up object (which survives scene loads), the
-// lists get their capacities and the easing functions their custom curves. The start-up
-// module list calls CreateComponent; its module base class lives with the start-up code.
+// lists get their capacities and the easing functions their custom curves.
 #pragma once
-
-#include <string_view>
 
 #include "engine/core/GameObject.h"
 #include "game/framework/Ease.h"
+#include "game/shell/InitModule.h"
 
 class Tween;
 
-class TweenInitModule {
+class TweenInitModule : public InitModule {
  public:
-  static constexpr std::string_view moduleName = "Tween";
+  static constexpr RegisterModuleAttribute registerModule{"Core/Tween"};
+  TweenInitModule() { moduleName = "Tween"; }
 
   /// Custom easing curves (null: none).
   const EasingSettings* easingSettings = nullptr;
@@ -22,6 +21,10 @@ class TweenInitModule {
   int tweensLateUpdateCount = 0;
   bool enableSystemLogs = false;
 
+  /// Creates the engine on the Initialiser's object.
+  void CreateComponent(Initialiser* initialiser) override;
   /// Adds the Tween component to holder, initialises the lists, then the easing functions.
   Tween* CreateComponent(engine::GameObject* holder) const;
+  /// Reads the three capacities (0 to 100000) and "enableSystemLogs".
+  bool LoadFields(const nlohmann::json& entry, std::string& error) override;
 };

@@ -30,8 +30,9 @@ bool ComboTrigger::IsHittedComboPlatform() {
 }
 
 void ComboTrigger::Start() {
-  if (PoolManager::PoolExists("ComboColumnHitParticle"))
-    platformHitEffectPool = PoolManager::GetPoolByName("ComboColumnHitParticle");
+  // Every pooled trigger starts once per scene: one name, made once, not a temporary each.
+  static const std::string kHitEffectPool = "ComboColumnHitParticle";
+  if (PoolManager::PoolExists(kHitEffectPool)) platformHitEffectPool = PoolManager::GetPoolByName(kHitEffectPool);
 }
 
 void ComboTrigger::Initialize(Platform* platformRef) {

@@ -20,6 +20,7 @@ void InvisiblePlatformBehaviour::SetAlpha(MeshRenderer* renderer, float alpha) {
 
 void InvisiblePlatformBehaviour::Awake() {
   Platform::Awake();
+  allRenderers.reserve(kPartsReserve);
   if (!colliderRef) colliderRef = boxCollider;
 }
 

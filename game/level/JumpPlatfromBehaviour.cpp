@@ -8,6 +8,7 @@ using namespace engine;
 
 void JumpPlatfromBehaviour::Awake() {
   Platform::Awake();
+  platformPartsList.reserve(kPartsReserve);
   jumpTrigger = Animator::StringToHash("jump");
   if (!animator) animator = GetComponentInChildren<Animator>(true);
 }

@@ -27,6 +27,10 @@ void Platform::Awake() {
   boxCollider = GetComponent<BoxCollider2D>();
   appearingEasingFunction = Ease::Type::CubicIn;
   propertyBlock.Clear();
+  // Room for a long flat run's columns, and for a combo trigger or item attached while
+  // in use, made while the pool is filled rather than mid-run.
+  platformParts.reserve(kPartsReserve);
+  transform()->ReserveChildren(transform()->childCount() + 2);
 }
 
 void Platform::Start() {

@@ -40,6 +40,8 @@ class Platform : public engine::Component {
   engine::MaterialPropertyBlock propertyBlock;
   /// Columns of the run this platform opened (itself first).
   std::vector<engine::GameObject*> platformParts;
+  /// Parts a run's first column has room for before it grows (runs are rarely longer).
+  static constexpr size_t kPartsReserve = 32;
   engine::Transform* disablerTransform = nullptr;
   engine::BoxCollider2D* boxCollider = nullptr;
   Pool* comboTriggerPool = nullptr;

@@ -98,6 +98,7 @@ void SpawnController::StartGeneration() {
   lastSpawnedColumn = nullptr;
   lastSpawnedPortalIn = nullptr;
   placed_ = {};
+  placedRevision_ = NextPlacedRevision();
   GenerateStartPlatforms();
   if (Routines::IsRunning(generation_)) StopRoutine(generation_);
   if (gameObject()->activeInHierarchy()) generation_ = StartRoutine(GenerationCoroutine());
@@ -366,6 +367,12 @@ void SpawnController::Record(const QueueElement& e, GameObject* object) {
   c.isComboPlatform = e.isComboPlatform;
   c.object = object;
   c.valid = true;
+  placedRevision_ = NextPlacedRevision();
+}
+
+uint64_t SpawnController::NextPlacedRevision() {
+  static uint64_t last = 0;
+  return ++last;
 }
 
 const SpawnController::PlacedColumn* SpawnController::PlacedColumnAt(int x) const {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -78,6 +79,9 @@ class SpawnController : public engine::Component {
   static constexpr int kPlacedColumns = 128;
   /// The column placed at x, or null when it was not placed or is too old.
   const PlacedColumn* PlacedColumnAt(int x) const;
+  /// Changes (to a value no other controller has had) whenever the record changes, so
+  /// readers can keep a copy of it.
+  uint64_t placedRevision() const { return placedRevision_; }
 
   /// Starts the endless level for a run.
   void LaunchOnInfiniteMode();
@@ -115,5 +119,7 @@ class SpawnController : public engine::Component {
   int FlatRunLength() const;
   void Record(const QueueElement& e, engine::GameObject* object);
   std::array<PlacedColumn, kPlacedColumns> placed_{};
+  static uint64_t NextPlacedRevision();
+  uint64_t placedRevision_ = NextPlacedRevision();
   engine::RoutineHandle generation_;
 };

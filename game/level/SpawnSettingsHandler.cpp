@@ -42,9 +42,9 @@ SpawnSettingsHandler& SpawnSettingsHandler::Endless() {
     const nlohmann::json& asset = engine::Assets::RequireJson("spawn_settings");
     if (!FromJson(asset, *h, error, &ColorsPresets::Get(), &where)) {
       // A broken asset is a build fault: name the file and line of the rejected value.
-      std::string path = engine::Paths::assetsPath() + "spawn_settings.json";
+      std::string path = engine::Assets::PathOf("spawn_settings");
       std::string text;
-      int line = engine::ReadFile(path, text) ? JsonLineOf(text, where) : 0;
+      int line = engine::ReadFile(path, text, engine::JsonLimits::kMaxBytes) ? JsonLineOf(text, where) : 0;
       engine::Assets::Fatal(path + ":" + std::to_string(line) + ": " + error);
     }
     return h;

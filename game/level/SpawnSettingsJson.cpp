@@ -1,6 +1,8 @@
 // Reading the endless mode's spawn settings from their JSON asset. Every field is
-// optional (the defaults stand) except the tiers; a value of the wrong kind, an unknown
-// name or an empty tier is rejected with its place in the file.
+// optional (the defaults stand) except the tiers; a value of the wrong kind or outside
+// the limits below, an unknown name or an empty tier is rejected with its place in the
+// file. The limits keep every queue, loop and sum of the generator bounded (no value can
+// make the start fill run away, a queue exhaust memory or an int overflow).
 //
 //   { "spawnStartPointX": -8, "maxPlatformsHeightOffset": 1.0, ...,
 //     "powerupsSpawnChances": [ { "type": "Shield", "spawnChance": 40 }, ... ],
@@ -13,231 +15,177 @@
 //     "levels": [ { "maxLevel": 3, "levelPresets": ["Meadow", ...] }, ... ] }
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonRead.h"
 #include "game/level/ColorsPreset.h"
 #include "game/level/SpawnSettingsHandler.h"
 
+using engine::JsonBrief;
+using engine::JsonReader;
 using nlohmann::json;
 
 namespace {
 
-class Reader {
- public:
-  Reader(std::string& error, std::vector<JsonPathPart>& path) : error_(error), path_(path) {}
-
-  bool Fail(const std::string& reason) {
-    error_ = JsonPathText(path_) + ": " + reason;
-    return false;
-  }
-  void Push(const std::string& key) { path_.push_back({key, -1}); }
-  void Push(int index) { path_.push_back({"", index}); }
-  void Pop() { path_.pop_back(); }
-
-  bool Object(const json& v, const char* what) {
-    return v.is_object() ? true : Fail(std::string(what) + " must be an object");
-  }
-  bool Array(const json& v, const char* what) {
-    return v.is_array() ? true : Fail(std::string(what) + " must be a list");
-  }
-
-  // Optional members: absent leaves `out` as it is.
-  bool Int(const json& obj, const char* key, int& out) {
-    if (!obj.contains(key)) return true;
-    Push(key);
-    const json& v = obj[key];
-    if (!v.is_number_integer()) return Fail("must be a whole number");
-    out = v.get<int>();
-    Pop();
-    return true;
-  }
-  bool Float(const json& obj, const char* key, float& out) {
-    if (!obj.contains(key)) return true;
-    Push(key);
-    const json& v = obj[key];
-    if (!v.is_number()) return Fail("must be a number");
-    out = v.get<float>();
-    Pop();
-    return true;
-  }
-  bool Bool(const json& obj, const char* key, bool& out) {
-    if (!obj.contains(key)) return true;
-    Push(key);
-    const json& v = obj[key];
-    if (!v.is_boolean()) return Fail("must be true or false");
-    out = v.get<bool>();
-    Pop();
-    return true;
-  }
-  // An enumeration value by its name (or its number).
-  template <class E, size_t N>
-  bool Enum(const json& v, const char* const (&names)[N], E& out, const char* what) {
-    if (v.is_number_integer()) {
-      int n = v.get<int>();
-      if (n < 0 || n >= int(N)) return Fail(std::string("unknown ") + what + " " + v.dump());
-      out = E(n);
-      return true;
-    }
-    if (v.is_string()) {
-      for (size_t i = 0; i < N; ++i)
-        if (v.get<std::string>() == names[i]) {
-          out = E(int(i));
-          return true;
-        }
-    }
-    return Fail(std::string("unknown ") + what + " " + v.dump());
-  }
-
- private:
-  std::string& error_;
-  std::vector<JsonPathPart>& path_;
-};
+// Limits.
+constexpr long long kMaxStartOffset = 100;      // |spawnStartPointX|, columns from the ball
+constexpr double kMaxHeightOffset = 20;         // maxPlatformsHeightOffset, units
+constexpr long long kMaxCount = 100000;         // platformsAmount, minPlatformsBeforeNextPowerUp
+constexpr long long kMaxLevel = 1000000;        // a tier's maxLevel
+constexpr long long kMaxBackgroundDepth = 16;   // background layers
+constexpr long long kMaxBackgroundOffset = 50;  // depth of the first layer, units
+constexpr double kMaxBackgroundHeight = 100;    // |minBgHeight|, |maxBgHeight|
+constexpr double kMinSpeed = 0.1, kMaxSpeed = 10;
+constexpr long long kMaxGroup = 200;            // columns of one entry's group
+constexpr size_t kMaxList = 256;                // entries of any list
+constexpr size_t kMaxName = 64;                 // characters of a preset's name
 
 const char* const kPlatformTypes[] = {"Normal", "Jump", "Spiked", "Mob", "Moving", "Shield", "Invisible", "Background"};
 const char* const kLocations[] = {"JumpCanyon", "EnergyFieldCanyon", "Portal", "None"};
 const char* const kPowerUps[] = {"EnergyField", "Shield", "Booster"};
 
-bool ReadEntry(Reader& r, const json& j, PlatformSpawnSettings& e) {
-  if (!r.Object(j, "a platform entry")) return false;
-  if (j.contains("basicPlatformType")) {
-    r.Push("basicPlatformType");
-    if (!r.Enum(j["basicPlatformType"], kPlatformTypes, e.basicPlatformType, "platform type")) return false;
-    r.Pop();
+// An enumeration value by its name (or its number).
+template <class E, size_t N>
+bool Enum(JsonReader& r, const json& v, const char* const (&names)[N], E& out, const char* what) {
+  if (v.is_number_integer()) {
+    int n = 0;
+    if (!r.IntValue(v, n, 0, int(N) - 1)) return false;
+    out = E(n);
+    return true;
   }
-  return r.Int(j, "platformSpawnPercentage", e.platformSpawnPercentage) &&
-         r.Int(j, "minPlatformsAmount", e.minPlatformsAmount) &&
-         r.Int(j, "maxPlatformsAmount", e.maxPlatformsAmount) &&
-         r.Int(j, "minExtraPlatformsAmount", e.minExtraPlatformsAmount) &&
-         r.Int(j, "maxExtraPlatformsAmount", e.maxExtraPlatformsAmount);
+  if (v.is_string()) {
+    for (size_t i = 0; i < N; ++i)
+      if (v.get_ref<const std::string&>() == names[i]) {
+        out = E(int(i));
+        return true;
+      }
+  }
+  return r.Fail(std::string("unknown ") + what + " " + JsonBrief(v));
 }
 
-bool ReadMix(Reader& r, const json& j, PlatformsSettingsContainer& mix) {
-  if (!r.Object(j, "a platform mix")) return false;
-  if (!r.Float(j, "minDistanceRatio", mix.minDistanceRatio) || !r.Float(j, "maxDistanceRatio", mix.maxDistanceRatio))
-    return false;
-  if (!j.contains("platfromsSpawnSettings")) return true;
-  r.Push("platfromsSpawnSettings");
-  const json& list = j["platfromsSpawnSettings"];
-  if (!r.Array(list, "the platform entries")) return false;
-  for (size_t i = 0; i < list.size(); ++i) {
-    r.Push(int(i));
-    PlatformSpawnSettings e;
-    if (!ReadEntry(r, list[i], e)) return false;
-    mix.platfromsSpawnSettings.push_back(e);
-    r.Pop();
-  }
+template <class E, size_t N>
+bool EnumMember(JsonReader& r, const json& obj, const char* key, const char* const (&names)[N], E& out,
+                const char* what) {
+  auto it = obj.find(key);
+  if (r.failed() || it == obj.end()) return !r.failed();
+  r.Push(key);
+  bool ok = Enum(r, *it, names, out, what);
   r.Pop();
-  return true;
+  return ok;
 }
 
-bool ReadPreset(Reader& r, const json& j, LevelPreset& p, const ColorsPresets* colors) {
-  if (!r.Object(j, "a level preset")) return false;
-  if (!j.contains("name") || !j["name"].is_string() || j["name"].get<std::string>().empty())
-    return r.Fail("a level preset needs a \"name\"");
-  p.name = j["name"].get<std::string>();
-  if (!r.Int(j, "platformsAmount", p.platformsAmount) || !r.Float(j, "speedCoef", p.speedCoef) ||
-      !r.Float(j, "locationsSpawnChance", p.locationsSpawnChance))
-    return false;
-  if (j.contains("platformsSpawnSettings")) {
-    r.Push("platformsSpawnSettings");
-    if (!ReadMix(r, j["platformsSpawnSettings"], p.platformsSpawnSettings)) return false;
-    r.Pop();
-  }
-  if (j.contains("firstGroup")) {
-    r.Push("firstGroup");
-    if (!ReadMix(r, j["firstGroup"], p.firstGroupSettings)) return false;
-    p.hasFirstGroup = true;
-    r.Pop();
-  }
-  if (j.contains("locationsSpawnSettings")) {
-    r.Push("locationsSpawnSettings");
-    const json& list = j["locationsSpawnSettings"];
-    if (!r.Array(list, "the locations")) return false;
-    for (size_t i = 0; i < list.size(); ++i) {
+// A member list, checked and walked; each(i, entry) reads one entry at its place.
+template <class Each>
+bool List(JsonReader& r, const json& obj, const char* key, const char* what, Each each) {
+  auto it = obj.find(key);
+  if (r.failed() || it == obj.end()) return !r.failed();
+  r.Push(key);
+  if (r.IsArray(*it, what, kMaxList)) {
+    for (size_t i = 0; i < it->size() && !r.failed(); ++i) {
       r.Push(int(i));
-      Location l = Location::None;
-      if (!r.Enum(list[i], kLocations, l, "location")) return false;
-      p.locationsSpawnSettings.push_back(l);
+      each(i, (*it)[i]);
       r.Pop();
     }
+  }
+  r.Pop();
+  return !r.failed();
+}
+
+bool ReadEntry(JsonReader& r, const json& j, PlatformSpawnSettings& e) {
+  if (!r.IsObject(j, "a platform entry")) return false;
+  EnumMember(r, j, "basicPlatformType", kPlatformTypes, e.basicPlatformType, "platform type");
+  r.Int(j, "platformSpawnPercentage", e.platformSpawnPercentage, 0, 100);
+  r.Int(j, "minPlatformsAmount", e.minPlatformsAmount, 0, kMaxGroup);
+  r.Int(j, "maxPlatformsAmount", e.maxPlatformsAmount, 0, kMaxGroup);
+  r.Int(j, "minExtraPlatformsAmount", e.minExtraPlatformsAmount, 0, kMaxGroup);
+  r.Int(j, "maxExtraPlatformsAmount", e.maxExtraPlatformsAmount, 0, kMaxGroup);
+  return !r.failed();
+}
+
+bool ReadMix(JsonReader& r, const json& j, PlatformsSettingsContainer& mix) {
+  if (!r.IsObject(j, "a platform mix")) return false;
+  r.Float(j, "minDistanceRatio", mix.minDistanceRatio, 0, 1);
+  r.Float(j, "maxDistanceRatio", mix.maxDistanceRatio, 0, 1);
+  return List(r, j, "platfromsSpawnSettings", "the platform entries", [&](size_t, const json& e) {
+    PlatformSpawnSettings entry;
+    if (ReadEntry(r, e, entry)) mix.platfromsSpawnSettings.push_back(entry);
+  });
+}
+
+bool ReadPreset(JsonReader& r, const json& j, LevelPreset& p, const ColorsPresets* colors) {
+  if (!r.IsObject(j, "a level preset")) return false;
+  if (!j.contains("name") || !j["name"].is_string() || j["name"].get_ref<const std::string&>().empty())
+    return r.Fail("a level preset needs a \"name\"");
+  if (!r.String(j, "name", p.name, kMaxName)) return false;
+  r.Int(j, "platformsAmount", p.platformsAmount, 1, kMaxCount);
+  r.Float(j, "speedCoef", p.speedCoef, kMinSpeed, kMaxSpeed);
+  r.Float(j, "locationsSpawnChance", p.locationsSpawnChance, 0, 1);
+  if (!r.failed() && j.contains("platformsSpawnSettings")) {
+    r.Push("platformsSpawnSettings");
+    ReadMix(r, j["platformsSpawnSettings"], p.platformsSpawnSettings);
     r.Pop();
   }
-  if (j.contains("preferedPreset") && !j["preferedPreset"].is_null()) {
+  if (!r.failed() && j.contains("firstGroup")) {
+    r.Push("firstGroup");
+    p.hasFirstGroup = ReadMix(r, j["firstGroup"], p.firstGroupSettings) && !r.failed();
+    r.Pop();
+  }
+  List(r, j, "locationsSpawnSettings", "the locations", [&](size_t, const json& e) {
+    Location l = Location::None;
+    if (Enum(r, e, kLocations, l, "location")) p.locationsSpawnSettings.push_back(l);
+  });
+  if (!r.failed() && j.contains("preferedPreset") && !j["preferedPreset"].is_null()) {
     r.Push("preferedPreset");
     const json& name = j["preferedPreset"];
-    if (!name.is_string()) return r.Fail("must be the name of a colour preset");
-    if (colors) {
+    if (!name.is_string()) {
+      r.Fail("must be the name of a colour preset");
+    } else if (colors) {
       p.preferedPreset = colors->Find(name.get<std::string>());
-      if (!p.preferedPreset) return r.Fail("no colour preset is named " + name.dump());
+      if (!p.preferedPreset) r.Fail("no colour preset is named " + JsonBrief(name));
     }
     r.Pop();
   }
-  return true;
+  return !r.failed();
 }
 
 }  // namespace
 
 bool SpawnSettingsHandler::FromJson(const json& asset, SpawnSettingsHandler& out, std::string& error,
                                     const ColorsPresets* colors, std::vector<JsonPathPart>* errorPath) {
-  std::vector<JsonPathPart> path;
-  Reader r(error, path);
+  JsonReader r("spawn settings");
   auto fail = [&] {
-    if (errorPath) *errorPath = path;
+    error = r.reason();
+    if (errorPath) *errorPath = r.failedPath();
     return false;
   };
-  if (!r.Object(asset, "the spawn settings")) return fail();
-  if (!r.Int(asset, "spawnStartPointX", out.spawnStartPointX) ||
-      !r.Float(asset, "maxPlatformsHeightOffset", out.maxPlatformsHeightOffset) ||
-      !r.Float(asset, "powerUpsSpawnChance", out.powerUpsSpawnChance) ||
-      !r.Int(asset, "minPlatformsBeforeNextPowerUp", out.minPlatformsBeforeNextPowerUp) ||
-      !r.Bool(asset, "powerupsSpawnChanceOverride", out.powerupsSpawnChanceOverride) ||
-      !r.Int(asset, "backgroundDepth", out.backgroundDepth) || !r.Int(asset, "backgroundOffset", out.backgroundOffset) ||
-      !r.Float(asset, "minBgHeight", out.minBgHeight) || !r.Float(asset, "maxBgHeight", out.maxBgHeight) ||
-      !r.Float(asset, "landSmooth", out.landSmooth))
-    return fail();
-  if (out.backgroundDepth < 0) {
-    r.Push("backgroundDepth");
-    r.Fail("must not be negative");
-    return fail();
-  }
+  if (!r.IsObject(asset, "the spawn settings")) return fail();
+  r.Int(asset, "spawnStartPointX", out.spawnStartPointX, -kMaxStartOffset, kMaxStartOffset);
+  r.Float(asset, "maxPlatformsHeightOffset", out.maxPlatformsHeightOffset, 0, kMaxHeightOffset);
+  r.Float(asset, "powerUpsSpawnChance", out.powerUpsSpawnChance, 0, 1);
+  r.Int(asset, "minPlatformsBeforeNextPowerUp", out.minPlatformsBeforeNextPowerUp, 0, kMaxCount);
+  r.Bool(asset, "powerupsSpawnChanceOverride", out.powerupsSpawnChanceOverride);
+  r.Int(asset, "backgroundDepth", out.backgroundDepth, 0, kMaxBackgroundDepth);
+  r.Int(asset, "backgroundOffset", out.backgroundOffset, -kMaxBackgroundOffset, kMaxBackgroundOffset);
+  r.Float(asset, "minBgHeight", out.minBgHeight, -kMaxBackgroundHeight, kMaxBackgroundHeight);
+  r.Float(asset, "maxBgHeight", out.maxBgHeight, -kMaxBackgroundHeight, kMaxBackgroundHeight);
+  r.Float(asset, "landSmooth", out.landSmooth, 0, 1);
+  if (r.failed()) return fail();
 
-  if (asset.contains("powerupsSpawnChances")) {
-    r.Push("powerupsSpawnChances");
-    const json& list = asset["powerupsSpawnChances"];
-    if (!r.Array(list, "the power-up chances")) return fail();
-    for (size_t i = 0; i < list.size(); ++i) {
-      r.Push(int(i));
-      const json& c = list[i];
-      PowerupSpawnChance chance;
-      if (!r.Object(c, "a power-up chance")) return fail();
-      if (c.contains("type")) {
-        r.Push("type");
-        if (!r.Enum(c["type"], kPowerUps, chance.type, "power-up type")) return fail();
-        r.Pop();
+  List(r, asset, "powerupsSpawnChances", "the power-up chances", [&](size_t, const json& c) {
+    PowerupSpawnChance chance;
+    if (!r.IsObject(c, "a power-up chance")) return;
+    EnumMember(r, c, "type", kPowerUps, chance.type, "power-up type");
+    if (r.Int(c, "spawnChance", chance.spawnChance, 0, 100)) out.powerupsSpawnChances.push_back(chance);
+  });
+  List(r, asset, "levelPresets", "the level presets", [&](size_t, const json& e) {
+    auto preset = std::make_unique<LevelPreset>();
+    if (!ReadPreset(r, e, *preset, colors)) return;
+    for (const auto& other : out.presets)
+      if (other->name == preset->name) {
+        r.Fail("a second level preset is named \"" + preset->name + "\"");
+        return;
       }
-      if (!r.Int(c, "spawnChance", chance.spawnChance)) return fail();
-      out.powerupsSpawnChances.push_back(chance);
-      r.Pop();
-    }
-    r.Pop();
-  }
-
-  if (asset.contains("levelPresets")) {
-    r.Push("levelPresets");
-    const json& list = asset["levelPresets"];
-    if (!r.Array(list, "the level presets")) return fail();
-    for (size_t i = 0; i < list.size(); ++i) {
-      r.Push(int(i));
-      auto preset = std::make_unique<LevelPreset>();
-      if (!ReadPreset(r, list[i], *preset, colors)) return fail();
-      for (const auto& other : out.presets)
-        if (other->name == preset->name) {
-          r.Fail("a second level preset is named \"" + preset->name + "\"");
-          return fail();
-        }
-      out.presets.push_back(std::move(preset));
-      r.Pop();
-    }
-    r.Pop();
-  }
+    out.presets.push_back(std::move(preset));
+  });
+  if (r.failed()) return fail();
 
   if (!asset.contains("levels")) {
     r.Fail("the spawn settings need \"levels\", a list of tiers");
@@ -245,44 +193,35 @@ bool SpawnSettingsHandler::FromJson(const json& asset, SpawnSettingsHandler& out
   }
   r.Push("levels");
   const json& tiers = asset["levels"];
-  if (!r.Array(tiers, "the tiers")) return fail();
+  if (!r.IsArray(tiers, "the tiers", kMaxList)) return fail();
   if (tiers.empty()) {
     r.Fail("needs at least one tier");
     return fail();
   }
-  for (size_t i = 0; i < tiers.size(); ++i) {
-    r.Push(int(i));
-    const json& t = tiers[i];
+  r.Pop();
+  List(r, asset, "levels", "the tiers", [&](size_t, const json& t) {
     LevelsHolder tier;
-    if (!r.Object(t, "a tier") || !r.Int(t, "maxLevel", tier.maxLevel)) return fail();
+    if (!r.IsObject(t, "a tier") || !r.Int(t, "maxLevel", tier.maxLevel, 0, kMaxLevel)) return;
     if (!t.contains("levelPresets")) {
       r.Fail("a tier needs \"levelPresets\"");
-      return fail();
+      return;
     }
-    r.Push("levelPresets");
-    const json& names = t["levelPresets"];
-    if (!r.Array(names, "a tier's presets")) return fail();
-    if (names.empty()) {
-      r.Fail("a tier needs at least one level preset");
-      return fail();
-    }
-    for (size_t k = 0; k < names.size(); ++k) {
-      r.Push(int(k));
+    List(r, t, "levelPresets", "a tier's presets", [&](size_t, const json& name) {
       LevelPreset* found = nullptr;
-      if (names[k].is_string())
+      if (name.is_string())
         for (const auto& p : out.presets)
-          if (p->name == names[k].get<std::string>()) found = p.get();
-      if (!found) {
-        r.Fail("names no level preset of \"levelPresets\": " + names[k].dump());
-        return fail();
-      }
-      tier.levelPresets.push_back(found);
+          if (p->name == name.get_ref<const std::string&>()) found = p.get();
+      if (!found) r.Fail("names no level preset of \"levelPresets\": " + JsonBrief(name));
+      else tier.levelPresets.push_back(found);
+    });
+    if (!r.failed() && tier.levelPresets.empty()) {
+      r.Push("levelPresets");
+      r.Fail("a tier needs at least one level preset");
       r.Pop();
     }
-    r.Pop();
-    out.levels.push_back(std::move(tier));
-    r.Pop();
-  }
+    if (!r.failed()) out.levels.push_back(std::move(tier));
+  });
+  if (r.failed()) return fail();
   out.firstStoredPreset_ = out.levels[0].levelPresets[0];
   return true;
 }

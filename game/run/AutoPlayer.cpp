@@ -15,6 +15,8 @@
 #include "game/run/GameController.h"
 #include "game/run/PlannedPlayer.h"
 #include "game/run/PlayerController.h"
+#include "game/shell/LocalSave.h"
+#include "game/ui/LoadingGraphics.h"
 
 using namespace engine;
 
@@ -57,7 +59,8 @@ float AutoPlayer::Next01() {
 
 void AutoPlayer::Update() {
   GameController* gc = GameController::instance;
-  if (!gc || !PlayerController::instance) return;
+  // A player sees the menu once the loading screen has gone.
+  if (!gc || !PlayerController::instance || LoadingGraphics::instance) return;
   if (gc != scene_) {  // a new scene: back to the menu
     scene_ = gc;
     sawRun_ = false;
@@ -77,8 +80,43 @@ void AutoPlayer::Update() {
     }
   } else if (timer_ >= restartDelay) {
     timer_ = 0;
+    LocalSave::StampAndForceSave();  // as the game-over page's restart does
     GameController::RestartGame(true);
   }
+}
+
+AutoPlayer::Col AutoPlayer::ColumnTable::At(int j) const {
+  if (j >= next) return Col{true, 0, 0, false};  // not placed yet (ahead of the view): ground at 0
+  const int k = j - (next - int(cols.size()));
+  return k >= 0 ? cols[size_t(k)] : Col{};
+}
+
+const AutoPlayer::ColumnTable& AutoPlayer::Columns() const {
+  const SpawnController* level = SpawnController::instance;
+  const bool shield = PlayerController::instance && PlayerController::instance->isShieldActive;
+  ColumnTable& t = table_;
+  if (t.level == level && t.revision == level->placedRevision() && t.next == level->nextLinePositionX &&
+      t.shield == shield)
+    return t;
+  static_assert(std::tuple_size_v<decltype(t.cols)> == SpawnController::kPlacedColumns);
+  t.level = level;
+  t.revision = level->placedRevision();
+  t.next = level->nextLinePositionX;
+  t.shield = shield;
+  for (int k = 0; k < int(t.cols.size()); ++k) {
+    const int j = t.next - int(t.cols.size()) + k;
+    Col& c = t.cols[size_t(k)];
+    c = Col{};
+    const SpawnController::PlacedColumn* placed = level->PlacedColumnAt(j);
+    if (!placed) continue;  // not placed, or too old to be known: nothing to touch
+    bool gap = placed->platformID == int(PlatformType::Shield) || placed->platformID < 0;
+    if (gap && !shield) continue;  // the shield pads only carry a shielded ball
+    c.solid = true;
+    c.top = placed->height;
+    c.id = gap ? int(PlatformType::Normal) : placed->platformID;
+    c.combo = placed->isComboPlatform;
+  }
+  return t;
 }
 
 AutoPlayer::Outcome AutoPlayer::Predict(Vector2 p, Vector2 v, float delayBeforeSlam, float slamSpeed) const {
@@ -90,30 +128,8 @@ AutoPlayer::Outcome AutoPlayer::Predict(Vector2 p, Vector2 v, float delayBeforeS
   const float dt = Time::fixedDeltaTime() > 0 ? Time::fixedDeltaTime() : 0.02f;
   const bool tough = ball->isShieldActive || ball->combo >= ball->middleStateHits;
   const float r = kBallRadius;
-
-  // Column j as the ball meets it: solid (with its top), or nothing to touch.
-  struct Col {
-    bool solid = false;
-    float top = 0;
-    int id = 0;
-    bool combo = false;
-  };
-  auto column = [&](int j) {
-    Col c;
-    const SpawnController::PlacedColumn* placed = level->PlacedColumnAt(j);
-    if (!placed) {
-      // Not placed yet (ahead of the view): assume ground at 0.
-      c.solid = j >= level->nextLinePositionX;
-      return c;
-    }
-    bool gap = placed->platformID == int(PlatformType::Shield) || placed->platformID < 0;
-    if (gap && !ball->isShieldActive) return c;  // the shield pads only carry a shielded ball
-    c.solid = true;
-    c.top = placed->height;
-    c.id = gap ? int(PlatformType::Normal) : placed->platformID;
-    c.combo = placed->isComboPlatform;
-    return c;
-  };
+  const ColumnTable& table = Columns();
+  auto column = [&](int j) { return table.At(j); };
   // The first solid column the circle at (x, y) touches, or -1.
   auto touching = [&](float x, float y, Col& hit) {
     for (int j = int(std::floor(x + 0.5f)) - 1; j <= int(std::floor(x + 0.5f)) + 1; ++j) {
@@ -127,6 +143,18 @@ AutoPlayer::Outcome AutoPlayer::Predict(Vector2 p, Vector2 v, float delayBeforeS
       }
     }
     return -1;
+  };
+  // Whether every point between a and b is clearly above every column it could touch
+  // (by more than the radius, with a margin for rounding), so no look there can hit.
+  auto clearAbove = [&](Vector2 a, Vector2 b) {
+    const float lowY = std::min(a.y, b.y) - r - 0.02f;
+    const int j0 = int(std::floor(std::min(a.x, b.x) - 0.01f + 0.5f)) - 1;
+    const int j1 = int(std::floor(std::max(a.x, b.x) + 0.01f + 0.5f)) + 1;
+    for (int j = j0; j <= j1; ++j) {
+      const Col c = column(j);
+      if (c.solid && c.top >= lowY) return false;
+    }
+    return true;
   };
   // A first touch, judged by the landing rule: side hits and pushes over an edge hurt.
   auto judge = [&](float x, float y, int j, const Col& c) {
@@ -171,14 +199,18 @@ AutoPlayer::Outcome AutoPlayer::Predict(Vector2 p, Vector2 v, float delayBeforeS
     p += v * dt;
     t += dt;
     // Look between the steps too: a slammed ball moves most of a column per step.
-    for (int k = 1; k <= 4; ++k) {
-      Vector2 q = from + (p - from) * (float(k) / 4.0f);
-      int j = touching(q.x, q.y, hit);
-      if (j < 0) {
-        wasTouching = false;
-        continue;
+    if (clearAbove(from, p)) {
+      wasTouching = false;
+    } else {
+      for (int k = 1; k <= 4; ++k) {
+        Vector2 q = from + (p - from) * (float(k) / 4.0f);
+        int j = touching(q.x, q.y, hit);
+        if (j < 0) {
+          wasTouching = false;
+          continue;
+        }
+        if (!wasTouching) return judge(q.x, q.y, j, hit);
       }
-      if (!wasTouching) return judge(q.x, q.y, j, hit);
     }
     if (p.y < kLostBelowY) return out;  // falls out of the level
   }
@@ -230,19 +262,35 @@ void AutoPlayer::PlayRun() {
     hesitating_ = Next01() < hesitation;  // one choice per bounce
   }
   if (ball->state == PlayerController::State::Accelerating || ball->isTapsDisabled) return;
+  // The choices below have no side effects, so a bot that lets this bounce pass needs none.
+  if (hesitating_) return;
   Vector2 p = body->position(), v = body->velocity();
   float latency = (kTapLatencyFrames - 0.5f) * (Time::deltaTime() > 0 ? Time::deltaTime() : 1.0f / 60.0f);
   float k = ball->state == PlayerController::State::HittedJumpPlatform ? 1.5f : 1.0f;
   float slam = ball->tapForceY * k * ball->SpeedCoef();
-  int stayValue = Judge(Predict(p, v, 0, 0), false);
+  // Tap when the tap's value beats staying by enough: a landing that is merely fine is worth
+  // a tap only for a combo platform. The bar rises with the value of staying.
+  auto worthTapping = [](int tapValue, int stayValue) {
+    return tapValue > stayValue && !(stayValue > 0 && tapValue - stayValue < 10);
+  };
+  // Judge never rates a landing above its own value, so a tap whose landings cannot clear
+  // the bar is dropped before the bounces after it are followed.
+  auto ceiling = [](const Outcome& o) { return o.lands ? o.value : -1000; };
   // Whether the slam comes a physics step sooner or later depends on the frame's phase:
   // the tap must be good either way.
-  int tapValue = std::min(Judge(Predict(p, v, latency, slam), true),
-                          Judge(Predict(p, v, latency - Time::fixedDeltaTime(), slam), true));
-  if (tapValue <= stayValue) return;
-  // A landing that is merely fine is worth a tap only for a combo platform.
-  if (stayValue > 0 && tapValue - stayValue < 10) return;
-  if (hesitating_) return;
+  const Outcome tapNow = Predict(p, v, latency, slam);
+  const Outcome tapLater = Predict(p, v, latency - Time::fixedDeltaTime(), slam);
+  const Outcome stay = Predict(p, v, 0, 0);
+  const int tapCeiling = std::min(ceiling(tapNow), ceiling(tapLater));
+  // The value of staying is its landing's value or, when that bounce leads nowhere, 40 less.
+  const int stayFloor = stay.lands && stay.value > 0 ? stay.value - 40 : ceiling(stay);
+  if (!worthTapping(tapCeiling, stayFloor)) return;
+  const int stayValue = Judge(stay, false);
+  if (!worthTapping(tapCeiling, stayValue)) return;
+  const int nowValue = Judge(tapNow, true);
+  if (!worthTapping(nowValue, stayValue)) return;
+  const int tapValue = std::min(nowValue, Judge(tapLater, true));
+  if (!worthTapping(tapValue, stayValue)) return;
   Input::FeedTap({float(Screen::width()) * 0.5f, float(Screen::height()) * 0.5f});
   ++tapsFed;
   cooldownFrames_ = int(kTapLatencyFrames);

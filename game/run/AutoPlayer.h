@@ -9,6 +9,7 @@
 // the same games.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -63,6 +64,24 @@ class AutoPlayer : public engine::Component {
   void Update() override;
 
  private:
+  /// A column as the ball meets it: solid (with its top), or nothing to touch.
+  struct Col {
+    bool solid = false;
+    float top = 0;
+    int id = 0;
+    bool combo = false;
+  };
+  /// The generator's record of placed columns, read once per change of the record (or of
+  /// the ball's shield) instead of at every look of every predicted step.
+  struct ColumnTable {
+    const void* level = nullptr;
+    uint64_t revision = 0;
+    int next = 0;  // the generator's next column: columns from here on count as ground at 0
+    bool shield = false;
+    std::array<Col, 128> cols;  // columns next-128 .. next-1
+    Col At(int j) const;
+  };
+  const ColumnTable& Columns() const;
   float Next01();
   void PlayRun();
   uint64_t state_ = 0x9e3779b97f4a7c15ull;
@@ -72,5 +91,6 @@ class AutoPlayer : public engine::Component {
   float timer_ = 0;
   float lastLandingTime_ = -1;
   int cooldownFrames_ = 0;  // frames until a fed tap has reached the ball
+  mutable ColumnTable table_;
   std::unique_ptr<PlannedPlayer> planned_;
 };

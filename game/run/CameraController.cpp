@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonRead.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -95,42 +96,61 @@ void CameraController::ApplyAspectRatioSettings(const AspectRatioSettings& setti
 }
 
 void CameraController::LoadSettings(const nlohmann::json& asset) {
-  auto num = [&](const char* key, float& field) {
-    if (asset.contains(key) && asset[key].is_number()) field = asset[key].get<float>();
-  };
-  auto vec = [&](const char* key, Vector3& field) {
-    if (asset.contains(key) && asset[key].is_array() && asset[key].size() == 3)
-      field = {asset[key][0].get<float>(), asset[key][1].get<float>(), asset[key][2].get<float>()};
-  };
-  num("smooth", smooth);
-  num("normalOffsetX", normalOffsetX);
-  num("normalOffsetY", normalOffsetY);
-  num("normalOffsetZ", normalOffsetZ);
-  num("speedDependMinZAddition", speedDependMinZAddition);
-  num("speedDependMaxZAddition", speedDependMaxZAddition);
-  vec("menuAdditionaOffset", menuAdditionaOffset);
-  vec("storeAdditionaOffset", storeAdditionaOffset);
-  if (!asset.contains("aspectRatiosSettings")) return;
-  const nlohmann::json& list = asset["aspectRatiosSettings"];
-  if (!list.is_array()) {
-    Log::Warning("CameraController - aspectRatiosSettings is not a list; keeping the offsets");
-    return;
-  }
-  aspectRatiosSettings.clear();
-  for (const nlohmann::json& e : list) {
-    if (!e.is_object() || !e.contains("aspectRatio") || !e["aspectRatio"].is_number()) {
-      Log::Warning("CameraController - an aspect entry without a numeric aspectRatio was skipped");
-      continue;
+  JsonReader reader("camera settings");
+  if (!LoadSettings(asset, reader)) Log::Error("CameraController - " + reader.error() + "; keeping the offsets");
+}
+
+bool CameraController::LoadSettings(const nlohmann::json& asset, JsonReader& r) {
+  // Limits: the shipped offsets are under 15 units; 100 keeps every framing, the start
+  // fill of the level and the recycler's reach bounded.
+  constexpr double kOffset = 100, kSmooth = 1000, kMinAspect = 0.2, kMaxAspect = 5;
+  constexpr size_t kMaxAspectEntries = 64, kMaxRatioName = 32;
+  if (!r.IsObject(asset, "the camera settings")) return false;
+  float smoothIn = smooth, x = normalOffsetX, y = normalOffsetY, z = normalOffsetZ;
+  float minZ = speedDependMinZAddition, maxZ = speedDependMaxZAddition;
+  float menu[3] = {menuAdditionaOffset.x, menuAdditionaOffset.y, menuAdditionaOffset.z};
+  float store[3] = {storeAdditionaOffset.x, storeAdditionaOffset.y, storeAdditionaOffset.z};
+  r.Float(asset, "smooth", smoothIn, 0, kSmooth);
+  r.Float(asset, "normalOffsetX", x, -kOffset, kOffset);
+  r.Float(asset, "normalOffsetY", y, -kOffset, kOffset);
+  r.Float(asset, "normalOffsetZ", z, -kOffset, kOffset);
+  r.Float(asset, "speedDependMinZAddition", minZ, -kOffset, kOffset);
+  r.Float(asset, "speedDependMaxZAddition", maxZ, -kOffset, kOffset);
+  r.Floats(asset, "menuAdditionaOffset", menu, 3, -kOffset, kOffset);
+  r.Floats(asset, "storeAdditionaOffset", store, 3, -kOffset, kOffset);
+  std::vector<AspectRatioSettings> table = aspectRatiosSettings;
+  auto list = asset.find("aspectRatiosSettings");
+  if (!r.failed() && list != asset.end()) {
+    r.Push("aspectRatiosSettings");
+    r.IsArray(*list, "the aspect table", kMaxAspectEntries);
+    table.clear();
+    for (size_t i = 0; !r.failed() && i < list->size(); ++i) {
+      const nlohmann::json& e = (*list)[i];
+      r.Push(int(i));
+      AspectRatioSettings s;
+      if (r.IsObject(e, "an aspect entry") && !e.contains("aspectRatio")) r.Fail("an aspect entry needs \"aspectRatio\"");
+      r.String(e, "ratio", s.ratio, kMaxRatioName);
+      r.Float(e, "aspectRatio", s.aspectRatio, kMinAspect, kMaxAspect);
+      r.Float(e, "disablerOffsetX", s.disablerOffsetX, -2 * kOffset, 2 * kOffset);
+      r.Float(e, "normalOffsetX", s.normalOffsetX, -kOffset, kOffset);
+      r.Float(e, "normalOffsetZ", s.normalOffsetZ, -kOffset, kOffset);
+      r.Float(e, "relaxOffsetZ", s.relaxOffsetZ, -kOffset, kOffset);
+      table.push_back(std::move(s));
+      r.Pop();
     }
-    AspectRatioSettings s;
-    s.ratio = e.value("ratio", s.ratio);
-    s.aspectRatio = e["aspectRatio"].get<float>();
-    s.disablerOffsetX = e.value("disablerOffsetX", 0.0f);
-    s.normalOffsetX = e.value("normalOffsetX", 0.0f);
-    s.normalOffsetZ = e.value("normalOffsetZ", 0.0f);
-    s.relaxOffsetZ = e.value("relaxOffsetZ", 0.0f);
-    aspectRatiosSettings.push_back(std::move(s));
+    r.Pop();
   }
+  if (r.failed()) return false;
+  smooth = smoothIn;
+  normalOffsetX = x;
+  normalOffsetY = y;
+  normalOffsetZ = z;
+  speedDependMinZAddition = minZ;
+  speedDependMaxZAddition = maxZ;
+  menuAdditionaOffset = {menu[0], menu[1], menu[2]};
+  storeAdditionaOffset = {store[0], store[1], store[2]};
+  aspectRatiosSettings = std::move(table);
+  return true;
 }
 
 void CameraController::Awake() {

@@ -12,7 +12,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 
-namespace engine { class Camera; }
+namespace engine { class Camera; class JsonReader; }
 class CameraShake;
 class Disabler;
 
@@ -74,6 +74,11 @@ class CameraController : public engine::Component {
   /// Takes the entry's offsets, and the recycler's x offset through setDisablerOffsetX.
   void ApplyAspectRatioSettings(const AspectRatioSettings& settings);
   /// Reads offsets, framings and the aspect table from a settings asset (before Awake).
+  /// Every member is optional; a value of the wrong type or outside its limits (offsets
+  /// within 100 units, aspect ratios 0.2 to 5, at most 64 aspect entries) rejects the
+  /// whole asset: false with the place and reason in the reader, nothing changed.
+  bool LoadSettings(const nlohmann::json& asset, engine::JsonReader& reader);
+  /// As above, logging the reason of a rejected asset.
   void LoadSettings(const nlohmann::json& asset);
 
   void Awake() override;

@@ -30,6 +30,7 @@ constexpr int kMaxSteps = 320;
 constexpr float kLeftMargin = 0.0f, kRightMargin = 0.2f;
 // The earliest slam the planner weighs after a landing, in physics steps.
 constexpr int kFirstSlamStep = 6;
+constexpr float kItemMargin = 0.3f;
 // What an end is worth.
 constexpr float kDeath = -1000, kSideHit = -400, kLanding = 10, kComboBonus = 8, kJumpPad = 12;
 constexpr int kNormal = int(PlayerController::State::Normal);
@@ -352,7 +353,9 @@ TapPlanner::Flight TapPlanner::Fly(const Ball& start, int slamStep) const {
         const Item& it = items_[i];
         bool in;
         if (it.kind == kEnergyField) {
-          in = std::fabs(q.x - it.x) <= it.halfW + kRadius && std::fabs(q.y - it.y) <= it.halfH + kRadius;
+          // Counted only on a clear overlap: a grazing touch may come a step late or not at all.
+          in = std::fabs(q.x - it.x) <= it.halfW + kRadius - kItemMargin &&
+               std::fabs(q.y - it.y) <= it.halfH + kRadius - kItemMargin;
         } else if (it.kind == kMob) {
           float reach = it.halfW + kRadius + 0.15f;  // mobs turn and bob: keep clear
           if (it.speed < 0) {  // somewhere on its platforms

@@ -80,14 +80,18 @@ AudioController::Sounds MakeSounds() {
 
 }  // namespace
 
-void EnsureGameAudio() {
+void EnsureGameAudio(GameObject* holder) {
   if (AudioController::IsInitialised()) return;
-  GameObject* holder = GameObject::Create("[SERVICES]");
-  GameObject::DontDestroyOnLoad(holder);
-  // The tween engine's lists, sized for the busiest scene so they never grow in play.
-  holder->AddComponent<Tween>();
-  Tween::Init(300, 100, 100, false);
-  holder->AddComponent<AudioListener>();
+  if (!holder) {
+    holder = GameObject::Create("[SERVICES]");
+    GameObject::DontDestroyOnLoad(holder);
+    holder->AddComponent<AudioListener>();
+  }
+  if (!Tween::instance) {
+    // The tween engine's lists, sized for the busiest scene so they never grow in play.
+    holder->AddComponent<Tween>();
+    Tween::Init(300, 100, 100, false);
+  }
   std::vector<AudioClipPtr> music;
   // Headless runs play nothing: don't spend start-up time composing a track.
   Runtime* rt = Runtime::Current();

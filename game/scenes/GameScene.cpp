@@ -3,6 +3,7 @@
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Assets.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/JsonRead.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/CircleCollider2D.h"
@@ -22,6 +23,7 @@
 #include "engine/ui/UIFactory.h"
 #include "game/framework/PoolManager.h"
 #include "game/framework/PoolSettings.h"
+#include "game/framework/SimpleOutline.h"
 #include "game/level/ColorsController.h"
 #include "game/level/ColorsPreset.h"
 #include "game/level/LevelTemplates.h"
@@ -42,6 +44,7 @@
 #include "game/run/ScorePointer.h"
 #include "game/run/SkinBehaviour.h"
 #include "game/scenes/GameAudio.h"
+#include "game/scenes/GameTuning.h"
 #include "game/store/CurrenciesController.h"
 #include "game/store/StoreController.h"
 #include "game/ui/UIController.h"
@@ -57,16 +60,13 @@ namespace {
 
 const Color kBallColor = Color::FromRGBA8(255, 196, 64);
 
-float TuneF(const nlohmann::json& t, const char* key, float fallback) {
-  if (t.contains(key) && t[key].contains("value") && t[key]["value"].is_number())
-    return t[key]["value"].get<float>();
-  return fallback;
-}
-Vector2 TuneV(const nlohmann::json& t, const char* key, Vector2 fallback) {
-  if (t.contains(key) && t[key].contains("value") && t[key]["value"].is_array() &&
-      t[key]["value"].size() == 2)
-    return {t[key]["value"][0].get<float>(), t[key]["value"][1].get<float>()};
-  return fallback;
+// The tuning asset, checked; a rejected value stops start-up with file, line and reason.
+GameTuning LoadTuning() {
+  GameTuning tune;
+  const nlohmann::json& asset = Assets::RequireJson("tuning");
+  JsonReader reader = Assets::ReaderFor("tuning");
+  if (!GameTuning::FromJson(asset, tune, reader)) Assets::Fatal(reader.error());
+  return tune;
 }
 
 std::shared_ptr<Material> PlatformMaterial(Color high, Color low, const char* name) {
@@ -145,8 +145,8 @@ void RegisterGameTemplates() {
 
 void BuildGameScene() {
   RegisterGameTemplates();
-  const nlohmann::json& tune = Assets::RequireJson("tuning");
-  Physics2D::SetGravity({0, TuneF(tune, "gravity", -8.5f)});
+  const GameTuning tune = LoadTuning();
+  Physics2D::SetGravity({0, tune.gravity});
   EnsureGameAudio();
 
   // Sky and fog.
@@ -215,25 +215,26 @@ void BuildGameScene() {
   ball->transform()->SetPosition({0, 2.0f, 0});
   auto* body = ball->AddComponent<Rigidbody2D>();
   body->SetMass(1);
-  body->SetDrag(TuneF(tune, "ballLinearDrag", 0));
-  body->SetAngularDrag(TuneF(tune, "ballAngularDrag", 0.5f));
+  body->SetDrag(tune.ballLinearDrag);
+  body->SetAngularDrag(tune.ballAngularDrag);
   body->SetInterpolation(RigidbodyInterpolation2D::Interpolate);
   body->SetCollisionDetectionMode(CollisionDetectionMode2D::Continuous);
   auto* circle = ball->AddComponent<CircleCollider2D>();
-  circle->SetRadius(TuneF(tune, "ballRadius", 0.5f));
+  circle->SetRadius(tune.ballRadius);
   PhysicsMaterial2D ballMaterial;
-  ballMaterial.friction = TuneF(tune, "ballFriction", 0);
-  ballMaterial.bounciness = TuneF(tune, "ballBounciness", 0);
+  ballMaterial.friction = tune.ballFriction;
+  ballMaterial.bounciness = tune.ballBounciness;
   circle->SetSharedMaterial(ballMaterial);
   GameObject* skinHolder = GameObject::Create("SkinHolder", ball->transform());
+  SimpleOutline::Attach(skinHolder->transform(), 0.5f);  // the skins draw a ball of radius 0.5
   auto* player = ball->AddComponent<PlayerController>();
   player->rigidbodyRef = body;
   player->skinHolder = skinHolder->transform();
   player->spawnController = spawn;
-  player->platformHitForce = TuneV(tune, "platformHitForce", player->platformHitForce);
-  player->jumpPlatfromForce = TuneV(tune, "jumpPlatfromForce", player->jumpPlatfromForce);
-  player->tapForceY = TuneF(tune, "tapForceY", player->tapForceY);
-  player->minJumpDelay = TuneF(tune, "minJumpDelay", player->minJumpDelay);
+  player->platformHitForce = tune.platformHitForce;
+  player->jumpPlatfromForce = tune.jumpPlatfromForce;
+  player->tapForceY = tune.tapForceY;
+  player->minJumpDelay = tune.minJumpDelay;
   // Its own object: playing the effect moves the controller to the landing point.
   player->hitEffectController = GameObject::Create("HitEffect")->AddComponent<HitEffectController>();
   player->comboPlatformHihlightMaterial = Material::Create(Shader::Find("Pogo/AdditiveTint"), "ComboHighlight");
@@ -267,7 +268,9 @@ void BuildGameScene() {
   cameraController->cameraShake = camObj->AddComponent<CameraShake>();
   SetUpLevel(spawn, pools, cameraController);  // level pools, settings, spawn origin and recycler
   SetUpRunItems(player, pools, reference);  // item pools and the ball's power-up and combo visuals
-  cameraController->LoadSettings(Assets::RequireJson("camera"));
+  JsonReader cameraReader = Assets::ReaderFor("camera");
+  if (!cameraController->LoadSettings(Assets::RequireJson("camera"), cameraReader))
+    Assets::Fatal(cameraReader.error());
   colors->cameraRef = camera;
 
   // Store and currencies.
@@ -293,7 +296,7 @@ void BuildGameScene() {
   gc->spawnController = spawn;
   gc->playerController = player;
   gc->currenciesController = currencies;
-  gc->minDistanceForRevive = int(TuneF(tune, "minDistanceForRevive", 20));
+  gc->minDistanceForRevive = tune.minDistanceForRevive;
   player->gameController = gc;
 }
 

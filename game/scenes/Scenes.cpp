@@ -1,21 +1,17 @@
 #include "game/scenes/Scenes.h"
 
-#include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "game/scenes/GameScene.h"
+#include "game/scenes/InitScene.h"
 #include "game/shell/SaveController.h"
 
 namespace game {
 
 void RegisterScenes() {
-  // Start-up scene: puts a save record in place and hands over to the game scene.
-  engine::SceneManager::Register("Boot", [] {
-    engine::GameObject::Create("Boot");
-    if (!SaveController::IsSaveLoaded()) SaveController::InitClear();
-    engine::SceneManager::LoadScene("Game");
-  });
+  engine::SceneManager::Register("Init", BuildInitScene);
   engine::SceneManager::Register("Game", [] {
-    if (!SaveController::IsSaveLoaded()) SaveController::InitClear();
+    // Start-up has loaded the save file; a game scene loaded on its own loads it here.
+    if (!SaveController::IsSaveLoaded()) SaveController::Initialise(false, false);
     BuildGameScene();
   });
 }

@@ -1,6 +1,8 @@
 #include "game/shell/GlobalSave.h"
 
+#include <chrono>
 #include <cstdint>
+#include <unordered_map>
 
 namespace {
 
@@ -55,19 +57,49 @@ int GlobalSave::NameHash(const std::string& uniqueName) {
   return static_cast<int32_t>(h1 + h2 * 1566083941u);
 }
 
+void GlobalSave::Init(float t) {
+  saveObjectsList.assign(saveObjects.begin(), saveObjects.end());
+  for (auto& entry : saveObjectsList) entry->ClearRestored();
+  lastFlushTime = t;
+  time = t;
+}
+
 void GlobalSave::Flush() {
-  saveObjects.clear();
-  saveObjects.reserve(saveObjectsList.size());
-  for (auto& entry : saveObjectsList) {
-    entry->Flush();
-    saveObjects.push_back({entry->Hash(), entry->Json(), entry->Restored()});
+  saveObjects = saveObjectsList;  // shares the entries
+  for (auto& entry : saveObjectsList) entry->Flush();
+  gameTime += time - lastFlushTime;
+  lastFlushTime = time;
+  lastExitTime = std::chrono::system_clock::now();
+}
+
+void GlobalSave::Info() const {
+  for (const auto& entry : saveObjectsList) {
+    engine::Log::Info("Hash: " + std::to_string(entry->Hash()));
+    const ISaveObject* live = entry->SaveObject();
+    engine::Log::Info("Save Object: " + (live ? live->ToJson().dump() : entry->Json()));
   }
 }
 
-void GlobalSave::RestoreEntries(const std::vector<SavedEntry>& entries) {
-  saveObjectsList.clear();
-  for (const SavedEntry& e : entries)
-    saveObjectsList.push_back(std::make_unique<SavedDataContainer>(e.hash, e.json));
-  saveObjects = entries;
-  for (auto& e : saveObjects) e.Restored = false;
+std::shared_ptr<const GlobalSave> GlobalSave::StoredCopy() const {
+  auto copy = std::make_shared<GlobalSave>();
+  copy->buildId = buildId;
+  copy->levelId = levelId;
+  copy->gameTime = gameTime;
+  copy->lastExitTime = lastExitTime;
+  copy->lastFlushTime = lastFlushTime;
+  copy->time = time;
+  // Copy each distinct entry once, so entries shared by the two arrays stay shared.
+  std::unordered_map<const SavedDataContainer*, Entry> copied;
+  copied.reserve(saveObjectsList.size() + saveObjects.size());
+  auto copyOf = [&](const Entry& e) -> Entry {
+    if (!e) return nullptr;
+    auto [it, fresh] = copied.try_emplace(e.get());
+    if (fresh) it->second = std::make_shared<SavedDataContainer>(e->Hash(), e->Json(), e->Restored());
+    return it->second;
+  };
+  copy->saveObjects.reserve(saveObjects.size());
+  for (const Entry& e : saveObjects) copy->saveObjects.push_back(copyOf(e));
+  copy->saveObjectsList.reserve(saveObjectsList.size());
+  for (const Entry& e : saveObjectsList) copy->saveObjectsList.push_back(copyOf(e));
+  return copy;
 }

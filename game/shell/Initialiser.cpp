@@ -1,3 +1,156 @@
+// Initialiser: creation, the start routine, the hand-over to the loading flow and the
+// quit routine.
 #include "game/shell/Initialiser.h"
 
-engine::Routine Initialiser::AppVerify(std::string) { co_return; }
+#include <cctype>
+
+#include "engine/audio/AudioListener.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/ui/Image.h"
+#include "game/shell/LocalSave.h"
+#include "game/shell/SaveController.h"
+#include "game/ui/GameLoading.h"
+#include "game/ui/LoadingGraphics.h"
+
+using namespace engine;
+
+// --- creation ------------------------------------------------------------------------------
+
+void Initialiser::Awake() {
+  screenSettings.Initialise();
+  if (IsInititalized) {
+    // The services exist already: a second start-up object is refused.
+    Log::Warning("[Initialiser]: Initialiser is already created; the second one is removed.");
+    duplicate_ = true;
+    GameObject::Destroy(gameObject());
+    return;
+  }
+  IsInititalized = true;
+  SystemCanvas = systemCanvas;
+  InitialiserObject = gameObject();
+  instance = this;
+  GameObject::DontDestroyOnLoad(gameObject());
+  if (initSettings) initSettings->Init(this);
+  CloudUserData = GooglePlayUserData_V1{};
+  InitializeSystemInfo();
+}
+
+int Initialiser::ParseApiLevel(const std::string& text, int fallback) {
+  const size_t dash = text.find('-');
+  if (dash == std::string::npos || dash + 2 >= text.size()) return fallback;
+  const unsigned char a = static_cast<unsigned char>(text[dash + 1]);
+  const unsigned char b = static_cast<unsigned char>(text[dash + 2]);
+  if (!std::isdigit(a) || !std::isdigit(b)) return fallback;
+  return (a - '0') * 10 + (b - '0');
+}
+
+void Initialiser::InitializeSystemInfo() {
+  apiLevel = ParseApiLevel(operatingSystem, apiLevel);
+  Log::Info("InitializeSystemInfo - Android info: " + operatingSystem +
+            ", ApiLevel: " + std::to_string(apiLevel));
+  // The first available language is chosen here once languages are part of the game.
+}
+
+void Initialiser::OnDestroy() {
+  if (duplicate_ || instance != this) return;
+  instance = nullptr;
+  SystemCanvas = nullptr;
+  InitialiserObject = nullptr;
+  IsInititalized = false;
+}
+
+void Initialiser::ResetStatics() {
+  instance = nullptr;
+  SystemCanvas = nullptr;
+  InitialiserObject = nullptr;
+  IsInititalized = false;
+  IsStartInitialized = false;
+  quitting_ = false;
+}
+
+// --- start ---------------------------------------------------------------------------------
+
+void Initialiser::Start() {
+  if (!duplicate_) StartRoutine(StartSequence());
+}
+
+void Initialiser::ShowStartLogo() {
+  if (!loadingUI) return;
+  if (Image* logo = loadingUI->LogoTarnwick()) logo->gameObject()->SetActive(true);
+  if (Image* logo = loadingUI->LogoDunmor()) logo->gameObject()->SetActive(false);
+}
+
+Routine Initialiser::StartSequence() {
+  // 1. The notification channel is registered here once notifications are part of the game.
+  ShowStartLogo();
+  co_await WaitForSeconds(kLogoTime);
+  co_await LoginGame(true);
+  co_await LoadData(true);
+  co_await SaveData(true, true);
+  if (GameObject* debug = DebugObject.Get(); debug && debug->activeInHierarchy())
+    co_await WaitUntil([this] { return IsReady; });
+  Initialise(true);
+}
+
+void Initialiser::Initialise(bool loadingScene) {
+  if (IsStartInitialized) return;
+  if (initSettings) initSettings->StartInit(this);
+  if (!gameObject()->GetComponent<AudioListener>()) gameObject()->AddComponent<AudioListener>();
+  IsStartInitialized = true;
+  if (loadingScene)
+    GameLoading::LoadGameScene(nullptr);
+  else
+    GameLoading::SimpleLoad(nullptr);
+}
+
+// --- services ------------------------------------------------------------------------------
+
+Routine Initialiser::LoginGame(bool) {
+  // Sign-in to the game services joins here; without them there is nothing to wait for.
+  co_return;
+}
+
+Routine Initialiser::LoadData(bool) {
+  SaveController::Initialise(false, false, -1);
+  // The cloud copy's merge and the restored notification switch, language and energy
+  // follow the local load once those services exist.
+  co_return;
+}
+
+Routine Initialiser::SaveData(bool, bool) {
+  LocalSave::StampAndForceSave();
+  // The cloud copy is written here once the cloud service exists.
+  co_return;
+}
+
+Routine Initialiser::AppVerify(std::string) { co_return; }
+
+// --- quit ----------------------------------------------------------------------------------
+
+void Initialiser::QuitGame() {
+  if (quitting_) return;
+  quitting_ = true;
+  if (instance) {
+    instance->StartRoutine(instance->QuitRoutine());
+    return;
+  }
+  // No start-up object (a game scene run on its own): save and end now.
+  if (SaveController::IsSaveLoaded()) {
+    SaveController::ForceSave();
+    SaveController::WaitForWrites();
+  }
+  if (Runtime* rt = Runtime::Current()) rt->RequestQuit();
+}
+
+Routine Initialiser::QuitRoutine() {
+  // 1. The elapsed recharge time is stored here once energy recharges over time.
+  co_await SaveData(true, false);
+  // 3. The "energy is full" notification is scheduled here once notifications exist.
+  co_await NextFrame();
+  // The file must be on disk before the process ends.
+  SaveController::WaitForWrites();
+  Log::Info("[Initialiser]: Progress saved; quitting.");
+  if (Runtime* rt = Runtime::Current()) rt->RequestQuit();
+}

@@ -1,16 +1,87 @@
-// Initialiser: the start-up object that survives every scene and owns the application
-// services (version check, scores, energy timestamps). Until the start-up scene builds it,
-// there is no instance and these calls end at once.
+// Initialiser: the start-up object. It is made by the start-up scene and survives every
+// later scene. When created it applies the screen settings, creates the application's
+// services through the start-up modules (once per application) and reads the system
+// description; its start routine shows the studio logo, signs in, loads and writes back
+// the progress and then loads the game scene behind the loading screen. It also owns the
+// quit routine, which saves the progress and waits for the save file to be written
+// before the application ends.
+//
+// Sign-in, the cloud copy, notifications and the language belong to services that are
+// not part of this game yet; their steps end at once and the other steps keep their order.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/core/Object.h"
 #include "engine/core/Routine.h"
+#include "game/shell/GooglePlayUserData_V1.h"
+#include "game/shell/ProjectInitSettings.h"
+#include "game/shell/ScreenSettings.h"
+
+namespace engine {
+class Canvas;
+class GameObject;
+}  // namespace engine
+class LoadingGraphics;
 
 class Initialiser : public engine::Component {
  public:
+  static constexpr int kDefaultApiLevel = 26;
+  static constexpr float kLogoTime = 2.0f;
+
+  // --- set by the start-up scene ---------------------------------------------------------
+  std::shared_ptr<ProjectInitSettings> initSettings;
+  engine::Canvas* systemCanvas = nullptr;
+  LoadingGraphics* loadingUI = nullptr;
+  ScreenSettings screenSettings;
+  /// A debug panel; while it is active the start waits for its start button.
+  engine::Handle<engine::GameObject> DebugObject;
+  /// The operating system's description ("Android OS 8.0.0 / API-26 (...)"); desktops
+  /// take it from the start-up settings.
+  std::string operatingSystem;
+
+  int apiLevel = kDefaultApiLevel;
+  bool IsReady = false;
+  GooglePlayUserData_V1 CloudUserData;
+
+  // --- statics -----------------------------------------------------------------------------
   static inline Initialiser* instance = nullptr;
+  static inline engine::Canvas* SystemCanvas = nullptr;
+  static inline engine::GameObject* InitialiserObject = nullptr;
+  /// True from the first creation until that object is destroyed.
+  static inline bool IsInititalized = false;
+  /// True once Initialise has run.
+  static inline bool IsStartInitialized = false;
+
+  void Awake() override;
+  void Start() override;
+  void OnDestroy() override;
+
+  /// Runs the modules' start step and loads the game scene behind the loading screen
+  /// (loadingScene) or just runs the loading tasks; only the first call does anything.
+  void Initialise(bool loadingScene);
+  /// Starts the quit routine: saves the progress, waits until the save file is written,
+  /// then asks the application to end. A second call while it runs does nothing. With no
+  /// Initialiser the application ends at once.
+  static void QuitGame();
+  /// True from QuitGame until the application ends.
+  static bool IsQuitting() { return quitting_; }
+  /// The debug panel's start button.
+  void OnClick_Start() { IsReady = true; }
+
+  /// The API level in a system description: the two digits after its first "-", or
+  /// `fallback` when there are none.
+  static int ParseApiLevel(const std::string& operatingSystem, int fallback = kDefaultApiLevel);
+
+  // --- the services' routines (sign-in, load, save) -----------------------------------------
+  /// Signs in to the game services (with the cloud enabled).
+  engine::Routine LoginGame(bool withCloud);
+  /// Loads the save file (and, with the cloud, reads and merges the cloud copy).
+  engine::Routine LoadData(bool withCloud);
+  /// Stamps "last_saved_time" and writes the save file (and the cloud copy).
+  engine::Routine SaveData(bool withCloud, bool onStart);
 
   static void ReportLeaderboardBestScore(int) {}
   static void ReportAchievementBestScore(int) {}
@@ -19,4 +90,16 @@ class Initialiser : public engine::Component {
   static void ResetRechargeTimestamp(int) {}
   /// The version check against the store page of the application.
   engine::Routine AppVerify(std::string applicationId);
+
+  /// Back to the state before the first Initialiser (tests).
+  static void ResetStatics();
+
+ private:
+  engine::Routine StartSequence();
+  engine::Routine QuitRoutine();
+  void InitializeSystemInfo();
+  void ShowStartLogo();
+
+  static inline bool quitting_ = false;
+  bool duplicate_ = false;
 };

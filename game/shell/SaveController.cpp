@@ -1,19 +1,164 @@
 #include "game/shell/SaveController.h"
 
-void SaveController::InitClear() {
-  globalSave = std::make_unique<GlobalSave>();
-  isSaveLoaded = true;
-  engine::Log::Info("[Save Controller]: Created clear save!");
+#include "engine/core/Time.h"
+#include "game/framework/Tween.h"
+#include "game/shell/SaveFile.h"
+#include "game/shell/SaveWriter.h"
+
+namespace {
+
+// The writer's job for a record: encode the copy on the writer thread.
+SaveWriter::Encoder EncoderFor(std::shared_ptr<const GlobalSave> record) {
+  return [record = std::move(record)](std::string& bytes, std::string& error) {
+    return Serializer::Encode(*record, SaveController::SAVE_SERIALIZE_TYPE, "", bytes, error);
+  };
 }
 
-void SaveController::InitSave(std::unique_ptr<GlobalSave> save) {
-  globalSave = save ? std::move(save) : std::make_unique<GlobalSave>();
+float EngineTime() { return static_cast<float>(engine::Time::time()); }
+
+std::unique_ptr<GlobalSave> ReadSaveFile() {
+  // Writes already handed over come first, so the read sees the newest record.
+  SaveController::WaitForWrites();
+  return SaveFile::Load<GlobalSave>(SaveController::SaveFilePath(), SaveController::SAVE_SERIALIZE_TYPE,
+                                    "", false);
+}
+
+}  // namespace
+
+std::string SaveController::SaveFilePath() { return Serializer::persistentDataPath() + SAVE_FILE_NAME; }
+
+void SaveController::Initialise(bool useAutoSave, bool clearSave, float overrideTime) {
+  if (isInitialised) {
+    engine::Log::Warning("[Save Controller]: Save controller is already initialized!");
+    return;
+  }
+  isInitialised = true;
+  float time = overrideTime == -1.0f ? EngineTime() : overrideTime;
+  if (clearSave) InitClear(time);
+  else Load(time);
+  if (useAutoSave) autoSaveRoutine = Tween::InvokeRoutine(AutoSaveRoutine());
+}
+
+void SaveController::Load(float time) {
+  if (isSaveLoaded) return;
+  std::unique_ptr<::GlobalSave> loaded = ReadSaveFile();
+  globalSave = loaded ? std::move(loaded) : std::make_unique<::GlobalSave>();
+  globalSave->Init(time);
+  engine::Log::Info("[Save Controller]: Save is loaded!");
   isSaveLoaded = true;
+  OnSaveLoaded.Invoke();
+}
+
+void SaveController::InitClear(float time) {
+  globalSave = std::make_unique<::GlobalSave>();
+  globalSave->Init(time);
   engine::Log::Info("[Save Controller]: Created clear save!");
+  isSaveLoaded = true;
+}
+
+void SaveController::InitSave(float time, std::unique_ptr<::GlobalSave> save) {
+  SetGlobalSave(save ? std::move(save) : std::make_unique<::GlobalSave>());
+  globalSave->Init(time);
+  engine::Log::Info("[Save Controller]: Created clear save!");
+  isSaveLoaded = true;
+}
+
+void SaveController::SetGlobalSave(std::unique_ptr<::GlobalSave> save) {
+  // Callers may still hold save objects of the record being replaced; keep it alive (it
+  // is never written again) so their pointers stay valid.
+  static std::vector<std::unique_ptr<::GlobalSave>> replaced;
+  if (globalSave && globalSave != save) replaced.push_back(std::move(globalSave));
+  globalSave = std::move(save);
+}
+
+void SaveController::UpdateTime(float time) {
+  if (globalSave) globalSave->SetTime(time);
+}
+
+void SaveController::SubmitCurrent(const std::string& path) {
+  globalSave->Flush();
+  SaveWriter::Shared().SubmitWrite(path, EncoderFor(globalSave->StoredCopy()));
+}
+
+void SaveController::Save() {
+  PollWriter();
+  // A write that failed is tried again with the newest record.
+  if (!isSaveRequired && !SaveWriter::Shared().RetryWanted()) return;
+  ForceSave();
+}
+
+void SaveController::ForceSave() {
+  PollWriter();
+  if (!globalSave) {
+    engine::Log::Error("Save controller has not been initialized");
+    return;
+  }
+  SubmitCurrent(SaveFilePath());
+  engine::Log::Info("[Save Controller]: Game is saved!");
+  isSaveRequired = false;
+}
+
+void SaveController::SaveCustom(::GlobalSave* record) {
+  if (!record) return;
+  record->Flush();
+  SaveWriter::Shared().SubmitWrite(SaveFilePath(), EncoderFor(record->StoredCopy()));
+  WaitForWrites();
+}
+
+void SaveController::PresetsSave(const std::string& fullFileName) {
+  PollWriter();
+  if (!globalSave) {
+    engine::Log::Error("Save controller has not been initialized");
+    return;
+  }
+  if (!Serializer::IsSafeFileName(fullFileName)) {
+    engine::Log::Error("[Save Controller]: refused to save outside the data directory: \"" + fullFileName + "\"");
+    return;
+  }
+  tempSaveFileName = fullFileName;
+  SubmitCurrent(Serializer::persistentDataPath() + fullFileName);
+}
+
+std::unique_ptr<::GlobalSave> SaveController::GetGlobalSave() {
+  std::unique_ptr<::GlobalSave> record = ReadSaveFile();
+  if (record) record->Init(EngineTime());
+  return record;
+}
+
+void SaveController::DeleteSaveFile() {
+  PollWriter();
+  SaveWriter::Shared().SubmitDelete(SaveFilePath());
+}
+
+void SaveController::Info() {
+  if (globalSave) globalSave->Info();
+}
+
+void SaveController::WaitForWrites() {
+  SaveWriter::Shared().WaitForWrites();
+  PollWriter();
+}
+
+void SaveController::PollWriter() {
+  for (const std::string& failure : SaveWriter::Shared().TakeFailures())
+    engine::Log::Error("[Save Controller]: " + failure +
+                       "; the previous save file is kept and the next save tries again");
+}
+
+engine::Routine SaveController::AutoSaveRoutine() {
+  for (;;) {
+    co_await engine::WaitForSeconds(SAVE_DELAY);
+    Save();
+  }
 }
 
 void SaveController::Reset() {
+  if (autoSaveRoutine) Tween::StopRoutine(autoSaveRoutine);
+  autoSaveRoutine = {};
+  WaitForWrites();
   globalSave.reset();
   isSaveLoaded = false;
   isSaveRequired = false;
+  isInitialised = false;
+  tempSaveFileName.clear();
 }

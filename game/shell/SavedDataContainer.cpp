@@ -6,6 +6,9 @@ SavedDataContainer::SavedDataContainer(int h, std::unique_ptr<ISaveObject> objec
 SavedDataContainer::SavedDataContainer(int h, std::string text)
     : hash(h), json(std::move(text)), restored(false) {}
 
+SavedDataContainer::SavedDataContainer(int h, std::string text, bool r)
+    : hash(h), json(std::move(text)), restored(r) {}
+
 void SavedDataContainer::Flush() {
   if (saveObject) saveObject->Flush();
   if (restored && saveObject) json = saveObject->ToJson().dump();

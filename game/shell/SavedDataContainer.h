@@ -4,7 +4,9 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "game/shell/JsonLimits.h"
 #include "game/shell/SaveObjects.h"
 
 class SavedDataContainer {
@@ -14,18 +16,26 @@ class SavedDataContainer {
   SavedDataContainer(int hash, std::unique_ptr<ISaveObject> saveObject);
   /// A loaded entry: text only, not yet restored.
   SavedDataContainer(int hash, std::string json);
+  /// An entry as stored (hash, text, restored flag), with no live object.
+  SavedDataContainer(int hash, std::string json, bool restored);
 
   int Hash() const { return hash; }
   const std::string& Json() const { return json; }
   bool Restored() const { return restored; }
   ISaveObject* SaveObject() const { return saveObject.get(); }
+  /// Marks the entry as not yet asked for since the record was put in place, so the next
+  /// request parses the stored text again.
+  void ClearRestored() { restored = false; }
 
   /// Parses the stored text into a new T and makes it the live object.
   template <class T> T* Restore() {
     auto fresh = std::make_unique<T>();
-    nlohmann::json parsed = nlohmann::json::parse(json, nullptr, false);
-    if (!parsed.is_discarded()) fresh->FromJson(parsed);
+    nlohmann::json parsed;
+    if (ParseJsonLimited(json, parsed)) fresh->FromJson(parsed);
     T* raw = fresh.get();
+    // Callers may still hold the object this replaces (a record put in place again):
+    // keep it alive so their pointer stays valid, as a stale but harmless object.
+    if (saveObject) replaced.push_back(std::move(saveObject));
     saveObject = std::move(fresh);
     restored = true;
     return raw;
@@ -36,8 +46,10 @@ class SavedDataContainer {
   void Flush();
 
  private:
+  friend struct GlobalSaveCodec;
   int hash = 0;
   std::string json;
   bool restored = false;
   std::unique_ptr<ISaveObject> saveObject;
+  std::vector<std::unique_ptr<ISaveObject>> replaced;
 };

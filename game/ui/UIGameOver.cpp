@@ -7,6 +7,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UIFactory.h"
 #include "game/run/GameController.h"
+#include "game/shell/LocalSave.h"
 #include "game/ui/UIController.h"
 
 using namespace engine;
@@ -32,7 +33,10 @@ void UIGameOver::PlayHideAnimation() { UIController::OnPageClosed(this); }
 void UIGameOver::Update() {
   // A short pause first, so the tap that was meant for the ball doesn't restart at once.
   if (!isPageDisplayed || float(Time::unscaledTime()) - shownAt_ < 0.6f) return;
-  if (Input::GetPointerDown()) GameController::RestartGame(true);
+  if (Input::GetPointerDown()) {
+    LocalSave::StampAndForceSave();  // the finished run is saved before the next begins
+    GameController::RestartGame(true);
+  }
 }
 
 UIGameOver* UIGameOver::Build() {

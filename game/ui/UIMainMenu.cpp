@@ -25,7 +25,8 @@ void UIMainMenu::PlayShowAnimation() {
 void UIMainMenu::PlayHideAnimation() { UIController::OnPageClosed(this); }
 
 void UIMainMenu::Update() {
-  if (!isPageDisplayed || !Input::GetPointerDown()) return;
+  // A tap that lands on a widget above the menu (the loading screen, a pop-up) is not "tap to play".
+  if (!isPageDisplayed || !Input::GetPointerDown() || Input::pointerUsedByUI()) return;
   GameController::OnStartGame();
 }
 

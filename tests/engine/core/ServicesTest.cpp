@@ -57,8 +57,12 @@ TEST(StoredSettingsTest, ValuesSurviveARestartAndTypesStayApart) {
 }
 
 TEST(StoredSettingsTest, ADamagedFileGivesDefaultsAndALoggedErrorAndIsKeptAside) {
-  const char* damaged[] = {"{\"ints\": {\"a\": 1", "", "[1,2]", "{\"ints\": 5}", "\x01\x02garbage"};
-  for (const char* text : damaged) {
+  const std::string deep = "{\"ints\": {\"a\": " + std::string(100000, '[') + std::string(100000, ']') + "}}";
+  const std::string justTooDeep = "{\"strings\": " + std::string(64, '[') + std::string(64, ']') + "}";
+  const std::string huge = "{\"strings\": {\"a\": \"" + std::string(StoredSettings::kMaxFileBytes, 'x') + "\"}}";
+  const std::string damaged[] = {"{\"ints\": {\"a\": 1", "", "[1,2]", "{\"ints\": 5}", "\x01\x02garbage",
+                                 deep, justTooDeep, "{\"floats\": {\"a\": 1e400}}", huge};
+  for (const std::string& text : damaged) {
     TempDir dir;
     WriteText(dir.path / "settings.json", text);
     LogCapture log;
@@ -72,6 +76,47 @@ TEST(StoredSettingsTest, ADamagedFileGivesDefaultsAndALoggedErrorAndIsKeptAside)
     StoredSettings::Load(dir.str());
     EXPECT_EQ(StoredSettings::GetInt("a"), 2);
   }
+}
+
+TEST(StoredSettingsTest, ValuesOfTheWrongKindOrRangeAreSkippedAndTheRestKept) {
+  TempDir dir;
+  WriteText(dir.path / "settings.json",
+            "{\n\"ints\": {\"i\": -2147483648, \"big\": 2147483648,\n \"neg\": -2147483649, \"f\": 1.5},\n"
+            "\"floats\": {\"fl\": 0.5, \"big\": 1e39, \"s\": \"x\"},\n\"strings\": {\"ok\": \"y\", \"n\": 3}\n}");
+  LogCapture log;
+  StoredSettings::Load(dir.str());
+  EXPECT_EQ(StoredSettings::GetInt("i"), -2147483647 - 1);
+  EXPECT_FLOAT_EQ(StoredSettings::GetFloat("fl"), 0.5f);
+  EXPECT_EQ(StoredSettings::GetString("ok"), "y");
+  for (const char* gone : {"big", "neg", "f", "s", "n"}) EXPECT_FALSE(StoredSettings::HasKey(gone)) << gone;
+  EXPECT_FALSE(fs::exists(dir.path / "settings.json.damaged"));
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "settings.json:2: ints.big: must be a whole number from -2147483648 to 2147483647"));
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "settings.json:4: floats.big: must be a number"));
+}
+
+TEST(StoredSettingsTest, AStaleTemporaryFileIsRemovedAndADirectoryInItsPlaceIsLeftAlone) {
+  {
+    TempDir dir;
+    WriteText(dir.path / "settings.json", "{\"ints\": {\"a\": 3}}");
+    WriteText(dir.path / "settings.json.tmp", "{\"ints\": {\"a\": ");  // a write cut short
+    StoredSettings::Load(dir.str());
+    EXPECT_FALSE(fs::exists(dir.path / "settings.json.tmp"));
+    EXPECT_EQ(StoredSettings::GetInt("a"), 3);
+  }
+  TempDir dir;
+  fs::create_directory(dir.path / "settings.json");
+  WriteText(dir.path / "settings.json" / "keep.txt", "mine");
+  LogCapture log;
+  StoredSettings::Load(dir.str());
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "is not a file"));
+  StoredSettings::SetInt("a", 1);
+  EXPECT_EQ(StoredSettings::GetInt("a"), 1);  // kept for the session
+  StoredSettings::Save();
+  StoredSettings::FlushIfDue(100.0);
+  EXPECT_TRUE(fs::is_directory(dir.path / "settings.json"));
+  EXPECT_TRUE(fs::exists(dir.path / "settings.json" / "keep.txt"));
+  EXPECT_FALSE(fs::exists(dir.path / "settings.json.damaged"));
+  EXPECT_FALSE(fs::exists(dir.path / "settings.json.tmp"));
 }
 
 TEST(StoredSettingsTest, AFailedWriteKeepsTheOldFile) {

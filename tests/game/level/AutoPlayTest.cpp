@@ -2,7 +2,14 @@
 // level, restart after game overs, and a seed replays the same games in every mode.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+
 #include "engine/core/Log.h"
+#include "engine/core/Paths.h"
+#include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "game/run/AutoPlayer.h"
@@ -17,38 +24,77 @@ namespace {
 struct Figures {
   int runs, deaths, score, taps;
   float distance;
+  uint32_t randomState = 0;  // where the shared generator ended: every draw, cosmetic ones too
   bool operator==(const Figures&) const = default;
 };
 
-Figures Play(uint64_t seed, int frames, AutoPlayer::Mode mode) {
+Figures Play(uint64_t seed, int frames, bool cosmeticEffects = true, AutoPlayer::Mode mode = AutoPlayer::Mode::Classic) {
   LogCapture quiet;
+  // Each game starts from a fresh install in a directory of its own, never the player's.
+  static int games = 0;
+  std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                              ("pogo-autoplay-" + std::to_string(::getpid()) + "-" + std::to_string(games++));
+  std::filesystem::remove_all(dir);
+  SaveController::Reset();
+  Paths::SetPersistentDataPath(dir.string());
   RuntimeOptions options;
   options.seed = seed;
+  options.cosmeticEffects = cosmeticEffects;
   Runtime rt(std::move(options));
-  // A fresh save each time: the best distance and bests of earlier games are not carried in.
-  SaveController::InitClear();
   RunStats::Reset();
   game::RegisterScenes();
   SceneManager::LoadScene("Game");
   AutoPlayer* bot = AutoPlayer::Install(seed, mode);
   rt.RunFrames(frames);
-  Figures f{RunStats::runs, RunStats::deaths, RunStats::lastScore, bot->tapsFed, RunStats::distance};
   SaveController::Reset();
+  std::filesystem::remove_all(dir);
+  return {RunStats::runs, RunStats::deaths, RunStats::lastScore, bot->tapsFed, RunStats::distance,
+          Random::GetState().s[0] ^ Random::GetState().s[3]};
+}
+
+// Plays in a child process, as a fresh game binary would: the game keeps process-wide
+// state across scenes (the loaded save, the level settings' progress), so only plays that
+// start from a fresh process compare exactly.
+Figures PlayInFreshProcess(uint64_t seed, int frames, bool cosmeticEffects) {
+  int fds[2];
+  if (pipe(fds) != 0) ADD_FAILURE() << "pipe";
+  const pid_t child = fork();
+  if (child == 0) {
+    close(fds[0]);
+    const Figures f = Play(seed, frames, cosmeticEffects);
+    const bool ok = write(fds[1], &f, sizeof f) == ssize_t(sizeof f);
+    _exit(ok ? 0 : 1);
+  }
+  close(fds[1]);
+  Figures f{};
+  const bool got = read(fds[0], &f, sizeof f) == ssize_t(sizeof f);
+  close(fds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(got && WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child play failed";
   return f;
 }
 
-TEST(AutoPlayTest, EveryModePlaysRealRunsAndASeedReplaysThem) {
+TEST(AutoPlayTest, PlaysRealRunsAndASeedReplaysThem) {
+  Figures a = Play(5, 60 * 120);
+  EXPECT_GE(a.runs, 2);     // it started runs and restarted after game overs
+  EXPECT_GE(a.deaths, 1);
+  EXPECT_GT(a.taps, 20);
+  Figures b = Play(5, 60 * 120);
+  EXPECT_EQ(a, b);
+  Figures c = Play(6, 60 * 120);
+  EXPECT_FALSE(a == c);
+}
+
+// The planning players (--autoplay=expert, --autoplay=casual) replay per seed too.
+TEST(AutoPlayTest, ThePlanningPlayersReplayASeed) {
   struct Case { const char* name; AutoPlayer::Mode mode; };
-  for (Case c : {Case{"classic", AutoPlayer::Mode::Classic}, Case{"expert", AutoPlayer::Mode::Expert},
-                 Case{"casual", AutoPlayer::Mode::Casual}}) {
-    Figures a = Play(5, 60 * 60, c.mode);
-    EXPECT_GE(a.runs, 1) << c.name;  // it started a run
+  for (Case c : {Case{"expert", AutoPlayer::Mode::Expert}, Case{"casual", AutoPlayer::Mode::Casual}}) {
+    Figures a = Play(5, 60 * 60, true, c.mode);
+    EXPECT_GE(a.runs, 1) << c.name;
     EXPECT_GT(a.taps, 20) << c.name;
-    EXPECT_GT(a.distance + float(a.score), 0.0f) << c.name;
-    Figures b = Play(5, 60 * 60, c.mode);
-    EXPECT_EQ(a, b) << c.name << ": the same seed replays the same games";
-    Figures other = Play(6, 60 * 60, c.mode);
-    EXPECT_FALSE(a == other) << c.name;
+    EXPECT_EQ(a, Play(5, 60 * 60, true, c.mode)) << c.name << ": the same seed replays the same games";
+    EXPECT_FALSE(a == Play(6, 60 * 60, true, c.mode)) << c.name;
   }
 }
 
@@ -61,6 +107,18 @@ TEST(AutoPlayTest, ModesByName) {
   EXPECT_TRUE(AutoPlayer::ParseMode("", m));
   EXPECT_EQ(m, AutoPlayer::Mode::Classic);
   EXPECT_FALSE(AutoPlayer::ParseMode("random", m));
+}
+
+// What a headless run leaves out (particle motion, trail points, widget tints) changes no
+// rule, draw or result: the same seed plays the same games with it on or off.
+TEST(AutoPlayTest, LeavingOutCosmeticEffectsChangesNoResult) {
+  for (uint64_t seed : {3u, 8u}) {
+    const Figures drawn = PlayInFreshProcess(seed, 60 * 120, true);
+    const Figures headless = PlayInFreshProcess(seed, 60 * 120, false);
+    EXPECT_EQ(drawn, headless) << "seed " << seed;
+    EXPECT_GE(drawn.runs, 2) << "seed " << seed;
+    EXPECT_GT(drawn.taps, 20) << "seed " << seed;
+  }
 }
 
 }  // namespace

@@ -34,42 +34,41 @@ TEST_F(SaveObjectsTest, FlushAndReloadRestoresValuesLazilyAndKeepsUntouchedTextV
   SaveController::GetSaveObject<SimpleFloatSave>("best_distance")->SetValue(35.5f);
   SaveController::GetSaveObject<SimpleStringSave>("locale_code");  // never set
   SaveController::GetSaveObject<SimpleBoolSave>("notify_toggle")->SetValue(true);
-  GlobalSave* save = SaveController::GetGlobalSave();
+  GlobalSave* save = SaveController::GlobalSave();
   save->Flush();
   ASSERT_EQ(save->saveObjects.size(), 3u);
-  EXPECT_EQ(save->saveObjects[0].json, R"({"value":35.5})");
-  EXPECT_EQ(save->saveObjects[1].json, R"({"value":""})");
+  EXPECT_EQ(save->saveObjects[0]->Json(), R"({"value":35.5})");
+  EXPECT_EQ(save->saveObjects[1]->Json(), R"({"value":""})");
 
   // Reload: a stored entry written by an older version that nobody asks for any more.
-  std::vector<SavedEntry> stored = save->saveObjects;
-  stored.push_back({GlobalSave::NameHash("legacy"), R"({"value": 7, "extra":[1, 2]})", true});
+  std::shared_ptr<const GlobalSave> stored = save->StoredCopy();
   auto reloaded = std::make_unique<GlobalSave>();
-  reloaded->RestoreEntries(stored);
-  SaveController::InitSave(std::move(reloaded));
+  reloaded->saveObjects = {stored->saveObjects.begin(), stored->saveObjects.end()};
+  reloaded->saveObjects.push_back(std::make_shared<SavedDataContainer>(
+      GlobalSave::NameHash("legacy"), R"({"value": 7, "extra":[1, 2]})", true));
+  SaveController::InitSave(0.0f, std::move(reloaded));
 
   EXPECT_FLOAT_EQ(SaveController::GetSaveObject<SimpleFloatSave>("best_distance")->Value(), 35.5f);
   EXPECT_EQ(SaveController::GetSaveObject<SimpleStringSave>("locale_code")->Value(), "");
-  for (int i = 0; i < 3; ++i) SaveController::GetGlobalSave()->Flush();
-  const auto& after = SaveController::GetGlobalSave()->saveObjects;
-  EXPECT_EQ(after[2].json, R"({"value":true})");  // not asked for: text kept
-  EXPECT_FALSE(after[2].Restored);
-  EXPECT_EQ(after[3].json, R"({"value": 7, "extra":[1, 2]})");  // verbatim, spacing and all
+  for (int i = 0; i < 3; ++i) SaveController::GlobalSave()->Flush();
+  const auto& after = SaveController::GlobalSave()->saveObjects;
+  EXPECT_EQ(after[2]->Json(), R"({"value":true})");  // not asked for: text kept
+  EXPECT_FALSE(after[2]->Restored());
+  EXPECT_EQ(after[3]->Json(), R"({"value": 7, "extra":[1, 2]})");  // verbatim, spacing and all
 }
 
 TEST_F(SaveObjectsTest, TextIsReadByFieldNameAndKind) {
-  std::vector<SavedEntry> stored = {
-      {GlobalSave::NameHash("a"), R"({"value": 3})", false},
-      {GlobalSave::NameHash("b"), R"({"value": "three"})", false},
-      {GlobalSave::NameHash("c"), R"({"other": 1})", false},
-      {GlobalSave::NameHash("d"), "not json", false},
-  };
   auto record = std::make_unique<GlobalSave>();
-  record->RestoreEntries(stored);
-  SaveController::InitSave(std::move(record));
+  for (auto [name, text] : {std::pair{"a", R"({"value": 3})"}, std::pair{"b", R"({"value": "three"})"},
+                            std::pair{"c", R"({"other": 1})"}, std::pair{"d", "not json"},
+                            std::pair{"e", R"({"value": [[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[1]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]})"}})
+    record->saveObjects.push_back(std::make_shared<SavedDataContainer>(GlobalSave::NameHash(name), text));
+  SaveController::InitSave(0.0f, std::move(record));
   EXPECT_FLOAT_EQ(SaveController::GetSaveObject<SimpleFloatSave>("a")->Value(), 3.0f);
   EXPECT_EQ(SaveController::GetSaveObject<SimpleIntSave>("b")->Value(), 0);  // wrong kind
   EXPECT_EQ(SaveController::GetSaveObject<SimpleIntSave>("c")->Value(), 0);  // absent field
   EXPECT_EQ(SaveController::GetSaveObject<SimpleStringSave>("d")->Value(), "");
+  EXPECT_EQ(SaveController::GetSaveObject<SimpleIntSave>("e")->Value(), 0);  // nested too deep
 }
 
 TEST_F(SaveObjectsTest, MisuseIsLoggedAndReturnsNoObject) {

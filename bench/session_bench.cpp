@@ -1,0 +1,157 @@
+// Whole-session benchmark: ten minutes of play (36,000 frames at the fixed 1/60 s) by the
+// autoplay bot, from the menu through every game over and scene reload, as
+// `pogovale --headless --autoplay --frames 36000` runs it. Reports heap allocations per
+// frame over the whole session, split into play frames (every frame but the one whose
+// end reloads the scene, and the one after it that starts the new scene's objects) and the
+// reloads themselves, the worst single play frame, and how
+// many times faster than real time the session ran.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <execinfo.h>
+#include <unistd.h>
+
+#include "bench/support/AllocCounter.h"
+#include "engine/core/Assets.h"
+#include "engine/core/Log.h"
+#include "engine/core/Paths.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
+#include "engine/core/StoredSettings.h"
+#include "engine/core/Time.h"
+#include "game/run/AutoPlayer.h"
+#include "game/run/GameController.h"
+#include "game/run/RunStats.h"
+#include "game/scenes/Scenes.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr long kFrames = 36000;  // ten minutes at 60 frames per second
+
+// POGO_ALLOC_TRACE=1: the call stack of every allocation made in a play frame goes to
+// stderr, to find where they come from (addr2line turns the offsets into lines). Stacks
+// are kept during the frame and printed only once the frame turns out to be a play frame.
+constexpr int kTraceDepth = 24;
+constexpr int kTraceSlots = 4096;
+void* gTraces[kTraceSlots][kTraceDepth];
+int gTraceDepths[kTraceSlots];
+size_t gTraceSizes[kTraceSlots];
+int gTraceCount = 0;
+
+void TraceAllocation(std::size_t size) {
+  if (gTraceCount >= kTraceSlots) return;
+  gTraceDepths[gTraceCount] = backtrace(gTraces[gTraceCount], kTraceDepth);
+  gTraceSizes[gTraceCount] = size;
+  ++gTraceCount;
+}
+
+void PrintTraces() {
+  for (int k = 0; k < gTraceCount; ++k) {
+    char line[64];
+    const int len = std::snprintf(line, sizeof line, "--- alloc %zu\n", gTraceSizes[k]);
+    if (len > 0) (void)!write(2, line, size_t(len));
+    backtrace_symbols_fd(gTraces[k], gTraceDepths[k], 2);
+  }
+}
+
+struct SessionFigures {
+  uint64_t frames = 0, playFrames = 0, reloads = 0;
+  uint64_t allocs = 0, playAllocs = 0, reloadAllocs = 0, worstPlayFrame = 0;
+  double wallSeconds = 0;
+  int runs = 0;
+};
+
+// One session in a fresh runtime, set up as the game binary sets up a headless run.
+SessionFigures RunSession(uint64_t seed) {
+  SessionFigures f;
+  Log::SetMinimumLevel(LogLevel::Error);
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("pogo_session_bench_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  Paths::SetPersistentDataPath(dir.string());
+  RunStats::Reset();
+  {
+    RuntimeOptions ro;
+    ro.seed = seed;
+    ro.clock = std::make_unique<SteppedClock>(1.0 / 60.0);
+    Runtime rt(std::move(ro));
+    Time::SetFixedDeltaTime(0.02f);
+    Time::SetMaximumDeltaTime(1.0f / 3.0f);
+    rt.maxFixedStepsPerFrame = 17;
+    StoredSettings::Load(Paths::persistentDataPath());
+    game::RegisterScenes();
+    SceneManager::LoadScene(0);
+    AutoPlayer::Install(seed);
+    const bool trace = std::getenv("POGO_ALLOC_TRACE") != nullptr;
+    if (trace) {  // load the unwinder before the first traced allocation
+      void* warm[2];
+      backtrace(warm, 2);
+    }
+    const auto start = std::chrono::steady_clock::now();
+    bool startingScene = false;
+    for (long i = 0; i < kFrames; ++i) {
+      const GameController* before = GameController::instance;
+      const uint64_t a0 = bench::AllocationCount();
+      gTraceCount = 0;
+      if (trace) bench::SetAllocationHook(TraceAllocation);
+      rt.Frame();
+      bench::SetAllocationHook(nullptr);
+      const uint64_t n = bench::AllocationCount() - a0;
+      f.allocs += n;
+      ++f.frames;
+      // A changed run controller means this frame ended with a scene load; the frame
+      // after it starts the new scene's objects (their Start calls build the level's
+      // first stretch, the skin and the pages). Both count as the reload, as do the
+      // first two frames, which build the start-up scene.
+      const bool loaded = i == 0 || GameController::instance != before;
+      if (loaded || startingScene) {
+        startingScene = loaded;
+        if (loaded) ++f.reloads;
+        f.reloadAllocs += n;
+      } else {
+        ++f.playFrames;
+        f.playAllocs += n;
+        f.worstPlayFrame = std::max(f.worstPlayFrame, n);
+        if (trace) PrintTraces();
+      }
+    }
+    f.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    f.runs = RunStats::runs;
+  }
+  std::filesystem::remove_all(dir);
+  return f;
+}
+
+void BM_BotSession(benchmark::State& state) {
+  SessionFigures f;
+  for (auto _ : state) f = RunSession(uint64_t(state.range(0)));
+  state.counters["allocs_per_frame"] = double(f.allocs) / double(f.frames);
+  state.counters["play_allocs_per_frame"] = double(f.playAllocs) / double(f.playFrames);
+  state.counters["worst_play_frame"] = double(f.worstPlayFrame);
+  state.counters["allocs_per_reload"] = f.reloads ? double(f.reloadAllocs) / double(f.reloads) : 0;
+  state.counters["reloads"] = double(f.reloads);
+  state.counters["runs"] = f.runs;
+  state.counters["x_real_time"] = double(kFrames) / 60.0 / f.wallSeconds;
+  state.counters["peak_rss_kib"] = double(bench::PeakRssKiB());
+  std::printf("bot session seed %lld: %.4f allocations per play frame (target 0), worst play frame %llu, "
+              "%.4f per frame with %llu reloads (%.0f each), %.0fx real time (target >= 3000)\n",
+              static_cast<long long>(state.range(0)), double(f.playAllocs) / double(f.playFrames),
+              static_cast<unsigned long long>(f.worstPlayFrame), double(f.allocs) / double(f.frames),
+              static_cast<unsigned long long>(f.reloads),
+              f.reloads ? double(f.reloadAllocs) / double(f.reloads) : 0.0,
+              double(kFrames) / 60.0 / f.wallSeconds);
+}
+
+}  // namespace
+
+BENCHMARK(BM_BotSession)->ArgName("seed")->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();

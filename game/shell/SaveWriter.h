@@ -1,0 +1,67 @@
+// SaveWriter: the thread that writes save files, so the main thread never waits for the
+// disk. One write at a time; a job handed over while an earlier one for the same file is
+// still waiting replaces it (the later record wins); jobs for one file run in the order
+// handed over. Failures are kept for the main thread to log (the log is main-thread
+// only), and the file is marked for a retry.
+//
+// Thread rules: Submit, WaitForWrites, TakeFailures and RetryWanted are called from one
+// (the main) thread; the job functions run on the writer thread and must touch nothing
+// the main thread changes (they get their own copy of the record).
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+class SaveWriter {
+ public:
+  /// Produces the file's bytes; false and a reason when it can't.
+  using Encoder = std::function<bool(std::string& bytes, std::string& error)>;
+
+  SaveWriter() = default;
+  /// Finishes the jobs handed over, then stops the thread.
+  ~SaveWriter();
+  SaveWriter(const SaveWriter&) = delete;
+  SaveWriter& operator=(const SaveWriter&) = delete;
+
+  /// The writer every save of the game goes through.
+  static SaveWriter& Shared();
+
+  /// Hands over a write of path (encode runs on the writer thread). Returns at once.
+  void SubmitWrite(const std::string& path, Encoder encode);
+  /// Hands over the removal of path and its backup, after the writes already handed over.
+  void SubmitDelete(const std::string& path);
+  /// Blocks until every job handed over has run.
+  void WaitForWrites();
+  /// Failure messages since the last call (oldest first).
+  std::vector<std::string> TakeFailures();
+  /// True when the last finished write of some file failed and no later write of it has
+  /// succeeded or is waiting.
+  bool RetryWanted();
+  /// Jobs finished since start (successful or not).
+  uint64_t CompletedJobs();
+
+ private:
+  struct Job {
+    std::string path;
+    Encoder encode;  // empty: delete
+  };
+  void Run();
+  void Start();
+
+  std::mutex mutex_;
+  std::condition_variable wake_;  // a job is waiting or stop was asked
+  std::condition_variable idle_;  // nothing waits and nothing runs
+  std::deque<Job> pending_;
+  bool busy_ = false;
+  bool stop_ = false;
+  uint64_t completed_ = 0;
+  std::vector<std::string> failures_;
+  std::vector<std::string> failedPaths_;
+  std::thread thread_;
+};

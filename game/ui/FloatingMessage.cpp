@@ -1,0 +1,107 @@
+// FloatingMessage: showing, fitting, fading and dismissing the message panel.
+#include "game/ui/FloatingMessage.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UIFactory.h"
+#include "game/framework/Tween.h"
+#include "game/framework/TweenExtensions.h"
+
+using namespace engine;
+
+namespace {
+// Above the pages and pop-ups, below the loading screen.
+constexpr int kMessageSortingOrder = 900;
+}  // namespace
+
+void FloatingMessage::RegisterTemplate() {
+  Templates::Register("FloatingMessageCanvas", [](Transform* parent) -> GameObject* {
+    Canvas* canvas = UIFactory::CreateCanvas("FloatingMessageCanvas", kMessageSortingOrder);
+    GameObject* go = canvas->gameObject();
+    if (parent) go->transform()->SetParent(parent, false);
+    auto* fm = go->AddComponent<FloatingMessage>();
+    GameObject* window = UIFactory::CreateObject("Window", canvas->transform());
+    fm->windowRectTransform = static_cast<RectTransform*>(window->transform());
+    fm->windowRectTransform->SetAnchors({0.5f, 0.22f}, {0.5f, 0.22f});
+    fm->windowRectTransform->SetSizeDelta({600, 80});
+    fm->windowCanvasGroup = window->AddComponent<CanvasGroup>();
+    fm->panelImage = UIFactory::CreateImage(window->transform(), "Panel", Color(0.06f, 0.07f, 0.1f, 0.88f),
+                                            Sprite::RoundedRect(22), true);
+    fm->panelImage->gameObject()->AddComponent<Button>();
+    fm->floatingText = UIFactory::CreateText(window->transform(), "Text", "", 32, Color::white());
+    static_cast<RectTransform*>(fm->floatingText->transform())->Stretch();
+    window->SetActive(false);
+    return go;
+  });
+}
+
+void FloatingMessage::Init() {
+  floatingMessage = this;
+  if (panelImage)
+    if (auto* button = panelImage->gameObject()->GetComponent<Button>())
+      button->onClick.AddListener([this] { OnPanelClick(); });
+}
+
+void FloatingMessage::OnDestroy() {
+  KillActive(animationTweenCase);
+  if (floatingMessage == this) floatingMessage = nullptr;
+}
+
+void FloatingMessage::ShowMessage(const std::string& message, float timeMultiplier) {
+  if (!floatingMessage) {
+    Log::Error(
+        "[Floating Message]: ShowMessage() method has called, but module isn't initialized! Add "
+        "Floating Message module to Project Init Settings.");
+    return;
+  }
+  floatingMessage->Show(message, timeMultiplier);
+}
+
+void FloatingMessage::Show(const std::string& message, float m) {
+  KillActive(animationTweenCase);
+  if (floatingText) floatingText->SetText(message);
+  // The text's size is known once it has been laid out at the canvas's scale.
+  Tween::NextFrame([h = Handle<FloatingMessage>(this)] {
+    if (auto* self = h.Get()) self->FitPanel();
+  }, 1, true);
+  if (windowRectTransform) {
+    windowRectTransform->gameObject()->SetActive(true);
+    windowRectTransform->SetLocalScale({1, 1, 1});
+  }
+  if (windowCanvasGroup) windowCanvasGroup->alpha = 1;
+  Log::Info("[Floating Message]: " + message);
+  animationTweenCase = Tween::DelayedCall(kShowTime * m, [h = Handle<FloatingMessage>(this), m] {
+    if (auto* self = h.Get()) self->FadeOut(kFadeTime * m);
+  }, true);
+}
+
+void FloatingMessage::FitPanel() {
+  if (!floatingText || !windowRectTransform) return;
+  const Vector2 text = floatingText->preferredSize();
+  windowRectTransform->SetSizeDelta({text.x + panelPadding.x * 2, text.y + panelPadding.y * 2});
+}
+
+void FloatingMessage::FadeOut(float duration) {
+  KillActive(animationTweenCase);
+  if (!windowCanvasGroup) {
+    Hide();
+    return;
+  }
+  animationTweenCase = DOFade(windowCanvasGroup, 0, duration, 0, true);
+  if (animationTweenCase)
+    animationTweenCase->SetEasing(Ease::Type::CircOut)->OnComplete([h = Handle<FloatingMessage>(this)] {
+      if (auto* self = h.Get()) self->Hide();
+    });
+}
+
+void FloatingMessage::OnPanelClick() { FadeOut(kTapFadeTime); }
+
+void FloatingMessage::Hide() {
+  if (windowRectTransform) windowRectTransform->gameObject()->SetActive(false);
+}
+
+bool FloatingMessage::IsShown() const {
+  return windowRectTransform && windowRectTransform->gameObject()->activeSelf();
+}

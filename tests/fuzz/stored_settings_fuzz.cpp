@@ -1,0 +1,43 @@
+// Fuzz target: the stored-settings file. The bytes become settings.json in a scratch
+// data directory; loading must never crash, hang or grow without bound, and whatever
+// was loaded must save and load back to the same values.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/core/StoredSettings.h"
+
+namespace {
+const std::string& Dir() {
+  static const std::string dir = [] {
+    // tmpfs where there is one: the loader flushes every write to disk.
+    char tmpl[] = "/dev/shm/pogo_fuzz_settings_XXXXXX";
+    char fallback[] = "/tmp/pogo_fuzz_settings_XXXXXX";
+    const char* made = mkdtemp(tmpl);
+    if (!made) made = mkdtemp(fallback);
+    if (!made) std::abort();
+    engine::Log::SetMinimumLevel(engine::LogLevel::Error);
+    return std::string(made);
+  }();
+  return dir;
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using engine::StoredSettings;
+  const std::string& dir = Dir();
+  engine::WriteFileAtomically(dir + "/" + StoredSettings::kFileName,
+                              std::string(reinterpret_cast<const char*>(data), size));
+  StoredSettings::Load(dir);
+  // A value read as stored must come back unchanged after a save and a new start.
+  const int i = StoredSettings::GetInt("settings_Vibration", -7);
+  const std::string s = StoredSettings::GetString("GDPR_STATE", "none");
+  StoredSettings::SetInt("fuzz_marker", 1);
+  if (!StoredSettings::Save()) return 0;
+  StoredSettings::Load(dir);
+  if (StoredSettings::GetInt("settings_Vibration", -7) != i || StoredSettings::GetString("GDPR_STATE", "none") != s ||
+      StoredSettings::GetInt("fuzz_marker") != 1)
+    std::abort();
+  return 0;
+}

@@ -1,0 +1,150 @@
+// The application's boot as a player sees it, headless on the simulated clock: the
+// publisher's logo first, the loading screen with the developer's mark after the logo's
+// two seconds, the menu once the game scene is ready and the loading screen has faded;
+// the bot gets past all of it into runs; and quitting writes the progress to disk.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/core/Clock.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Input.h"
+#include "engine/core/Paths.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/ui/Image.h"
+#include "game/framework/AudioController.h"
+#include "game/framework/SimpleOutline.h"
+#include "game/framework/Tween.h"
+#include "game/run/AutoPlayer.h"
+#include "game/run/GameController.h"
+#include "game/run/RunStats.h"
+#include "game/scenes/Scenes.h"
+#include "game/shell/Initialiser.h"
+#include "game/shell/PrefsSettings.h"
+#include "game/shell/SaveController.h"
+#include "game/shell/SaveObjects.h"
+#include "game/ui/FloatingMessage.h"
+#include "game/ui/GameLoading.h"
+#include "game/ui/LoadingGraphics.h"
+#include "game/ui/UIController.h"
+#include "game/ui/UIMainMenu.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+RuntimeOptions Stepped() {
+  RuntimeOptions o;
+  o.clock = std::make_unique<SteppedClock>(kFrame);
+  o.seed = 7;
+  return o;
+}
+
+class Boot : public ::testing::Test {
+ protected:
+  Boot() {
+    dataDir = std::filesystem::temp_directory_path() / ("pogo_boot_" + std::to_string(getpid()));
+    std::filesystem::remove_all(dataDir);
+    Paths::SetPersistentDataPath(dataDir.string());
+    rt = std::make_unique<Runtime>(Stepped());
+    GameLoading::Reset();
+    Initialiser::ResetStatics();
+    SceneManager::ClearRegistry();
+    game::RegisterScenes();
+    SceneManager::LoadScene(0);
+  }
+  ~Boot() override {
+    rt.reset();
+    GameLoading::Reset();
+    SceneManager::ClearRegistry();
+    Initialiser::ResetStatics();
+    SaveController::Reset();
+    std::filesystem::remove_all(dataDir);
+  }
+  void RunSeconds(double s) { rt->RunFrames(int(s / kFrame + 0.5)); }
+  static bool Active(const Image* logo) { return logo && logo->gameObject()->activeInHierarchy(); }
+
+  std::filesystem::path dataDir;
+  std::unique_ptr<Runtime> rt;
+};
+
+TEST_F(Boot, LogoThenLoadingScreenThenTheMenu) {
+  EXPECT_EQ(SceneManager::NameOf(0), "Init");
+  EXPECT_EQ(SceneManager::NameOf(1), "Game");
+  rt->RunFrames(2);  // the start-up scene is built at the end of the first frame
+  ASSERT_NE(Initialiser::instance, nullptr);
+  ASSERT_NE(LoadingGraphics::instance, nullptr);
+  LoadingGraphics* screen = LoadingGraphics::instance;
+  EXPECT_TRUE(Active(screen->LogoTarnwick()));
+  EXPECT_FALSE(Active(screen->LogoDunmor()));
+  // The modules made their services on the start-up object.
+  EXPECT_EQ(Tween::instance->gameObject(), Initialiser::InitialiserObject);
+  EXPECT_NE(FloatingMessage::floatingMessage, nullptr);
+  EXPECT_TRUE(SimpleOutline::HasMaterials());
+  EXPECT_NE(PrefsSettings::prefsSettings, nullptr);
+  EXPECT_TRUE(AudioController::IsInitialised());
+  EXPECT_FALSE(SaveController::IsSaveLoaded());  // loaded after the logo
+
+  RunSeconds(1.9);
+  EXPECT_TRUE(Active(screen->LogoTarnwick()));
+  RunSeconds(0.2);
+  EXPECT_TRUE(SaveController::IsSaveLoaded());
+  SaveController::WaitForWrites();
+  EXPECT_TRUE(std::filesystem::exists(dataDir / "save_data"));  // written back at start-up
+  EXPECT_NE(GameLoading::stage(), GameLoading::Stage::Idle);
+  EXPECT_FALSE(Active(screen->LogoTarnwick()));
+  EXPECT_TRUE(Active(screen->LogoDunmor()));
+
+  // The game scene is built behind the loading screen, which stays its two seconds.
+  RunSeconds(0.5);
+  EXPECT_EQ(SceneManager::GetActiveScene()->name(), "Game");
+  EXPECT_NE(LoadingGraphics::instance, nullptr);
+  // A tap on the loading screen does not start a run on the menu hidden beneath it.
+  ASSERT_NE(GameController::instance, nullptr);
+  Input::FeedTap({640, 360});
+  rt->RunFrames(3);
+  EXPECT_FALSE(GameController::instance->isGameActive);
+  RunSeconds(1.5);
+  EXPECT_EQ(GameLoading::stage(), GameLoading::Stage::Finished);
+  RunSeconds(0.7);  // the fade
+  EXPECT_EQ(LoadingGraphics::instance, nullptr);
+  ASSERT_NE(GameController::instance, nullptr);
+  auto* menu = UIController::GetPage<UIMainMenu>();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_TRUE(menu->IsPageDisplayed());
+  Input::FeedTap({640, 360});  // now the tap plays
+  rt->RunFrames(3);
+  EXPECT_TRUE(GameController::instance->isGameActive);
+  EXPECT_EQ(Initialiser::instance->gameObject(), Initialiser::InitialiserObject);  // it stayed
+}
+
+TEST_F(Boot, TheBotPlaysPastTheStartAndQuittingSavesTheProgress) {
+  const int runsBefore = RunStats::runs;
+  AutoPlayer::Install(7);
+  RunSeconds(90);  // long enough for a game over and a restart
+  EXPECT_GT(RunStats::runs - runsBefore, 1);
+
+  auto* best = SaveController::GetSaveObject<SimpleIntSave>(SaveController::high_score);
+  ASSERT_NE(best, nullptr);
+  best->SetValue(123456);
+  Initialiser::QuitGame();
+  for (int i = 0; i < 120 && !rt->quitRequested(); ++i) rt->Frame();
+  ASSERT_TRUE(rt->quitRequested());
+  EXPECT_TRUE(Initialiser::IsQuitting());
+
+  // What a restart would read from the file.
+  std::unique_ptr<GlobalSave> stored = SaveController::GetGlobalSave();
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ(stored->GetSaveObject<SimpleIntSave>(SaveController::high_score)->Value(), 123456);
+  EXPECT_FALSE(stored->GetSaveObject<SimpleStringSave>(SaveController::last_saved)->Value().empty());
+}
+
+}  // namespace

@@ -1,0 +1,270 @@
+// Start-up: the module list read from its asset (order, names, the missing and unknown
+// module errors, a wrong field), the custom-template module, the Initialiser's guards
+// (Initialise twice, a second start-up object, the debug panel's hold), the API level in
+// a system description and the frame-rate choice.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Assets.h"
+#include "engine/core/Clock.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Paths.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
+#include "game/framework/Tween.h"
+#include "game/framework/TweenInitModule.h"
+#include "game/shell/InitModules.h"
+#include "game/shell/Initialiser.h"
+#include "game/shell/ProjectInitSettings.h"
+#include "game/shell/SaveController.h"
+#include "game/shell/ScreenSettings.h"
+#include "game/ui/GameLoading.h"
+
+using namespace engine;
+using nlohmann::json;
+
+namespace {
+
+RuntimeOptions Stepped() {
+  RuntimeOptions o;
+  o.clock = std::make_unique<SteppedClock>(1.0 / 60.0);
+  return o;
+}
+
+// A module that notes when it is created and started.
+struct NotingModule : InitModule {
+  std::vector<std::string>* journal;
+  NotingModule(std::vector<std::string>* j, std::string name) : journal(j) { moduleName = std::move(name); }
+  void CreateComponent(Initialiser*) override { journal->push_back("create " + moduleName); }
+  void StartInit(Initialiser*) override { journal->push_back("start " + moduleName); }
+};
+
+std::vector<std::string> Names(const ProjectInitSettings& s) {
+  std::vector<std::string> names;
+  for (const auto& m : s.InitModules()) names.push_back(m ? m->moduleName : "(missing)");
+  return names;
+}
+
+TEST(StartUpSettings, TheShippedAssetListsTheModulesInOrder) {
+  ProjectInitSettings settings;
+  std::string error;
+  ASSERT_TRUE(ProjectInitSettings::FromJson(Assets::RequireJson("init_settings"), settings, error)) << error;
+  EXPECT_EQ(Names(settings), (std::vector<std::string>{"Prefs Settings", "Tween", "Audio Controller",
+                                                       "Ads Manager", "Simple Outline", "Floating Message",
+                                                       "Custom Prefab Initialization"}));
+  for (const auto& entry : InitModuleRegistry::All()) EXPECT_FALSE(entry.attribute.path.empty());
+  EXPECT_EQ(InitModuleRegistry::Find("TweenInitModule")->attribute.path, "Core/Tween");
+}
+
+TEST(StartUpSettings, MissingAndUnknownModulesAreReportedAndTheRestKeepTheirOrder) {
+  const json asset = json::parse(R"({"initModules": [
+      {"module": "TweenInitModule", "tweensUpdateCount": 120},
+      null,
+      {"module": "FancyInitModule"},
+      {"module": "PrefabInitModule", "prefabs": []}]})");
+  LogCapture log;
+  ProjectInitSettings settings;
+  std::string error;
+  ASSERT_TRUE(ProjectInitSettings::FromJson(asset, settings, error)) << error;
+  EXPECT_TRUE(log.Contains(LogLevel::Error,
+                           "[Initialiser]: Unknown init module \"FancyInitModule\" in the start-up settings; it is left out."));
+  EXPECT_EQ(Names(settings), (std::vector<std::string>{"Tween", "(missing)", "Custom Prefab Initialization"}));
+  EXPECT_EQ(static_cast<TweenInitModule*>(settings.initModules[0].get())->tweensUpdateCount, 120);
+
+  // Creating runs past the missing module, with its error.
+  Runtime rt(Stepped());
+  std::vector<std::string> journal;
+  settings.initModules[0] = std::make_unique<NotingModule>(&journal, "first");
+  settings.initModules[2] = std::make_unique<NotingModule>(&journal, "last");
+  log.Clear();
+  settings.Init(nullptr);
+  settings.StartInit(nullptr);
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "[Initialiser]: Init module can't be null!"));
+  EXPECT_EQ(journal, (std::vector<std::string>{"create first", "create last", "start first", "start last"}));
+}
+
+TEST(StartUpSettings, MalformedEntriesAreRefusedWithTheirPlace) {
+  struct Case {
+    const char* asset;
+    const char* error;
+  } cases[] = {
+      {R"({})", "initModules: expected a list of modules"},
+      {R"({"initModules": [{"name": "Tween"}]})", "initModules[0]: expected an object"},
+      {R"({"initModules": [null, {"module": "TweenInitModule", "tweensUpdateCount": -3}]})",
+       "initModules[1]: TweenInitModule: \"tweensUpdateCount\" must be a whole number"},
+      {R"({"initModules": [{"module": "SimpleOutlineInitModule", "fillMaterial": {"color": [2, 0, 0]}}]})",
+       "initModules[0]: SimpleOutlineInitModule: \"fillMaterial\".color components must be numbers from 0 to 1"},
+      {R"({"initModules": [{"module": "PrefabInitModule", "prefabs": [3]}]})",
+       "initModules[0]: PrefabInitModule: \"prefabs\" entries must be template names or null"},
+  };
+  for (const Case& c : cases) {
+    ProjectInitSettings settings;
+    std::string error;
+    EXPECT_FALSE(ProjectInitSettings::FromJson(json::parse(c.asset), settings, error)) << c.asset;
+    EXPECT_NE(error.find(c.error), std::string::npos) << c.asset << " gave: " << error;
+  }
+}
+
+TEST(StartUpSettings, AnOrderThatBreaksADependencyIsWarnedAbout) {
+  LogCapture log;
+  ProjectInitSettings settings;
+  std::string error;
+  ASSERT_TRUE(ProjectInitSettings::FromJson(
+      json::parse(R"({"initModules": [{"module": "AudioControllerInitModule"}, {"module": "PrefsInitModule"}]})"),
+      settings, error));
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "\"Audio Controller\" is created before \"Prefs Settings\""));
+}
+
+TEST(StartUpModules, CustomTemplatesAreMadeInOrderAndAMissingOneIsSkipped) {
+  Runtime rt(Stepped());
+  Templates::Register("Test.Custom.A", [](Transform* parent) { return GameObject::Create("A", parent); });
+  Templates::Register("Test.Custom.B", [](Transform* parent) { return GameObject::Create("B", parent); });
+  PrefabInitModule module;
+  module.prefabs = {"Test.Custom.A", "", "Test.Custom.B"};
+  GameObject* go = GameObject::Create("Initialiser");
+  auto* initialiser = go->AddComponent<Initialiser>();
+  LogCapture log;
+  module.CreateComponent(initialiser);
+  EXPECT_EQ(log.Count(LogLevel::Error), 1);
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "[Initialiser]: Custom prefab can't be null!"));
+  ASSERT_EQ(go->transform()->childCount(), 2);
+  EXPECT_EQ(go->transform()->GetChild(0)->gameObject()->name, "A");
+  EXPECT_EQ(go->transform()->GetChild(1)->gameObject()->name, "B");
+  GameObject::Destroy(go);
+  rt.Frame();
+  Initialiser::ResetStatics();
+}
+
+// --- the Initialiser -----------------------------------------------------------------------
+
+// A start-up scene with an Initialiser whose only module notes what it does, and a next
+// scene whose builds are counted.
+class InitialiserFlow : public ::testing::Test {
+ protected:
+  InitialiserFlow() : rt(Stepped()) {
+    dataDir = std::filesystem::temp_directory_path() / ("pogo_startup_" + std::to_string(getpid()));
+    std::filesystem::remove_all(dataDir);
+    Paths::SetPersistentDataPath(dataDir.string());
+    GameLoading::Reset();
+    Initialiser::ResetStatics();
+    SceneManager::ClearRegistry();
+    SceneManager::Register("Start", [this] {
+      auto settings = std::make_shared<ProjectInitSettings>();
+      settings->initModules.push_back(std::make_unique<TweenInitModule>());
+      settings->initModules.push_back(std::make_unique<NotingModule>(&journal, "noting"));
+      GameObject* go = GameObject::Create("Initialiser");
+      auto* init = go->AddComponent<Initialiser>();
+      init->initSettings = settings;
+      init->operatingSystem = operatingSystem;
+      if (withDebugPanel) init->DebugObject = GameObject::Create("DebugPanel");
+    });
+    SceneManager::Register("Next", [this] { ++nextBuilds; });
+  }
+  ~InitialiserFlow() override {
+    GameLoading::Reset();
+    SceneManager::ClearRegistry();
+    Initialiser::ResetStatics();
+    SaveController::Reset();
+    std::filesystem::remove_all(dataDir);
+  }
+  void Boot() {
+    SceneManager::LoadScene("Start");
+    rt.Frame();
+  }
+
+  std::filesystem::path dataDir;
+  Runtime rt;
+  std::vector<std::string> journal;
+  std::string operatingSystem = "Android OS 10 / API-29 (QP1A.190711.020)";
+  bool withDebugPanel = false;
+  int nextBuilds = 0;
+};
+
+TEST_F(InitialiserFlow, CreationRunsTheModulesOnceAndReadsTheSystem) {
+  LogCapture log;
+  Boot();
+  ASSERT_NE(Initialiser::instance, nullptr);
+  EXPECT_TRUE(Initialiser::IsInititalized);
+  EXPECT_EQ(Initialiser::InitialiserObject, Initialiser::instance->gameObject());
+  EXPECT_EQ(Initialiser::instance->apiLevel, 29);
+  EXPECT_TRUE(log.Contains(LogLevel::Info,
+                           "InitializeSystemInfo - Android info: Android OS 10 / API-29 (QP1A.190711.020), ApiLevel: 29"));
+  EXPECT_EQ(journal, (std::vector<std::string>{"create noting"}));
+  EXPECT_NE(Tween::instance, nullptr);
+
+  // A second start-up object is refused; the services are not made again.
+  log.Clear();
+  Initialiser* first = Initialiser::instance;
+  SceneManager::LoadScene("Start");
+  rt.RunFrames(2);
+  EXPECT_EQ(Initialiser::instance, first);
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "[Initialiser]: Initialiser is already created"));
+  EXPECT_EQ(journal, (std::vector<std::string>{"create noting"}));
+}
+
+TEST_F(InitialiserFlow, InitialiseTwiceLoadsTheGameSceneOnce) {
+  Boot();
+  Initialiser* init = Initialiser::instance;
+  init->Initialise(true);
+  init->Initialise(true);
+  init->Initialise(false);
+  EXPECT_TRUE(Initialiser::IsStartInitialized);
+  rt.RunFrames(30);
+  EXPECT_EQ(nextBuilds, 1);
+  EXPECT_EQ(journal, (std::vector<std::string>{"create noting", "start noting"}));
+}
+
+TEST_F(InitialiserFlow, AnActiveDebugPanelHoldsTheStartUntilItsButton) {
+  withDebugPanel = true;
+  Boot();
+  rt.RunFrames(60 * 4);  // the logo's two seconds and more
+  EXPECT_FALSE(Initialiser::IsStartInitialized);
+  EXPECT_EQ(nextBuilds, 0);
+  Initialiser::instance->OnClick_Start();
+  rt.RunFrames(10);
+  EXPECT_TRUE(Initialiser::IsStartInitialized);
+  EXPECT_EQ(nextBuilds, 1);
+}
+
+TEST(StartUpSystem, TheApiLevelIsTheTwoDigitsAfterTheFirstDash) {
+  struct Case {
+    const char* text;
+    int level;
+  } cases[] = {
+      {"Android OS 8.0.0 / API-26 (OPR6.170623.013)", 26},
+      {"Android OS 13 / API-33 (TQ3A.230805.001)", 33},
+      {"Desktop API-26", 26},
+      {"Linux 6.1.0-18-amd64", 18},  // the first dash wins, whatever follows
+      {"Windows 10", 26},
+      {"", 26},
+      {"API-", 26},
+      {"API-3", 26},
+      {"API-3x", 26},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Initialiser::ParseApiLevel(c.text), c.level) << c.text;
+}
+
+TEST(StartUpSystem, TheFrameRateFollowsTheDisplayOnlyWhenAskedAndKnown) {
+  ScreenSettings s;
+  EXPECT_EQ(s.TargetFrameRate(144, 1), 60);  // not automatic: the default
+  s.setFrameRateAutomatically = true;
+  EXPECT_EQ(s.TargetFrameRate(144, 1), 144);
+  EXPECT_EQ(s.TargetFrameRate(60000, 1001), 59);  // integer division
+  EXPECT_EQ(s.TargetFrameRate(0, 1), 60);
+  EXPECT_EQ(s.TargetFrameRate(144, 0), 60);
+  s.defaultFrameRate = ScreenSettings::AllowedFrameRates::Rate90;
+  EXPECT_EQ(s.TargetFrameRate(0, 0), 90);
+
+  std::string error;
+  EXPECT_FALSE(s.LoadFields(json::parse(R"({"defaultFrameRate": 75})"), error));
+  EXPECT_NE(error.find("30, 60, 90 or 120"), std::string::npos);
+}
+
+}  // namespace
