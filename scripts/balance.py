@@ -144,12 +144,14 @@ def main():
     if "casual" in curves:
         steps = [(n, r, c) for n, r, c in curves["casual"] if c >= args.min_columns]
         print("\ncasual curve (deaths per column, level to level):")
-        worst = 0.0
+        worst, rises = 0.0, True
         for (n0, r0, _), (n1, r1, _) in zip(steps, steps[1:]):
             ratio = r1 / r0 if r0 > 0 else float("inf")
-            worst = max(worst, ratio if ratio >= 1 else 1 / ratio if ratio > 0 else float("inf"))
+            worst = max(worst, ratio)
+            rises = rises and ratio >= 1
             print(f"  level {n0} -> {n1}: {100 * r0:.2f}% -> {100 * r1:.2f}%  x{ratio:.2f}")
-        print(f"  largest step between neighbours: x{worst:.2f}")
+        print(f"  largest step between neighbours: x{worst:.2f}; rises at every step: {'yes' if rises else 'no'} "
+              f"(levels with at least {args.min_columns:g} columns played)")
     return 0
 
 
