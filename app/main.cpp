@@ -64,7 +64,9 @@ bool ParseWindowSize(const std::string& text, int& width, int& height) {
   return true;
 }
 
-void PrintStats(long frames, double wallSeconds) {
+// firstFrameMs: process start to the first drawn frame shown; negative (null) when none was.
+void PrintStats(long frames, double wallSeconds, double firstFrameMs) {
+  const std::string firstFrame = firstFrameMs < 0 ? "null" : fmt::format("{:.1f}", firstFrameMs);
   // The bests come from the save objects, so they carry over from earlier runs.
   int bestScore = 0, bestComboEver = 0;
   float bestDistance = 0.0f;
@@ -78,10 +80,10 @@ void PrintStats(long frames, double wallSeconds) {
   std::printf("%s\n",
               fmt::format(R"({{"frames":{},"sim_seconds":{:.3f},"wall_seconds":{:.3f},)"
                           R"("score":{},"distance":{:.2f},"best_combo":{},"runs":{},"deaths":{},)"
-                          R"("best_score":{},"best_combo_ever":{},"best_distance":{:.2f}}})",
+                          R"("best_score":{},"best_combo_ever":{},"best_distance":{:.2f},"first_frame_ms":{}}})",
                           frames, engine::Time::unscaledTime(), wallSeconds, RunStats::lastScore,
                           RunStats::distance, RunStats::bestCombo, RunStats::runs, RunStats::deaths,
-                          bestScore, bestComboEver, bestDistance)
+                          bestScore, bestComboEver, bestDistance, firstFrame)
                   .c_str());
   std::fflush(stdout);
 }
@@ -139,6 +141,7 @@ int Run(const Options& opt) {
     AutoPlayer::Install(seed, mode);
   }
   if (!opt.balanceLog.empty() && !BalanceRecorder::Install(opt.balanceLog, seed, opt.autoplay)) return 1;
+  runtime.LoadPendingScenesNow();  // the first frame shows the first scene, not black
 
   auto wallStart = Clock::now();
   long frames = 0;
@@ -147,12 +150,10 @@ int Run(const Options& opt) {
     if (!opt.headless) {
       if (!window.PumpEvents()) break;
     }
-    // The frame that builds the first scene shows nothing yet: keep it off the screen.
-    const bool hasScene = engine::SceneManager::GetActiveScene()->buildIndex() >= 0;
     runtime.Frame();
     ++frames;
     if (opt.untilX > 0 && RunStats::distance >= opt.untilX) break;
-    if (!opt.headless && hasScene) window.Present();  // paces itself when vsync has no effect
+    if (!opt.headless) window.Present();  // paces itself when vsync has no effect
   }
   double wall = std::chrono::duration<double>(Clock::now() - wallStart).count();
   BalanceRecorder::Finish();
@@ -160,7 +161,7 @@ int Run(const Options& opt) {
     engine::Log::Error("Could not write the screenshot " + opt.screenshot);
     return 1;
   }
-  if (opt.stats) PrintStats(frames, wall);
+  if (opt.stats) PrintStats(frames, wall, window.firstFrameMilliseconds());
   // Closing the window, a signal and the end of a --frames run all leave through the quit
   // routine, so the progress is on disk before the process ends.
   game::RunQuitRoutine(runtime, [&] {

@@ -7,7 +7,11 @@
 //                    batching), draw_calls, allocs_per_frame and fps.
 //   BM_BuildDrawList the CPU half alone (culling, sorting, batching) with no GL at all.
 //   BM_SimulateFrame a headless frame (particles, trail, no drawing).
-//   BM_PresentPace   the interval between presents with vsync on (steadiness).
+//   BM_PresentPace   the interval between presents with vsync on (steadiness), and the
+//                    main thread's CPU time and context switches per frame, which show
+//                    whether the pacing wait sleeps or spins.
+//   BM_DriverMemory  resident memory over 10,000 unpaced frames on SDL's offscreen
+//                    driver, whose swap does no work: the driver must not pile frames up.
 // Needs a display for BM_RenderFrame: Xvfb, or SDL's offscreen EGL driver, which is chosen
 // when DISPLAY is unset. POGO_BENCH_SCREENSHOT=file.png saves the last frame.
 #include <benchmark/benchmark.h>
@@ -15,10 +19,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
+
+#include <sys/resource.h>
 
 #include "bench/support/AllocCounter.h"
 #include "engine/core/GameObject.h"
@@ -40,6 +47,33 @@
 using namespace engine;
 
 namespace {
+
+// Resident memory of the process now, in MiB (VmRSS), 0 where /proc can't be read.
+double CurrentRssMiB() {
+  std::FILE* f = std::fopen("/proc/self/status", "r");
+  if (!f) return 0;
+  char line[256];
+  long kib = 0;
+  while (std::fgets(line, sizeof line, f))
+    if (std::sscanf(line, "VmRSS: %ld kB", &kib) == 1) break;
+  std::fclose(f);
+  return double(kib) / 1024.0;
+}
+
+// CPU seconds and context switches (voluntary and not) of the calling thread so far.
+struct ThreadUsage {
+  double cpuSeconds = 0;
+  long switches = 0;
+  static ThreadUsage Now() {
+    rusage u{};
+    getrusage(RUSAGE_THREAD, &u);
+    ThreadUsage t;
+    t.cpuSeconds = double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+                   double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+    t.switches = u.ru_nvcsw + u.ru_nivcsw;
+    return t;
+  }
+};
 
 // Moves the trail's object along a wave, like a bouncing ball.
 struct Bouncer : Component {
@@ -140,10 +174,13 @@ Scene BuildScene() {
 
 // Opens the bench window, on SDL's offscreen driver when there is no display; false, with
 // the benchmark marked skipped, when no window can be had.
-bool OpenBenchWindow(Window& window, bool vsync, const char* title, benchmark::State& state) {
+bool OpenBenchWindow(Window& window, bool vsync, const char* title, benchmark::State& state,
+                     int width = 1280, int height = 720) {
   if (!std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
   WindowOptions wo;
+  wo.width = width;
+  wo.height = height;
   wo.vsync = vsync;
   wo.title = title;
   std::string error;
@@ -205,12 +242,20 @@ BENCHMARK(BM_RenderFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 // spread. Under Xvfb or the offscreen driver the swap does not wait, so this measures the
 // window's own pacing.
 void BM_PresentPace(benchmark::State& state) {
+  // Mesa's software rasteriser hands every frame to its worker threads and back (about
+  // two dozen switches a frame); drawing on this thread instead leaves the switches of
+  // our own wait to count. Other drivers ignore the variable.
+  const bool setThreads = !std::getenv("LP_NUM_THREADS");
+  if (setThreads) setenv("LP_NUM_THREADS", "0", 1);
   Window window;
-  if (!OpenBenchWindow(window, true, "pace bench", state)) return;
+  const bool opened = OpenBenchWindow(window, true, "pace bench", state);
+  if (setThreads) unsetenv("LP_NUM_THREADS");
+  if (!opened) return;
   using Clock = std::chrono::steady_clock;
   for (int i = 0; i < 40; ++i) window.Present();  // settle (and detect ignored vsync)
   double sum = 0, sumSq = 0, worst = 0;
   uint64_t frames = 0;
+  const ThreadUsage before = ThreadUsage::Now();
   auto last = Clock::now();
   for (auto _ : state) {
     glClear(GL_COLOR_BUFFER_BIT);
@@ -223,7 +268,12 @@ void BM_PresentPace(benchmark::State& state) {
     worst = std::max(worst, ms);
     ++frames;
   }
+  const ThreadUsage after = ThreadUsage::Now();
   const double mean = sum / double(frames);
+  state.counters["fps"] = mean > 0 ? 1000.0 / mean : 0;
+  state.counters["cpu_ms_per_frame"] = (after.cpuSeconds - before.cpuSeconds) * 1000.0 / double(frames);
+  state.counters["switches_per_frame"] = double(after.switches - before.switches) / double(frames);
+  state.SetLabel("target: 60 +-1 fps, the wait sleeping (CPU and switches per frame near 0)");
   state.counters["interval_ms"] = mean;
   state.counters["stddev_ms"] = std::sqrt(std::max(0.0, sumSq / double(frames) - mean * mean));
   state.counters["worst_ms"] = worst;
@@ -231,6 +281,55 @@ void BM_PresentPace(benchmark::State& state) {
   window.Close();
 }
 BENCHMARK(BM_PresentPace)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(180);
+
+// The render scene drawn unpaced on SDL's offscreen driver, as fast as it goes and with
+// no glFinish of our own: resident memory after 1,000 frames, 5,000 more and 5,000 more.
+// Its swap does no work, so only the window's own hand-over keeps the driver from
+// queueing frames without end. What piles up is each frame's commands, whatever the
+// pixel count, so a small window keeps the 11,000 frames quick.
+void BM_DriverMemory(benchmark::State& state) {
+  const char* had = std::getenv("SDL_VIDEODRIVER");
+  const std::string previous = had ? had : "";
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  Window window;
+  {
+    RuntimeOptions o;
+    o.headless = false;
+    Runtime rt(std::move(o));
+    if (OpenBenchWindow(window, false, "memory bench", state, 320, 180) &&
+        Renderer::Install(window).ready()) {
+      BuildScene();
+      for (int i = 0; i < 1000; ++i) {
+        rt.Frame();
+        window.Present();
+      }
+      const double start = CurrentRssMiB();
+      double middle = start;
+      uint64_t frames = 0;
+      for (auto _ : state) {
+        rt.Frame();
+        window.Present();
+        if (++frames == 5000) middle = CurrentRssMiB();
+      }
+      const double end = CurrentRssMiB();
+      state.counters["rss_after_1k_mib"] = start;
+      state.counters["rss_after_6k_mib"] = middle;
+      state.counters["rss_after_11k_mib"] = end;
+      state.counters["growth_mib"] = end - start;
+      state.SetLabel("target: no growth over 10,000 frames (bounded driver memory)");
+    } else if (!window.isOpen()) {
+      // OpenBenchWindow marked the benchmark skipped
+    } else {
+      state.SkipWithError("the renderer did not set up");
+    }
+  }
+  window.Close();
+  if (had)
+    setenv("SDL_VIDEODRIVER", previous.c_str(), 1);
+  else
+    unsetenv("SDL_VIDEODRIVER");
+}
+BENCHMARK(BM_DriverMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10000);
 
 void BM_BuildDrawList(benchmark::State& state) {
   Runtime rt;  // headless: no window, no GL

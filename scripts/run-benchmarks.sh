@@ -21,3 +21,5 @@ headless_speed() {
 }
 headless_speed "with --autoplay" 3000 --autoplay
 headless_speed "without the bot" 5000
+# Windowed start-up, memory and pace figures (each with its target).
+bash scripts/render-figures.sh

@@ -295,7 +295,10 @@ bool AudioDevice::Open(const char* deviceName) {
   Close();
   QuietAudioLibraries();
   ALCdevice* dev = alcOpenDevice(deviceName);
-  if (!dev || !backend_->Start(dev, nullptr)) {
+  // No auxiliary sends: the mixers filter the direct path only, and every send the
+  // context allows costs memory in each of its voices.
+  const ALCint attributes[] = {ALC_MAX_AUXILIARY_SENDS, 0, 0};
+  if (!dev || !backend_->Start(dev, attributes)) {
     if (dev) alcCloseDevice(dev);
     Log::Info("[Audio] no audio device could be opened: audio is silent");
     return false;

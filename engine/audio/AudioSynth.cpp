@@ -399,7 +399,7 @@ AudioClipPtr AudioSynth::Chord(const ChordDef& def) {
   return Finish(def.name, mix, def.peak, rate);
 }
 
-AudioClipPtr AudioSynth::Music(const MusicDef& def) {
+AudioClipPtr AudioSynth::Music(const MusicDef& def, const std::atomic<bool>* cancelled) {
   const int rate = SampleRate(def.sampleRate);
   Rng rng(def.seed ^ 0x5A17C0DEull);
   const double duration = Seconds(def.duration, 8, 600);
@@ -428,6 +428,7 @@ AudioClipPtr AudioSynth::Music(const MusicDef& def) {
 
   std::vector<float> mix = Buffer(duration, rate);
   for (int b = 0; b < bars; ++b) {
+    if (cancelled && cancelled->load(std::memory_order_relaxed)) return nullptr;
     const double t0 = b * bar;
     const bool isIntro = b < intro, isOutro = b >= bars - outro;
     const int inSection = b - intro;

@@ -8,10 +8,11 @@
 // call, seeded by the recipe: the same recipe always gives the same samples, and the
 // engine's Random stream is never touched. Output is mono 16-bit.
 //
-// A 90 s track takes about 0.2 s to make, so a game may make it on a worker thread: the
-// recipes share no state and log only for empty chords.
+// A 90 s track takes about 0.2 s to make, so a game makes it on a worker thread
+// (ClipComposer): the recipes share no state and log only for empty chords.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -107,8 +108,9 @@ class AudioSynth {
   static AudioClipPtr Noise(const NoiseDef& def);
   /// A chord or arpeggio; an empty note list gives an empty clip and a warning.
   static AudioClipPtr Chord(const ChordDef& def);
-  /// A seeded music track.
-  static AudioClipPtr Music(const MusicDef& def);
+  /// A seeded music track. With `cancelled`, composing checks it every bar and gives
+  /// null once it reads true (a worker thread asked to stop).
+  static AudioClipPtr Music(const MusicDef& def, const std::atomic<bool>* cancelled = nullptr);
 
   /// Frequency in Hz of the note `semitones` above A4 (440 Hz); negative is below.
   static float NoteFrequency(float semitonesFromA4);

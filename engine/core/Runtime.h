@@ -24,6 +24,7 @@
 
 #include "engine/core/Clock.h"
 #include "engine/core/Object.h"
+#include "engine/core/RecyclingAllocator.h"
 #include "engine/core/Scene.h"
 
 namespace engine {
@@ -138,6 +139,11 @@ class Runtime {
   void QueueDestroy(GameObject* go);
   void QueueDestroy(Component* c);
   void RequestSceneLoad(int buildIndex, std::shared_ptr<AsyncOperation> op);
+  /// Builds the scene a LoadScene asked for now rather than at the end of the next frame,
+  /// and in turn a scene that build asks for (a start-up scene that hands straight over),
+  /// up to a few in a chain, so the first frame already draws the scene (start-up).
+  /// Asynchronous loads are left to the frames, which show their progress.
+  void LoadPendingScenesNow();
   /// Destroys an object tree now, with its lifecycle calls (scene unload, shut-down).
   void DestroyNow(GameObject* go);
 
@@ -169,7 +175,10 @@ class Runtime {
   std::vector<Component*> passes_[3];
   bool passDirty_[3] = {false, false, false};
   std::vector<Component*> startQueue_;
-  std::vector<Component*> awakeQueue_;
+  // Scratch lists of the build and destroy steps come from recycled memory: every scene
+  // load fills them again.
+  template <class T> using ScratchList = std::vector<T, RecyclingAllocator<T>>;
+  ScratchList<Component*> awakeQueue_;
   int buildDepth_ = 0;
   std::vector<Handle<GameObject>> destroyObjects_;
   std::vector<Handle<Component>> destroyComponents_;

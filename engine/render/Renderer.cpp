@@ -486,9 +486,13 @@ void Renderer::RenderFrame() {
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 
   // Without a screen camera that clears, the screen would show stale pixels.
-  bool screenCleared = false;
+  bool screenCleared = false, clearedToColour = false;
   for (Camera* c : cameras_)
-    if (!c->targetTexture && c->clearFlags == CameraClearFlags::SolidColor) screenCleared = true;
+    if (!c->targetTexture && c->clearFlags == CameraClearFlags::SolidColor) {
+      screenCleared = true;
+      const Color& bg = c->backgroundColor;
+      clearedToColour = clearedToColour || bg.r > 0 || bg.g > 0 || bg.b > 0;
+    }
   if (!screenCleared) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, window_->drawableWidth(), window_->drawableHeight());
@@ -501,6 +505,7 @@ void Renderer::RenderFrame() {
   DrawBatch2D();
 
   stats_.drawCalls = gl_->drawCalls;
+  if (stats_.drawCalls > 0 || clearedToColour) window_->MarkContentDrawn();
   stats_.cpuMilliseconds =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
   if (capture_) ReadPixels(captured_, capturedW_, capturedH_);

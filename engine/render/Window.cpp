@@ -5,8 +5,16 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
+#include <chrono>
+#include <thread>
+#if defined(__x86_64__) || defined(__i386__) || defined(_M_X64) || defined(_M_IX86)
+#include <immintrin.h>
+#endif
+
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProcessClock.h"
 #include "engine/core/SdlInput.h"
 #include "engine/render/GlContext.h"
 #include "engine/render/LibraryPin.h"
@@ -89,6 +97,8 @@ bool Window::Open(const WindowOptions& options, std::string& error) {
 
 void Window::Close() {
   if (!window_) return;
+  if (frameFence_) glDeleteSync(static_cast<GLsync>(frameFence_));
+  frameFence_ = nullptr;
   // GPU objects still alive must stop using names of this context before it goes.
   GlContext::End();
   if (context_) SDL_GL_DeleteContext(context_);
@@ -139,12 +149,66 @@ void Window::ToggleFullscreen() {
   RefreshSize();
 }
 
+namespace {
+
+double NowSeconds() {
+  return double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency());
+}
+
+// One pause of a busy wait: tells the core we are spinning, without leaving the CPU.
+inline void CpuRelax() {
+#if defined(__x86_64__) || defined(__i386__) || defined(_M_X64) || defined(_M_IX86)
+  _mm_pause();
+#elif defined(__aarch64__) || defined(__arm__)
+  asm volatile("yield");
+#endif
+}
+
+}  // namespace
+
+void Window::FinishFrameInDriver() {
+  // Some drivers do no work at a swap (EGL pbuffers under SDL's offscreen driver), so each
+  // frame's commands would pile up inside the driver without end. A flush hands them
+  // over, and waiting for the previous frame's fence keeps at most one frame in flight,
+  // as a real swap chain does. Where the swap already did both, this costs nothing.
+  glFlush();
+  if (frameFence_) {
+    GLsync previous = static_cast<GLsync>(frameFence_);
+    glClientWaitSync(previous, GL_SYNC_FLUSH_COMMANDS_BIT, 1000000000ull);  // 1 s at most
+    glDeleteSync(previous);
+  }
+  frameFence_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+}
+
+void Window::WaitUntil(double deadline) {
+  double t = NowSeconds();
+  // Sleep until a margin before the deadline, then spin the rest. The margin follows how
+  // late sleeps usually wake here (a running mean; a rare late wake-up only makes that
+  // frame a little late), so the spin stays a fraction of a millisecond and one sleep
+  // per frame is the only context switch.
+  while (deadline - t > sleepMargin_) {
+    const double want = deadline - t - sleepMargin_;
+    std::this_thread::sleep_for(std::chrono::duration<double>(want));
+    const double after = NowSeconds();
+    const double late = std::max(0.0, (after - t) - want);
+    oversleep_ += (std::min(late, 0.004) - oversleep_) * 0.05;
+    sleepMargin_ = std::clamp(oversleep_ * 1.25 + 0.00005, 0.00015, 0.002);
+    t = after;
+  }
+  while (t < deadline) {
+    CpuRelax();
+    t = NowSeconds();
+  }
+}
+
 void Window::Present() {
   if (!window_) return;
   SDL_GL_SwapWindow(window_);
+  FinishFrameInDriver();
+  if (contentDrawn_ && firstFrameMs_ < 0) firstFrameMs_ = ProcessClock::SecondsSinceStart() * 1000.0;
+  contentDrawn_ = false;
   if (!vsync_) return;
-  auto now = [] { return double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency()); };
-  double t = now();
+  double t = NowSeconds();
   if (!softPacing_) {
     // Vsync that works holds every swap near the refresh interval; a run of frames well
     // under it means the swap interval is ignored and pacing is ours to do.
@@ -160,15 +224,8 @@ void Window::Present() {
   const int target = Screen::targetFrameRate();
   const double interval = target > 0 ? std::max(interval_, 1.0 / double(target)) : interval_;
   if (nextDeadline_ <= 0) nextDeadline_ = t + interval;
-  // Sleep most of the wait, then yield until the deadline (sleeps overshoot by ~1 ms).
-  while (nextDeadline_ - t > 0.002) {
-    SDL_Delay(Uint32((nextDeadline_ - t - 0.0015) * 1000.0));
-    t = now();
-  }
-  while (t < nextDeadline_) {
-    SDL_Delay(0);
-    t = now();
-  }
+  WaitUntil(nextDeadline_);
+  t = NowSeconds();
   // Fixed steps keep the pace even; after a long frame start again from now (no burst).
   nextDeadline_ += interval;
   if (nextDeadline_ < t) nextDeadline_ = t + interval;

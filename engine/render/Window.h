@@ -35,15 +35,23 @@ class Window {
 
   /// Reads pending events into Input; returns false once the window was asked to close.
   bool PumpEvents();
-  /// Shows the frame drawn since the last call. With vsync asked for, frames are also held
-  /// to the display's refresh rate when the driver does not do it (virtual displays,
-  /// drivers that ignore the swap interval), so the pace stays steady.
+  /// Shows the frame drawn since the last call, keeping at most one frame queued in the
+  /// driver. With vsync asked for, frames are also held to the display's refresh rate
+  /// when the driver does not do it (virtual displays, drivers that ignore the swap
+  /// interval), so the pace stays steady; that wait sleeps and spins only its last
+  /// fraction of a millisecond.
   void Present();
   /// Whether Present is pacing frames itself (vsync asked for but not effective).
   bool softwarePacing() const { return softPacing_; }
   /// Seconds per frame Present paces to (from the display's refresh rate, 60 Hz if unknown).
   double frameInterval() const { return interval_; }
   void ToggleFullscreen();
+  /// Called by the renderer when the frame being drawn shows something (a draw, or a
+  /// clear to a colour other than black); the next Present counts it as shown.
+  void MarkContentDrawn() { contentDrawn_ = true; }
+  /// Milliseconds from process start to the end of the first Present that showed drawn
+  /// content; negative until then.
+  double firstFrameMilliseconds() const { return firstFrameMs_; }
 
   /// Drawable size in pixels (differs from the window size on high-DPI screens).
   int drawableWidth() const { return drawableW_; }
@@ -60,6 +68,10 @@ class Window {
 
  private:
   void RefreshSize();
+  /// Hands the frame's commands to the driver and waits for the previous frame's.
+  void FinishFrameInDriver();
+  /// Returns at `deadline` (performance-counter seconds), sleeping most of the wait.
+  void WaitUntil(double deadline);
   static Window* current_;
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;
@@ -72,6 +84,11 @@ class Window {
   double lastPresent_ = 0;  // seconds (performance counter)
   double nextDeadline_ = 0;
   int fastFrames_ = 0;      // consecutive frames shown well before the refresh interval
+  void* frameFence_ = nullptr;  // GLsync of the frame last shown
+  double oversleep_ = 0.0002;   // how late sleeps wake, seconds (running mean)
+  double sleepMargin_ = 0.0003; // the wait spins this last part instead of sleeping
+  bool contentDrawn_ = false;
+  double firstFrameMs_ = -1;
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 // TextureAtlas: shelf packing of small images into shared page textures.
 #include "engine/ui/TextureAtlas.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -12,7 +13,9 @@ namespace {
 constexpr int kPadding = 1;  // transparent border around every image
 }
 
-TextureAtlas::TextureAtlas(int pageSize) : pageSize_(pageSize > 16 ? pageSize : 16) {}
+TextureAtlas::TextureAtlas(int pageSize, int firstPageSize)
+    : pageSize_(pageSize > 16 ? pageSize : 16),
+      firstPageSize_(firstPageSize > 0 ? std::clamp(firstPageSize, 16, pageSize_) : pageSize_) {}
 
 TextureAtlas::~TextureAtlas() = default;
 
@@ -22,11 +25,11 @@ bool TextureAtlas::Place(Page& page, int w, int h, int& outX, int& outY) {
   Shelf* best = nullptr;
   for (Shelf& s : page.shelves) {
     if (s.height < ph || s.height > ph + ph / 2 + 4) continue;
-    if (s.x + pw > pageSize_) continue;
+    if (s.x + pw > page.size) continue;
     if (!best || s.height < best->height) best = &s;
   }
   if (!best) {
-    if (page.nextShelfY + ph > pageSize_) return false;
+    if (page.nextShelfY + ph > page.size) return false;
     page.shelves.push_back(Shelf{page.nextShelfY, ph, 0});
     page.nextShelfY += ph;
     best = &page.shelves.back();
@@ -53,7 +56,9 @@ AtlasSlot TextureAtlas::Reserve(int w, int h) {
       break;
     }
   if (!target) {
-    pages_.push_back(Page{Texture::Create(pageSize_, pageSize_), {}, 0});
+    const bool fitsFirst = w + kPadding * 2 <= firstPageSize_ && h + kPadding * 2 <= firstPageSize_;
+    const int side = pages_.empty() && fitsFirst ? firstPageSize_ : pageSize_;
+    pages_.push_back(Page{Texture::Create(side, side), {}, 0, side});
     pages_.back().shelves.reserve(64);
     target = &pages_.back();
     if (!Place(*target, w, h, x, y)) return slot;
@@ -64,7 +69,7 @@ AtlasSlot TextureAtlas::Reserve(int w, int h) {
   slot.y = y;
   slot.width = w;
   slot.height = h;
-  const float inv = 1.0f / float(pageSize_);
+  const float inv = 1.0f / float(target->size);
   slot.uv = Rect(float(x) * inv, float(y) * inv, float(w) * inv, float(h) * inv);
   return slot;
 }

@@ -3,7 +3,10 @@
 //
 // Pages are 1024x1024 by default and never shrink; images are packed on shelves (rows of
 // similar height) with one pixel of transparent padding so linear sampling never bleeds.
-// A new page is opened when the current ones are full. Pixels go straight into the page
+// A new page is opened when the current ones are full. An atlas that usually holds little
+// (a few icons) may start with a smaller first page: a page costs its pixels twice, in
+// memory and in the GL driver, and an unused 1024x1024 page is 8 MB. Images too large
+// for the first page, and every later page, get full-size pages. Pixels go straight into the page
 // textures (CPU copies uploaded lazily by the renderer), so packing works headless.
 #pragma once
 
@@ -28,7 +31,9 @@ struct AtlasSlot {
 
 class TextureAtlas {
  public:
-  explicit TextureAtlas(int pageSize = 1024);
+  /// Pages of pageSize square; the first is firstPageSize square when that is given
+  /// (0: pageSize too).
+  explicit TextureAtlas(int pageSize = 1024, int firstPageSize = 0);
   ~TextureAtlas();
   TextureAtlas(const TextureAtlas&) = delete;
   TextureAtlas& operator=(const TextureAtlas&) = delete;
@@ -42,6 +47,7 @@ class TextureAtlas {
   static void Write(const AtlasSlot& slot, const uint8_t* rgba, int strideBytes = 0);
 
   int pageCount() const { return static_cast<int>(pages_.size()); }
+  /// Side of a full-size page (the largest image side that fits, less padding).
   int pageSize() const { return pageSize_; }
   const std::shared_ptr<Texture>& page(int i) const { return pages_[size_t(i)].texture; }
 
@@ -53,10 +59,12 @@ class TextureAtlas {
     std::shared_ptr<Texture> texture;
     std::vector<Shelf> shelves;
     int nextShelfY = 0;
+    int size = 0;  // side in pixels
   };
   bool Place(Page& page, int w, int h, int& outX, int& outY);
 
   int pageSize_;
+  int firstPageSize_;
   std::vector<Page> pages_;
 };
 

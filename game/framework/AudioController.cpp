@@ -28,6 +28,7 @@ void CustomAudioCase::SetMixerGroup(AudioMixerGroup* group) {
 
 void CustomAudioCase::PlayRandomMusic() {
   const auto& list = S().music;
+  waitingForMusic = source && list.empty();
   if (!source || list.empty()) return;
   Play(list[size_t(Random::Range(0, int(list.size())))]);
   source->loop = false;  // one track per scene load
@@ -53,6 +54,14 @@ void AudioController::Init(Sounds sounds, std::vector<AudioClipPtr> music, GameO
 bool AudioController::IsInitialised() { return S().initialised && S().target; }
 const AudioController::Sounds& AudioController::GetSounds() { return S().sounds; }
 const std::vector<AudioClipPtr>& AudioController::MusicAudioClips() { return S().music; }
+
+void AudioController::AddMusic(AudioClipPtr clip) {
+  State& s = S();
+  if (!clip) return;
+  s.music.push_back(std::move(clip));
+  for (auto& c : s.custom)
+    if (c->waitingForMusic) c->PlayRandomMusic();
+}
 
 AudioSource* AudioController::TakeSource(AudioType type, float volumePercentage, float pitch) {
   State& s = S();

@@ -24,8 +24,11 @@ class CustomAudioCase {
   bool released = false;
   /// Routes the source through a mixer group.
   void SetMixerGroup(engine::AudioMixerGroup* group);
-  /// Plays a uniformly random track of the music list once.
+  /// Plays a uniformly random track of the music list once. While the list is still
+  /// empty (the music is being composed) the case waits and plays when a track arrives.
   void PlayRandomMusic();
+  /// Whether PlayRandomMusic is waiting for the first track.
+  bool waitingForMusic = false;
   void Play(engine::AudioClipPtr clip);
 };
 
@@ -45,6 +48,9 @@ class AudioController {
   static bool IsInitialised();
   static const Sounds& GetSounds();
   static const std::vector<engine::AudioClipPtr>& MusicAudioClips();
+  /// Adds a track to the music list (one composed after Init); custom cases waiting for
+  /// music start playing.
+  static void AddMusic(engine::AudioClipPtr clip);
 
   /// Plays clip once at the volume percentage (times the master volume).
   static void PlaySound(const engine::AudioClipPtr& clip, float volumePercentage = 1, float pitch = 1);

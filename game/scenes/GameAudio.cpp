@@ -2,6 +2,7 @@
 
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSynth.h"
+#include "engine/audio/ClipComposer.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "game/framework/AudioController.h"
@@ -92,17 +93,24 @@ void EnsureGameAudio(GameObject* holder) {
     holder->AddComponent<Tween>();
     Tween::Init(300, 100, 100, false);
   }
-  std::vector<AudioClipPtr> music;
-  // Headless runs play nothing: don't spend start-up time composing a track.
+  AudioController::Init(MakeSounds(), {}, holder);
+  // The track is composed on a worker (a few hundred milliseconds, too long for the
+  // start-up path) and joins the music list when done; music asked for before then starts
+  // as it arrives. Headless runs play nothing, so they compose nothing.
   Runtime* rt = Runtime::Current();
   if (rt && !rt->headless()) {
     MusicDef def;
     def.name = "game_music";
     def.seed = 11;
     def.duration = 96;
-    music.push_back(AudioSynth::Music(def));
+    // Half the usual rate halves the track's memory (two copies: ours and the sound
+    // card's, 4.2 MB each instead of 8.5). The track is band-limited synthesis whose
+    // notes sit far below 11 kHz; only the hats lose their top octave.
+    def.sampleRate = 22050;
+    ClipComposer::Current()->Compose(
+        [def](const std::atomic<bool>& cancelled) { return AudioSynth::Music(def, &cancelled); },
+        [](AudioClipPtr clip) { AudioController::AddMusic(std::move(clip)); });
   }
-  AudioController::Init(MakeSounds(), std::move(music), holder);
 }
 
 }  // namespace game

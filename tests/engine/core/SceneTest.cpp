@@ -113,3 +113,38 @@ TEST_F(SceneTest, UnknownScenesAreRefusedWithALoggedError) {
 }
 
 }  // namespace
+
+TEST_F(SceneTest, StartUpLoadsBuildAtOnceFollowingHandOversButLeaveAsyncLoadsToTheFrames) {
+  // A start-up scene that hands straight over: both build before any frame, so the
+  // first frame already has the second scene.
+  SceneManager::Register("Handover", [this] {
+    GameObject::Create("handover");
+    SceneManager::LoadScene("Game");
+  });
+  SceneManager::LoadScene("Handover");
+  rt.LoadPendingScenesNow();
+  EXPECT_EQ(gameBuilds, 1);
+  EXPECT_EQ(SceneManager::GetActiveScene()->name(), "Game");
+  EXPECT_EQ(GameObject::Find("handover"), nullptr);
+  EXPECT_EQ(Only(j, "level"), (Journal{"Awake", "OnEnable"}));
+  rt.Frame();
+  EXPECT_EQ(Only(j, "level"), (Journal{"Awake", "OnEnable", "Start", "Update", "LateUpdate"}));
+  EXPECT_EQ(gameBuilds, 1);
+
+  // An asynchronous load keeps its frames of progress.
+  auto op = SceneManager::LoadSceneAsync("Boot");
+  rt.LoadPendingScenesNow();
+  EXPECT_FALSE(op->isDone);
+  EXPECT_EQ(SceneManager::GetActiveScene()->name(), "Game");
+
+  // A scene that asks for itself at once stops after a few builds instead of hanging.
+  int selfBuilds = 0;
+  SceneManager::Register("Again", [&selfBuilds] {
+    ++selfBuilds;
+    SceneManager::LoadScene("Again");
+  });
+  rt.RunFrames(5);  // the async load completes first
+  SceneManager::LoadScene("Again");
+  rt.LoadPendingScenesNow();
+  EXPECT_EQ(selfBuilds, 8);
+}
