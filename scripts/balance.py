@@ -129,7 +129,7 @@ def main():
     ap.add_argument("--jobs", type=int, default=6)
     ap.add_argument("--bots", default="expert,casual")
     ap.add_argument("--binary", default=os.path.join(ROOT, "build", "pogovale"))
-    ap.add_argument("--min-columns", type=float, default=300.0,
+    ap.add_argument("--min-columns", type=float, default=1000.0,
                     help="levels with fewer columns played are left out of the curve's steps")
     args = ap.parse_args()
     frames = int(args.minutes * 60 * 60)
