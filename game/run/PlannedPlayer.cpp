@@ -81,13 +81,18 @@ bool PlannedPlayer::WantsTap() {
   PlayerController* ball = PlayerController::instance;
   if (!ball || !ball->rigidbodyRef) return false;
   const uint64_t now = Time::fixedStepCount();
-  if (ball->lastPlatfomrHitTime != lastLanding_) {  // a new bounce (or a tap's reopening)
+  Rigidbody2D* body = ball->rigidbodyRef;
+  // Between landings only gravity changes the velocity; anything else (an energy field's
+  // launch, a shield pad, a rescue) starts a new flight that the old plan knew nothing of.
+  const Vector2 v = body->velocity();
+  const bool launched = std::fabs(v.x - lastVelocity_.x) > 0.5f || v.y - lastVelocity_.y > 0.5f;
+  lastVelocity_ = v;
+  if (ball->lastPlatfomrHitTime != lastLanding_ || launched) {  // a new bounce (or a tap's reopening)
     lastLanding_ = ball->lastPlatfomrHitTime;
     flightStart_ = now;
     decided_ = false;
     target_ = 0;
   }
-  Rigidbody2D* body = ball->rigidbodyRef;
   if (!body->simulated() || !ball->isFirstTapPerformed || ball->taped || ball->isTapsDisabled ||
       ball->isBoosterActive || ball->state == PlayerController::State::Accelerating)
     return false;

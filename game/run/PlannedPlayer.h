@@ -51,4 +51,5 @@ class PlannedPlayer {
   bool decided_ = false;
   uint64_t target_ = 0;          // absolute step of the planned slam, 0 for none
   int framesSincePlan_ = 0;
+  engine::Vector2 lastVelocity_{};  // to notice a launch (energy field, pad, rescue) mid-flight
 };
