@@ -141,11 +141,9 @@ int Run(const Options& opt) {
     if (!opt.headless) {
       if (!window.PumpEvents()) break;
     }
-    // The frame that builds the first scene shows nothing yet: keep it off the screen.
-    const bool hasScene = engine::SceneManager::GetActiveScene()->buildIndex() >= 0;
     runtime.Frame();
     ++frames;
-    if (!opt.headless && hasScene) window.Present();  // paces itself when vsync has no effect
+    if (!opt.headless) window.Present();  // paces itself when vsync has no effect
   }
   double wall = std::chrono::duration<double>(Clock::now() - wallStart).count();
   if (!opt.headless && !opt.screenshot.empty() && !engine::Renderer::WriteScreenshot()) {

@@ -38,10 +38,10 @@ namespace {
 constexpr long kFrames = 36000;  // ten minutes at 60 frames per second
 
 // POGO_ALLOC_TRACE=1: the call stack of every allocation made in a play frame goes to
-// stderr, to find where they come from (addr2line turns the offsets into lines). Stacks
+// stderr (POGO_ALLOC_TRACE=reload: those of one scene reload instead), to find where they come from (addr2line turns the offsets into lines). Stacks
 // are kept during the frame and printed only once the frame turns out to be a play frame.
 constexpr int kTraceDepth = 24;
-constexpr int kTraceSlots = 4096;
+constexpr int kTraceSlots = 32768;
 void* gTraces[kTraceSlots][kTraceDepth];
 int gTraceDepths[kTraceSlots];
 size_t gTraceSizes[kTraceSlots];
@@ -91,7 +91,9 @@ SessionFigures RunSession(uint64_t seed) {
     game::RegisterScenes();
     SceneManager::LoadScene(0);
     AutoPlayer::Install(seed);
-    const bool trace = std::getenv("POGO_ALLOC_TRACE") != nullptr;
+    const char* traceWhat = std::getenv("POGO_ALLOC_TRACE");
+    const bool trace = traceWhat != nullptr;
+    const bool traceReloads = trace && std::string(traceWhat) == "reload";  // the tenth reload's
     if (trace) {  // load the unwinder before the first traced allocation
       void* warm[2];
       backtrace(warm, 2);
@@ -117,11 +119,12 @@ SessionFigures RunSession(uint64_t seed) {
         startingScene = loaded;
         if (loaded) ++f.reloads;
         f.reloadAllocs += n;
+        if (trace && traceReloads && f.reloads == 10) PrintTraces();
       } else {
         ++f.playFrames;
         f.playAllocs += n;
         f.worstPlayFrame = std::max(f.worstPlayFrame, n);
-        if (trace) PrintTraces();
+        if (trace && !traceReloads) PrintTraces();
       }
     }
     f.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

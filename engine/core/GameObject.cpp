@@ -40,7 +40,7 @@ GameObject::~GameObject() {
   // Children first (they are owned through the transform), then components, the
   // transform last so components can still reach it while they go.
   if (transform_) {
-    std::vector<Transform*> kids;
+    decltype(transform_->children_) kids;
     kids.swap(transform_->children_);
     for (Transform* k : kids) {
       k->parent_ = nullptr;

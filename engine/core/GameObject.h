@@ -65,7 +65,8 @@ class GameObject : public Object {
   /// First T on this object or its ancestors.
   template <class T> T* GetComponentInParent() const;
 
-  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  using ComponentList = std::vector<std::unique_ptr<Component>, RecyclingAllocator<std::unique_ptr<Component>>>;
+  const ComponentList& components() const { return components_; }
 
   /// Marks the object (with its children) for destruction at the end of the frame.
   static void Destroy(GameObject* object);
@@ -97,7 +98,7 @@ class GameObject : public Object {
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;
   bool destroying_ = false;
-  std::vector<std::unique_ptr<Component>> components_;
+  ComponentList components_;  // recycled memory: objects are rebuilt with every scene
 };
 
 /// A template (the designers' prefab): a named function that builds an object tree under

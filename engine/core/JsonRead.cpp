@@ -149,13 +149,24 @@ std::string JsonPathText(const std::vector<JsonPathPart>& path) {
 
 int JsonLineOf(const std::string& text, const std::vector<JsonPathPart>& target) {
   int bestDepth = -1, bestLine = 1;
+  // While the walk stays inside the best match, every path starts with it, so only a value
+  // one level deeper can extend it and only its last part needs comparing: linear time
+  // however deep the text. Any value at the match's depth or above means the walk left it.
+  bool insideBest = false;
   WalkJson(text, [&](const std::vector<JsonPathPart>& path, int line, size_t) {
-    if (path.size() > target.size() || int(path.size()) <= bestDepth) return true;
-    for (size_t k = 0; k < path.size(); ++k)
-      if (!SamePart(path[k], target[k])) return true;
-    bestDepth = int(path.size());
+    const size_t n = path.size();
+    if (int(n) <= bestDepth) insideBest = false;
+    if (n > target.size() || int(n) <= bestDepth) return true;
+    if (insideBest) {
+      if (int(n) != bestDepth + 1 || !SamePart(path[n - 1], target[n - 1])) return true;
+    } else {
+      for (size_t k = 0; k < n; ++k)
+        if (!SamePart(path[k], target[k])) return true;
+    }
+    bestDepth = int(n);
     bestLine = line;
-    return path.size() < target.size();  // the whole path found: done
+    insideBest = true;
+    return n < target.size();  // the whole path found: done
   });
   return bestLine;
 }

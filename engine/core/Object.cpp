@@ -8,6 +8,8 @@ uint64_t Object::nextInstanceId_ = 0;
 
 void* LifeToken::operator new(std::size_t size) { return BlockRecycler::Allocate(size); }
 void LifeToken::operator delete(void* p, std::size_t size) noexcept { BlockRecycler::Free(p, size); }
+void* Object::operator new(std::size_t size) { return BlockRecycler::Allocate(size); }
+void Object::operator delete(void* p, std::size_t size) noexcept { BlockRecycler::Free(p, size); }
 
 Object::~Object() {
   if (token_) {

@@ -34,6 +34,11 @@ class Object {
   Object& operator=(const Object&) = delete;
   virtual ~Object();
 
+  // Game objects and components are made and dropped with every scene load and pool
+  // refill: their memory is recycled by size instead of going back to the heap.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p, std::size_t size) noexcept;
+
   std::string name;
 
   /// Unique, increasing id of this object for the life of the process.

@@ -141,7 +141,7 @@ void Runtime::QueueAwake(Component* c) { awakeQueue_.push_back(c); }
 
 void Runtime::EndBuild() {
   if (--buildDepth_ > 0) return;
-  std::vector<Component*> queue;
+  ScratchList<Component*> queue;
   queue.swap(awakeQueue_);
   for (Component* c : queue) {
     if (c->destroyed_ || c->awoken_ || !c->gameObject_->activeInHierarchy()) continue;
@@ -227,8 +227,8 @@ void Runtime::DestroyNow(GameObject* go) {
   go->MarkDestroying();
   DisableTree(*this, go);
   // OnDestroy for everything that woke up, parents before children.
-  std::vector<Handle<Component>> doomed;
-  std::vector<GameObject*> stack{go};
+  ScratchList<Handle<Component>> doomed;
+  ScratchList<GameObject*> stack{go};
   while (!stack.empty()) {
     GameObject* g = stack.back();
     stack.pop_back();
@@ -281,8 +281,8 @@ void Runtime::ProcessDestroys() {
 }
 
 void Runtime::DestroyScene(Scene& scene) {
-  std::vector<GameObject*> roots = scene.rootObjects();
-  std::vector<Handle<GameObject>> handles(roots.begin(), roots.end());
+  const auto& roots = scene.rootObjects();
+  ScratchList<Handle<GameObject>> handles(roots.begin(), roots.end());
   for (auto& h : handles)
     if (GameObject* go = h.Get()) DestroyNow(go);
 }

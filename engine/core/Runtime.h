@@ -24,6 +24,7 @@
 
 #include "engine/core/Clock.h"
 #include "engine/core/Object.h"
+#include "engine/core/RecyclingAllocator.h"
 #include "engine/core/Scene.h"
 
 namespace engine {
@@ -174,7 +175,10 @@ class Runtime {
   std::vector<Component*> passes_[3];
   bool passDirty_[3] = {false, false, false};
   std::vector<Component*> startQueue_;
-  std::vector<Component*> awakeQueue_;
+  // Scratch lists of the build and destroy steps come from recycled memory: every scene
+  // load fills them again.
+  template <class T> using ScratchList = std::vector<T, RecyclingAllocator<T>>;
+  ScratchList<Component*> awakeQueue_;
   int buildDepth_ = 0;
   std::vector<Handle<GameObject>> destroyObjects_;
   std::vector<Handle<Component>> destroyComponents_;

@@ -104,7 +104,7 @@ class Transform : public Component {
   Quaternion localRotation_{};
   Vector3 localScale_{1, 1, 1};
   Transform* parent_ = nullptr;
-  std::vector<Transform*> children_;
+  std::vector<Transform*, RecyclingAllocator<Transform*>> children_;  // recycled memory
 };
 
 }  // namespace engine

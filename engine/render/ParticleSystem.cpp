@@ -116,6 +116,8 @@ void ParticleSystem::Emit(int count) {
 
 void ParticleSystem::EmitNow(int count, const Matrix4x4& localToWorld, const Quaternion& rotation) {
   const bool world = main.simulationSpace == ParticleSimulationSpace::World;
+  const Runtime* rt = Runtime::Current();
+  const bool cosmetic = !rt || rt->cosmeticEffects();
   const int room = int(pool_.size()) - count_;
   count = std::min(count, room);
   for (int i = 0; i < count; ++i) {
@@ -151,8 +153,8 @@ void ParticleSystem::EmitNow(int count, const Matrix4x4& localToWorld, const Qua
     p.size = p.startSize;
     p.rotation = main.startRotation.Sample();
     p.startColor = main.startColor;
-    p.color = colorOverLifetime.enabled ? main.startColor * colorOverLifetime.color.Evaluate(0)
-                                        : main.startColor;
+    p.color = colorOverLifetime.enabled && cosmetic ? main.startColor * colorOverLifetime.color.Evaluate(0)
+                                                    : main.startColor;
   }
 }
 
@@ -209,8 +211,9 @@ void ParticleSystem::Step(float dt) {
     dt = -delayLeft_;
     delayLeft_ = 0;
   }
-  const Matrix4x4 toWorld = transform()->localToWorldMatrix();
-  const Quaternion rot = transform()->rotation();
+  // Where particles start only matters to the picture; their random draws are made either way.
+  const Matrix4x4 toWorld = cosmetic ? transform()->localToWorldMatrix() : Matrix4x4::identity();
+  const Quaternion rot = cosmetic ? transform()->rotation() : Quaternion::identity();
   const float duration = std::max(1e-3f, main.duration);
   // Emit over [time_, time_ + dt), wrapping at the end of each loop.
   while (dt > 0 && emitting_) {

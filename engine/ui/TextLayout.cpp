@@ -8,7 +8,7 @@
 
 namespace engine {
 
-int TextLayout::Itemize(std::string_view text, TextLanguage language, std::vector<TextRun>& out) {
+int TextLayout::Itemize(std::string_view text, TextLanguage language, LayoutVector<TextRun>& out) {
   out.clear();
   FontLibrary& fonts = FontLibrary::Get();
   int missing = 0;

@@ -13,9 +13,14 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/core/RecyclingAllocator.h"
 #include "engine/ui/FontLibrary.h"
 
 namespace engine {
+
+/// The layout's lists: their memory is recycled, so texts rebuilt with every scene (the
+/// score, the combo captions) lay out again without asking the heap.
+template <class T> using LayoutVector = std::vector<T, RecyclingAllocator<T>>;
 
 class Texture;
 
@@ -59,13 +64,13 @@ class TextLayout {
   int missingGlyphs() const { return missing_; }
   bool rasterized() const { return rasterized_; }
   /// Outline quads (drawn first, under every fill) and fill quads.
-  const std::vector<TextQuad>& outlineQuads() const { return outline_; }
-  const std::vector<TextQuad>& quads() const { return fill_; }
-  const std::vector<TextRun>& runs() const { return runs_; }
+  const LayoutVector<TextQuad>& outlineQuads() const { return outline_; }
+  const LayoutVector<TextQuad>& quads() const { return fill_; }
+  const LayoutVector<TextRun>& runs() const { return runs_; }
 
   /// Splits text into runs of one face (exposed for tests); returns the number of
   /// characters that no face has.
-  static int Itemize(std::string_view text, TextLanguage language, std::vector<TextRun>& out);
+  static int Itemize(std::string_view text, TextLanguage language, LayoutVector<TextRun>& out);
 
  private:
   struct Unit {
@@ -84,10 +89,10 @@ class TextLayout {
     float width;
   };
 
-  std::vector<TextRun> runs_;
-  std::vector<Unit> units_;
-  std::vector<Line> lines_;
-  std::vector<TextQuad> outline_, fill_;
+  LayoutVector<TextRun> runs_;
+  LayoutVector<Unit> units_;
+  LayoutVector<Line> lines_;
+  LayoutVector<TextQuad> outline_, fill_;
   float width_ = 0, height_ = 0;
   int lineCount_ = 0;
   int missing_ = 0;

@@ -54,8 +54,10 @@ UISystem::UISystem() {
   if (runtime_) {
     runtime_->AddHook(FramePhase::Input, [this] { ProcessInput(); }, kInputOrder);
     runtime_->AddHook(FramePhase::Render, [this] {
+      // A headless run that leaves out cosmetic effects lays out only before it routes input.
+      if (runtime_->headless() && !runtime_->cosmeticEffects()) return;
       UpdateLayout();
-      if (runtime_->cosmeticEffects()) UpdateVisualStates();
+      UpdateVisualStates();
       if (!runtime_->headless()) {
         Collect();
         Draw(Batch2D::Get());

@@ -13,7 +13,10 @@
 //
 // In the render phase it lays out again (Update may have changed things), applies
 // widget tints and, unless the runtime is headless, submits every graphic to Batch2D:
-// canvases by sortingOrder, graphics in hierarchy order, clip rectangles for masks.
+// canvases by sortingOrder, graphics in hierarchy order, clip rectangles for masks. A
+// headless runtime without cosmetic effects skips the render phase: nothing will be drawn.
+// With no input to route, the input step neither lays out nor collects; queries collect
+// when they need to.
 #pragma once
 
 #include <vector>

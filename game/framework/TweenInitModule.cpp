@@ -16,24 +16,10 @@ Tween* TweenInitModule::CreateComponent(engine::GameObject* holder) const {
   return tween;
 }
 
-bool TweenInitModule::LoadFields(const nlohmann::json& e, std::string& error) {
+bool TweenInitModule::LoadFields(const nlohmann::json& e, engine::JsonReader& r) {
   constexpr int kMaxCapacity = 100000;
-  for (auto [key, field] : {std::pair{"tweensUpdateCount", &tweensUpdateCount},
-                            std::pair{"tweensFixedUpdateCount", &tweensFixedUpdateCount},
-                            std::pair{"tweensLateUpdateCount", &tweensLateUpdateCount}}) {
-    if (!e.contains(key)) continue;
-    if (!e[key].is_number_integer() || e[key].get<long long>() < 0 || e[key].get<long long>() > kMaxCapacity) {
-      error = std::string("\"") + key + "\" must be a whole number from 0 to 100000";
-      return false;
-    }
-    *field = e[key].get<int>();
-  }
-  if (e.contains("enableSystemLogs")) {
-    if (!e["enableSystemLogs"].is_boolean()) {
-      error = "\"enableSystemLogs\" must be true or false";
-      return false;
-    }
-    enableSystemLogs = e["enableSystemLogs"].get<bool>();
-  }
-  return true;
+  return r.Int(e, "tweensUpdateCount", tweensUpdateCount, 0, kMaxCapacity) &&
+         r.Int(e, "tweensFixedUpdateCount", tweensFixedUpdateCount, 0, kMaxCapacity) &&
+         r.Int(e, "tweensLateUpdateCount", tweensLateUpdateCount, 0, kMaxCapacity) &&
+         r.Bool(e, "enableSystemLogs", enableSystemLogs);
 }

@@ -26,5 +26,5 @@ class TweenInitModule : public InitModule {
   /// Adds the Tween component to holder, initialises the lists, then the easing functions.
   Tween* CreateComponent(engine::GameObject* holder) const;
   /// Reads the three capacities (0 to 100000) and "enableSystemLogs".
-  bool LoadFields(const nlohmann::json& entry, std::string& error) override;
+  bool LoadFields(const nlohmann::json& entry, engine::JsonReader& reader) override;
 };

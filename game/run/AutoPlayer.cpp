@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
@@ -78,6 +79,16 @@ AutoPlayer::Col AutoPlayer::ColumnTable::At(int j) const {
   return k >= 0 ? cols[size_t(k)] : Col{};
 }
 
+float AutoPlayer::ColumnTable::TopNear(int j) const {
+  const int n = int(cols.size());
+  const int k = j - (next - n);
+  if (k >= 1 && k + 1 < n) return top3[size_t(k)];
+  float top = std::numeric_limits<float>::lowest();
+  for (int i = j - 1; i <= j + 1; ++i)
+    if (const Col c = At(i); c.solid) top = std::max(top, c.top);
+  return top;
+}
+
 const AutoPlayer::ColumnTable& AutoPlayer::Columns() const {
   const SpawnController* level = SpawnController::instance;
   const bool shield = PlayerController::instance && PlayerController::instance->isShieldActive;
@@ -102,6 +113,12 @@ const AutoPlayer::ColumnTable& AutoPlayer::Columns() const {
     c.top = placed->height;
     c.id = gap ? int(PlatformType::Normal) : placed->platformID;
     c.combo = placed->isComboPlatform;
+  }
+  for (int k = 0; k < int(t.cols.size()); ++k) {
+    float top = std::numeric_limits<float>::lowest();
+    for (int i = std::max(0, k - 1); i <= std::min(int(t.cols.size()) - 1, k + 1); ++i)
+      if (t.cols[size_t(i)].solid) top = std::max(top, t.cols[size_t(i)].top);
+    t.top3[size_t(k)] = top;
   }
   return t;
 }
@@ -133,15 +150,25 @@ AutoPlayer::Outcome AutoPlayer::Predict(Vector2 p, Vector2 v, float delayBeforeS
   };
   // Whether every point between a and b is clearly above every column it could touch
   // (by more than the radius, with a margin for rounding), so no look there can hit.
+  // The highest top among columns winLo-1 .. winHi+1, a stretch ahead of the ball that is
+  // moved on as the ball leaves it.
+  int winLo = 1, winHi = 0;
+  float winTop = 0;
   auto clearAbove = [&](Vector2 a, Vector2 b) {
     const float lowY = std::min(a.y, b.y) - r - 0.02f;
-    const int j0 = int(std::floor(std::min(a.x, b.x) - 0.01f + 0.5f)) - 1;
-    const int j1 = int(std::floor(std::max(a.x, b.x) + 0.01f + 0.5f)) + 1;
-    for (int j = j0; j <= j1; ++j) {
-      const Col c = column(j);
-      if (c.solid && c.top >= lowY) return false;
+    const int j0 = int(std::floor(std::min(a.x, b.x) - 0.01f + 0.5f));
+    const int j1 = int(std::floor(std::max(a.x, b.x) + 0.01f + 0.5f));
+    if (j0 < winLo || j1 > winHi) {
+      winLo = j0;
+      winHi = std::max(j1, j0 + 8);
+      // Columns winLo-1 .. winHi+1: each look covers j-1 .. j+1, the last one the end.
+      winTop = table.TopNear(winHi);
+      for (int j = winLo; j <= winHi; j += 3) winTop = std::max(winTop, table.TopNear(j));
     }
-    return true;
+    if (winTop < lowY) return true;
+    for (int j = j0; j <= j1; j += 3)
+      if (table.TopNear(j) >= lowY) return false;
+    return table.TopNear(j1) < lowY;
   };
   // A first touch, judged by the landing rule: side hits and pushes over an edge hurt.
   auto judge = [&](float x, float y, int j, const Col& c) {
@@ -218,6 +245,22 @@ int AutoPlayer::Judge(const Outcome& o, bool accelerated) const {
     v = {ball->platformHitForce.x * ball->SpeedCoef(), ball->platformHitForce.y};
   Vector2 p{o.x, o.top + kBallRadius};
   float slam = ball->tapForceY * (o.platformID == int(PlatformType::Jump) ? 1.5f : 1.0f) * ball->SpeedCoef();
+  // Predict reads only its arguments, the level's columns and these: an exact match of all
+  // of them is the same answer.
+  const ColumnTable& table = Columns();
+  JudgedBounce key;
+  key.p = p;
+  key.v = v;
+  key.slam = slam;
+  key.level = table.level;
+  key.revision = table.revision;
+  key.next = table.next;
+  key.shield = table.shield;
+  key.tough = ball->isShieldActive || ball->combo >= ball->middleStateHits;
+  key.gravity = Physics2D::gravity().y;
+  key.dt = Time::fixedDeltaTime();
+  for (const JudgedBounce& j : judged_)
+    if (j == key) return j.safe ? o.value : o.value - 40;
   int best = -1000;
   Outcome next = Predict(p, v, 0, 0);
   if (next.lands) best = next.value;
@@ -225,6 +268,9 @@ int AutoPlayer::Judge(const Outcome& o, bool accelerated) const {
     Outcome n = Predict(p, v, delay, slam);
     if (n.lands) best = std::max(best, n.value);
   }
+  key.safe = best > 0;
+  judged_[judgedNext_] = key;
+  judgedNext_ = (judgedNext_ + 1) % judged_.size();
   return best > 0 ? o.value : o.value - 40;
 }
 

@@ -67,9 +67,32 @@ class AutoPlayer : public engine::Component {
     int next = 0;  // the generator's next column: columns from here on count as ground at 0
     bool shield = false;
     std::array<Col, 128> cols;  // columns next-128 .. next-1
+    // The highest solid top among columns k-1, k, k+1 of `cols` (lowest float when none).
+    std::array<float, 128> top3;
     Col At(int j) const;
+    /// The highest solid top among columns j-1 .. j+1.
+    float TopNear(int j) const;
   };
   const ColumnTable& Columns() const;
+  /// What Judge found for the bounce after a landing, for the last few landings asked
+  /// about: consecutive frames mostly ask about the same landing again.
+  struct JudgedBounce {
+    engine::Vector2 p, v;
+    float slam = 0;
+    const void* level = nullptr;
+    uint64_t revision = 0;
+    int next = 0;
+    bool shield = false, tough = false;
+    float gravity = 0, dt = 0;
+    bool safe = false;  // some way on from the landing reaches safety
+    bool operator==(const JudgedBounce& o) const {
+      return p.x == o.p.x && p.y == o.p.y && v.x == o.v.x && v.y == o.v.y && slam == o.slam &&
+             level == o.level && revision == o.revision && next == o.next && shield == o.shield &&
+             tough == o.tough && gravity == o.gravity && dt == o.dt;
+    }
+  };
+  mutable std::array<JudgedBounce, 4> judged_{};
+  mutable size_t judgedNext_ = 0;
   float Next01();
   void PlayRun();
   uint64_t state_ = 0x9e3779b97f4a7c15ull;

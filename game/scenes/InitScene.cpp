@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/Assets.h"
+#include "engine/core/JsonRead.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UIFactory.h"
@@ -20,24 +21,20 @@ constexpr int kSystemCanvasOrder = 800;
 
 void BuildInitScene() {
   const nlohmann::json& asset = Assets::RequireJson("init_settings");
+  JsonReader reader = Assets::ReaderFor("init_settings");
   auto settings = std::make_shared<ProjectInitSettings>();
-  std::string error;
-  if (!ProjectInitSettings::FromJson(asset, *settings, error)) {
-    Assets::Fatal("init_settings.json: " + error);
-    return;
-  }
   ScreenSettings screen;
-  if (asset.contains("screenSettings") && !screen.LoadFields(asset["screenSettings"], error)) {
-    Assets::Fatal("init_settings.json: screenSettings: " + error);
-    return;
-  }
   std::string operatingSystem;
-  if (asset.contains("operatingSystem")) {
-    if (!asset["operatingSystem"].is_string()) {
-      Assets::Fatal("init_settings.json: operatingSystem: expected a text");
-      return;
-    }
-    operatingSystem = asset["operatingSystem"].get<std::string>();
+  bool ok = ProjectInitSettings::FromJson(asset, *settings, reader);
+  if (ok && asset.contains("screenSettings")) {
+    reader.Push("screenSettings");
+    ok = screen.LoadFields(asset["screenSettings"], reader);
+    reader.Pop();
+  }
+  ok = ok && reader.String(asset, "operatingSystem", operatingSystem, 256);
+  if (!ok) {
+    Assets::Fatal(reader.error());
+    return;
   }
 
   LoadingGraphics* loading = LoadingGraphics::Build();

@@ -23,7 +23,11 @@ namespace {
 // Limits written beside the loader: anything past these is a damaged file.
 constexpr size_t kMaxEntries = 100000;
 constexpr size_t kMaxBuildIdBytes = 4096;
-constexpr int64_t kMaxAbsMicros = int64_t(253402300799) * 1000000;  // year 9999
+// Dates from 1900 to 2200: the clock counts nanoseconds in 64 bits, which holds about
+// 292 years either side of 1970, so a date far outside would overflow on conversion.
+constexpr int kMinYear = 1900, kMaxYear = 2200;
+constexpr int64_t kMinMicros = int64_t(-2208988800) * 1000000;  // 1900-01-01 UTC
+constexpr int64_t kMaxMicros = int64_t(7258118400) * 1000000;   // 2200-01-01 UTC
 
 struct BoundedInput {
   std::istream* in = nullptr;
@@ -67,7 +71,7 @@ bool ValidTimes(const GlobalSave& r, std::string& error) {
     return false;
   }
   int64_t us = ToMicros(r.lastExitTime);
-  if (us < -kMaxAbsMicros || us > kMaxAbsMicros) {
+  if (us < kMinMicros || us > kMaxMicros) {
     error = "lastExitTime is out of range";
     return false;
   }
@@ -100,17 +104,18 @@ namespace cereal {
 template <class Archive> void save(Archive& ar, const SavedDataContainer& c) {
   ar(int32_t(c.Hash()));
   SaveString(ar, c.Json());
-  ar(c.Restored());
+  ar(uint8_t(c.Restored() ? 1 : 0));
 }
 
 template <class Archive> void load(Archive& ar, SavedDataContainer& c) {
   int32_t hash = 0;
   std::string json;
-  bool restored = false;
+  uint8_t restored = 0;  // a byte, 0 or 1: any other value is a damaged file
   ar(hash);
   LoadString(ar, json, Serializer::kMaxFileBytes);
   ar(restored);
-  GlobalSaveCodec::Set(c, hash, std::move(json), restored);
+  if (restored > 1) throw cereal::Exception("an entry's Restored flag is neither 0 nor 1");
+  GlobalSaveCodec::Set(c, hash, std::move(json), restored == 1);
 }
 
 }  // namespace cereal
@@ -171,7 +176,7 @@ bool DecodeBinary(std::string_view in, GlobalSave& r, std::string& error) {
     ar(r.gameTime);
     int64_t us = 0;
     ar(us);
-    if (us < -kMaxAbsMicros || us > kMaxAbsMicros) throw cereal::Exception("lastExitTime is out of range");
+    if (us < kMinMicros || us > kMaxMicros) throw cereal::Exception("lastExitTime is out of range");
     r.lastExitTime = FromMicros(us);
     ar(r.lastFlushTime);
     if (limit.Remaining() != 0) throw cereal::Exception("the record is followed by stray bytes");
@@ -270,7 +275,8 @@ std::string EncodeJson(const GlobalSave& r) {
   j["gameTime"] = r.gameTime;
   j["lastExitTime"] = FormatLocalDateTime(r.lastExitTime);
   j["lastFlushTime"] = r.lastFlushTime;
-  return j.dump();
+  // Texts that are not UTF-8 (possible in a binary record) are written with U+FFFD.
+  return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 bool DecodeJson(std::string_view in, GlobalSave& r, std::string& error) {
@@ -390,7 +396,10 @@ std::string EncodeXml(const GlobalSave& r) {
 
 bool DecodeXml(std::string_view in, GlobalSave& r, std::string& error) {
   pugi::xml_document doc;
-  pugi::xml_parse_result parsed = doc.load_buffer(in.data(), in.size(), pugi::parse_default, pugi::encoding_utf8);
+  // Line ends and a text of only spaces are kept as written, so every text reads back
+  // exactly as it was saved.
+  const unsigned flags = (pugi::parse_default | pugi::parse_ws_pcdata_single) & ~pugi::parse_eol;
+  pugi::xml_parse_result parsed = doc.load_buffer(in.data(), in.size(), flags, pugi::encoding_utf8);
   if (!parsed) {
     error = std::string("the save record is not XML: ") + parsed.description() + " at byte " +
             std::to_string(parsed.offset);
@@ -479,7 +488,7 @@ bool ParseLocalDateTime(std::string_view text, SaveDateTime& out) {
   int y, mo, d, h, mi, s;
   if (!num(0, 4, y) || !num(5, 2, mo) || !num(8, 2, d) || !num(11, 2, h) || !num(14, 2, mi) || !num(17, 2, s))
     return false;
-  if (y < 1 || mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || s > 60) return false;
+  if (y < kMinYear || y >= kMaxYear || mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || s > 60) return false;
   std::tm tm{};
   tm.tm_year = y - 1900;
   tm.tm_mon = mo - 1;
@@ -490,6 +499,7 @@ bool ParseLocalDateTime(std::string_view text, SaveDateTime& out) {
   tm.tm_isdst = -1;
   std::time_t t = std::mktime(&tm);
   if (t == std::time_t(-1) && !(y == 1969 && mo == 12 && d == 31)) return false;
+  if (t < kMinMicros / 1000000 || t > kMaxMicros / 1000000) return false;
   out = std::chrono::system_clock::from_time_t(t);
   return true;
 }

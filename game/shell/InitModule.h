@@ -15,6 +15,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonRead.h"
+
 class Initialiser;
 
 /// A module's place in the module menu ("Core/Tween").
@@ -33,12 +35,12 @@ class InitModule {
   /// Runs when start-up hands over to the game; does nothing unless a module needs it.
   virtual void StartInit(Initialiser*) {}
 
-  /// Reads the module's fields from its entry of the start-up settings asset. Fields the
-  /// entry leaves out keep their defaults. False, with `error` set, for a wrong field.
-  virtual bool LoadFields(const nlohmann::json& entry, std::string& error) {
+  /// Reads the module's fields from its entry of the start-up settings asset (the reader
+  /// stands at the entry). Fields the entry leaves out keep their defaults; a wrong one
+  /// fails the reader with its place and reason.
+  virtual bool LoadFields(const nlohmann::json& entry, engine::JsonReader& reader) {
     (void)entry;
-    (void)error;
-    return true;
+    return !reader.failed();
   }
 };
 

@@ -17,73 +17,32 @@ using nlohmann::json;
 
 namespace {
 
-// Field readers: a present field of the wrong kind is an error naming the field.
-bool ReadBool(const json& e, const char* key, bool& out, std::string& error) {
-  if (!e.contains(key)) return true;
-  if (!e[key].is_boolean()) {
-    error = std::string("\"") + key + "\" must be true or false";
-    return false;
-  }
-  out = e[key].get<bool>();
-  return true;
-}
+// Names of assets and templates are short; a longer text is a mistake.
+constexpr size_t kMaxName = 128;
 
-bool ReadString(const json& e, const char* key, std::string& out, std::string& error) {
-  if (!e.contains(key)) return true;
-  if (e[key].is_null()) {
-    out.clear();
-    return true;
-  }
-  if (!e[key].is_string()) {
-    error = std::string("\"") + key + "\" must be a text";
-    return false;
-  }
-  out = e[key].get<std::string>();
-  return true;
-}
-
-// A material entry: {"shader": "Unlit/Color", "color": [r, g, b, a]} with colour
-// components from 0 to 1 (alpha optional).
-bool ReadMaterial(const json& e, const char* key, std::shared_ptr<Material>& out, std::string& error) {
-  if (!e.contains(key) || e[key].is_null()) return true;
+// A material entry: {"shader": "Unlit/Color", "color": [r, g, b] or [r, g, b, a]} with
+// colour components from 0 to 1.
+bool ReadMaterial(const json& e, const char* key, std::shared_ptr<Material>& out, JsonReader& r) {
+  if (!e.contains(key) || e[key].is_null()) return !r.failed();
   const json& m = e[key];
-  const std::string where = std::string("\"") + key + "\"";
-  if (!m.is_object()) {
-    error = where + " must be an object with \"shader\" and \"color\"";
-    return false;
-  }
+  r.Push(key);
   std::string shaderName = "Unlit/Color";
-  if (m.contains("shader")) {
-    if (!m["shader"].is_string()) {
-      error = where + ".shader must be a text";
-      return false;
-    }
-    shaderName = m["shader"].get<std::string>();
+  float c[4] = {1, 1, 1, 1};
+  bool ok = r.IsObject(m, "a material") && r.String(m, "shader", shaderName, kMaxName);
+  if (ok && m.contains("color")) {
+    const size_t n = m["color"].is_array() && m["color"].size() == 3 ? 3 : 4;
+    ok = r.Floats(m, "color", c, n, 0, 1);
   }
-  const Shader* shader = Shader::Find(shaderName);
-  if (!shader) {
-    error = where + ".shader names no shader: \"" + shaderName + "\"";
-    return false;
+  const Shader* shader = ok ? Shader::Find(shaderName) : nullptr;
+  if (ok && !shader) {
+    r.Push("shader");
+    ok = r.Fail("names no shader: \"" + shaderName + "\"");
+    r.Pop();
   }
-  Color color = Color::white();
-  if (m.contains("color")) {
-    const json& c = m["color"];
-    if (!c.is_array() || c.size() < 3 || c.size() > 4) {
-      error = where + ".color must be [r, g, b] or [r, g, b, a]";
-      return false;
-    }
-    float v[4] = {1, 1, 1, 1};
-    for (size_t i = 0; i < c.size(); ++i) {
-      if (!c[i].is_number() || c[i].get<double>() < 0 || c[i].get<double>() > 1) {
-        error = where + ".color components must be numbers from 0 to 1";
-        return false;
-      }
-      v[i] = c[i].get<float>();
-    }
-    color = Color(v[0], v[1], v[2], v[3]);
-  }
+  r.Pop();
+  if (!ok) return false;
   out = Material::Create(shader, std::string(key));
-  out->SetMainColor(color);
+  out->SetMainColor(Color(c[0], c[1], c[2], c[3]));
   return true;
 }
 
@@ -91,12 +50,13 @@ bool ReadMaterial(const json& e, const char* key, std::shared_ptr<Material>& out
 
 // --- audio -----------------------------------------------------------------------------------
 
-bool AudioControllerInitModule::LoadFields(const json& e, std::string& error) {
-  if (!ReadString(e, "audioSettings", audioSettings, error) ||
-      !ReadBool(e, "playRandomMusic", playRandomMusic, error))
+bool AudioControllerInitModule::LoadFields(const json& e, JsonReader& r) {
+  if (!r.String(e, "audioSettings", audioSettings, kMaxName) || !r.Bool(e, "playRandomMusic", playRandomMusic))
     return false;
   if (audioSettings != "synth") {
-    error = "\"audioSettings\" names no sound set: \"" + audioSettings + "\" (this game has \"synth\")";
+    r.Push("audioSettings");
+    r.Fail("names no sound set: \"" + audioSettings + "\" (this game has \"synth\")");
+    r.Pop();
     return false;
   }
   return true;
@@ -111,11 +71,10 @@ void AudioControllerInitModule::CreateComponent(Initialiser* initialiser) {
 
 // --- ads -------------------------------------------------------------------------------------
 
-bool AdsManagerInitModule::LoadFields(const json& e, std::string& error) {
-  return ReadString(e, "settings", settings, error) &&
-         ReadString(e, "dummyCanvasPrefab", dummyCanvasPrefab, error) &&
-         ReadString(e, "gdprPrefab", gdprPrefab, error) &&
-         ReadBool(e, "loadAdOnStart", loadAdOnStart, error);
+bool AdsManagerInitModule::LoadFields(const json& e, JsonReader& r) {
+  return r.String(e, "settings", settings, kMaxName) &&
+         r.String(e, "dummyCanvasPrefab", dummyCanvasPrefab, kMaxName) &&
+         r.String(e, "gdprPrefab", gdprPrefab, kMaxName) && r.Bool(e, "loadAdOnStart", loadAdOnStart);
 }
 
 void AdsManagerInitModule::CreateComponent(Initialiser*) {
@@ -125,9 +84,8 @@ void AdsManagerInitModule::CreateComponent(Initialiser*) {
 
 // --- outline ---------------------------------------------------------------------------------
 
-bool SimpleOutlineInitModule::LoadFields(const json& e, std::string& error) {
-  return ReadMaterial(e, "fillMaterial", fillMaterial, error) &&
-         ReadMaterial(e, "maskMaterial", maskMaterial, error);
+bool SimpleOutlineInitModule::LoadFields(const json& e, JsonReader& r) {
+  return ReadMaterial(e, "fillMaterial", fillMaterial, r) && ReadMaterial(e, "maskMaterial", maskMaterial, r);
 }
 
 void SimpleOutlineInitModule::CreateComponent(Initialiser*) {
@@ -136,8 +94,8 @@ void SimpleOutlineInitModule::CreateComponent(Initialiser*) {
 
 // --- message panel ---------------------------------------------------------------------------
 
-bool FloatingMessageInitModule::LoadFields(const json& e, std::string& error) {
-  return ReadString(e, "canvas", canvas, error);
+bool FloatingMessageInitModule::LoadFields(const json& e, JsonReader& r) {
+  return r.String(e, "canvas", canvas, kMaxName);
 }
 
 void FloatingMessageInitModule::CreateComponent(Initialiser* initialiser) {
@@ -154,25 +112,26 @@ void FloatingMessageInitModule::CreateComponent(Initialiser* initialiser) {
 
 // --- custom objects --------------------------------------------------------------------------
 
-bool PrefabInitModule::LoadFields(const json& e, std::string& error) {
-  if (!e.contains("prefabs")) return true;
+bool PrefabInitModule::LoadFields(const json& e, JsonReader& r) {
+  if (!e.contains("prefabs")) return !r.failed();
   const json& list = e["prefabs"];
-  if (!list.is_array()) {
-    error = "\"prefabs\" must be a list of template names";
-    return false;
-  }
-  prefabs.clear();
-  for (const json& p : list) {
+  r.Push("prefabs");
+  bool ok = r.IsArray(list, "the template list", 256);
+  if (ok) prefabs.clear();
+  for (size_t i = 0; ok && i < list.size(); ++i) {
+    const json& p = list[i];
     if (p.is_null()) {
-      prefabs.emplace_back();
-    } else if (p.is_string()) {
+      prefabs.emplace_back();  // a missing template, reported when the module runs
+    } else if (p.is_string() && p.get_ref<const std::string&>().size() <= kMaxName) {
       prefabs.push_back(p.get<std::string>());
     } else {
-      error = "\"prefabs\" entries must be template names or null";
-      return false;
+      r.Push(int(i));
+      ok = r.Fail("must be a template name or null, not " + JsonBrief(p));
+      r.Pop();
     }
   }
-  return true;
+  r.Pop();
+  return ok;
 }
 
 void PrefabInitModule::CreateComponent(Initialiser* initialiser) {

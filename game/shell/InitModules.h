@@ -23,7 +23,7 @@ class PrefsInitModule : public InitModule {
   PrefsSettings* prefsSettings = nullptr;
 
   void CreateComponent(Initialiser* initialiser) override;
-  bool LoadFields(const nlohmann::json& entry, std::string& error) override;
+  bool LoadFields(const nlohmann::json& entry, engine::JsonReader& reader) override;
 };
 
 /// Makes the audio facade with the game's sound set and music.
@@ -37,7 +37,7 @@ class AudioControllerInitModule : public InitModule {
   bool playRandomMusic = true;
 
   void CreateComponent(Initialiser* initialiser) override;
-  bool LoadFields(const nlohmann::json& entry, std::string& error) override;
+  bool LoadFields(const nlohmann::json& entry, engine::JsonReader& reader) override;
 };
 
 /// Starts the ads layer with its consent step. The ads layer joins here when it exists;
@@ -53,7 +53,7 @@ class AdsManagerInitModule : public InitModule {
   bool loadAdOnStart = true;
 
   void CreateComponent(Initialiser* initialiser) override;
-  bool LoadFields(const nlohmann::json& entry, std::string& error) override;
+  bool LoadFields(const nlohmann::json& entry, engine::JsonReader& reader) override;
 };
 
 /// Hands the outline effect its two materials.
@@ -66,7 +66,7 @@ class SimpleOutlineInitModule : public InitModule {
   std::shared_ptr<engine::Material> maskMaterial;
 
   void CreateComponent(Initialiser* initialiser) override;
-  bool LoadFields(const nlohmann::json& entry, std::string& error) override;
+  bool LoadFields(const nlohmann::json& entry, engine::JsonReader& reader) override;
 };
 
 /// Makes the message panel's canvas under the Initialiser and initialises it.
@@ -78,7 +78,7 @@ class FloatingMessageInitModule : public InitModule {
   std::string canvas = "FloatingMessageCanvas";  // template name
 
   void CreateComponent(Initialiser* initialiser) override;
-  bool LoadFields(const nlohmann::json& entry, std::string& error) override;
+  bool LoadFields(const nlohmann::json& entry, engine::JsonReader& reader) override;
 };
 
 /// Makes a copy of each listed template under the Initialiser, in list order.
@@ -91,5 +91,5 @@ class PrefabInitModule : public InitModule {
   std::vector<std::string> prefabs;
 
   void CreateComponent(Initialiser* initialiser) override;
-  bool LoadFields(const nlohmann::json& entry, std::string& error) override;
+  bool LoadFields(const nlohmann::json& entry, engine::JsonReader& reader) override;
 };

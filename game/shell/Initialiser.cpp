@@ -55,10 +55,9 @@ void Initialiser::InitializeSystemInfo() {
 
 void Initialiser::OnDestroy() {
   if (duplicate_ || instance != this) return;
-  instance = nullptr;
-  SystemCanvas = nullptr;
-  InitialiserObject = nullptr;
-  IsInititalized = false;
+  // The application is ending (or a test's runtime): the next start-up starts clean.
+  ResetStatics();
+  GameLoading::Reset();
 }
 
 void Initialiser::ResetStatics() {

@@ -52,7 +52,7 @@ class Initialiser : public engine::Component {
   static inline engine::GameObject* InitialiserObject = nullptr;
   /// True from the first creation until that object is destroyed.
   static inline bool IsInititalized = false;
-  /// True once Initialise has run.
+  /// True once Initialise has run (until the Initialiser is destroyed).
   static inline bool IsStartInitialized = false;
 
   void Awake() override;

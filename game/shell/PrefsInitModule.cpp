@@ -6,15 +6,9 @@
 #include "game/shell/InitModules.h"
 #include "game/shell/PrefsSettings.h"
 
-bool PrefsInitModule::LoadFields(const nlohmann::json& e, std::string& error) {
+bool PrefsInitModule::LoadFields(const nlohmann::json& e, engine::JsonReader& r) {
   std::string name = "prefs_settings";
-  if (e.contains("prefsSettings")) {
-    if (!e["prefsSettings"].is_string()) {
-      error = "\"prefsSettings\" must name a settings asset";
-      return false;
-    }
-    name = e["prefsSettings"].get<std::string>();
-  }
+  if (!r.String(e, "prefsSettings", name, 128)) return false;
   if (name == "prefs_settings") {
     prefsSettings = &PrefsSettings::Asset();
     return true;
@@ -28,7 +22,9 @@ bool PrefsInitModule::LoadFields(const nlohmann::json& e, std::string& error) {
     std::string why;
     if (!engine::Assets::TryLoadJson(name, asset, why) || !PrefsSettings::FromAsset(asset, *settings, why)) {
       loaded.erase(name);
-      error = "\"prefsSettings\": " + why;
+      r.Push("prefsSettings");
+      r.Fail(why);
+      r.Pop();
       return false;
     }
     slot = std::move(settings);

@@ -32,39 +32,37 @@ void ProjectInitSettings::StartInit(Initialiser* initialiser) {
     if (module) module->StartInit(initialiser);
 }
 
-bool ProjectInitSettings::FromJson(const json& asset, ProjectInitSettings& out, std::string& error) {
+bool ProjectInitSettings::FromJson(const json& asset, ProjectInitSettings& out, engine::JsonReader& r) {
+  constexpr size_t kMaxModules = 64;
   out.initModules.clear();
-  if (!asset.is_object() || !asset.contains("initModules") || !asset["initModules"].is_array()) {
-    error = "initModules: expected a list of modules";
-    return false;
-  }
+  if (!r.IsObject(asset, "the start-up settings")) return false;
+  if (!asset.contains("initModules")) return r.Fail("\"initModules\" (the list of modules) is missing");
   const json& list = asset["initModules"];
+  r.Push("initModules");
+  if (!r.IsArray(list, "the module list", kMaxModules)) return false;
   for (size_t i = 0; i < list.size(); ++i) {
     const json& entry = list[i];
-    const std::string where = "initModules[" + std::to_string(i) + "]: ";
     if (entry.is_null()) {
       out.initModules.emplace_back();
       continue;
     }
-    if (!entry.is_object() || !entry.contains("module") || !entry["module"].is_string()) {
-      error = where + "expected an object with the module's class name in \"module\"";
-      return false;
-    }
+    r.Push(int(i));
+    if (!entry.is_object() || !entry.contains("module") || !entry["module"].is_string())
+      return r.Fail("expected an object with the module's class name in \"module\"");
     const std::string className = entry["module"].get<std::string>();
     const InitModuleRegistry::Entry* known = InitModuleRegistry::Find(className);
     if (!known) {
-      engine::Log::Error("[Initialiser]: Unknown init module \"" + className +
+      engine::Log::Error("[Initialiser]: Unknown init module \"" + className.substr(0, 64) +
                          "\" in the start-up settings; it is left out.");
+      r.Pop();
       continue;
     }
     std::unique_ptr<InitModule> module = known->create();
-    std::string fieldError;
-    if (!module->LoadFields(entry, fieldError)) {
-      error = where + className + ": " + fieldError;
-      return false;
-    }
+    if (!module->LoadFields(entry, r)) return false;
     out.initModules.push_back(std::move(module));
+    r.Pop();
   }
+  r.Pop();
   // What later modules read must exist by the time they are created.
   static const std::pair<const char*, const char*> kBefore[] = {
       {"Prefs Settings", "Audio Controller"}, {"Tween", "Audio Controller"},

@@ -27,7 +27,8 @@ class ProjectInitSettings {
 
   /// Builds the module list from the asset's "initModules". A null entry is kept as a
   /// missing module; an entry naming no module class logs an error and is left out. False,
-  /// with "initModules[i]: reason", for anything else that is malformed (the asset is then
-  /// a build fault). Warns when the order breaks what later modules rely on.
-  static bool FromJson(const nlohmann::json& asset, ProjectInitSettings& out, std::string& error);
+  /// with the reader failed at the rejected value, for anything else that is malformed
+  /// (the asset is then a build fault). Warns when the order breaks what later modules
+  /// rely on.
+  static bool FromJson(const nlohmann::json& asset, ProjectInitSettings& out, engine::JsonReader& reader);
 };

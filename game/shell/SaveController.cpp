@@ -14,6 +14,19 @@ SaveWriter::Encoder EncoderFor(std::shared_ptr<const GlobalSave> record) {
   };
 }
 
+// The periodic save. A member of an object, not a free or static function: clang 14 with
+// the fuzzer and undefined-behaviour sanitizers and debug info can't compile those as
+// coroutines ("Cannot represent a difference across sections").
+struct AutoSave {
+  engine::Routine Run() {
+    for (;;) {
+      co_await engine::WaitForSeconds(SaveController::SAVE_DELAY);
+      SaveController::Save();
+    }
+  }
+};
+AutoSave gAutoSave;
+
 float EngineTime() { return static_cast<float>(engine::Time::time()); }
 
 std::unique_ptr<GlobalSave> ReadSaveFile() {
@@ -36,7 +49,7 @@ void SaveController::Initialise(bool useAutoSave, bool clearSave, float override
   float time = overrideTime == -1.0f ? EngineTime() : overrideTime;
   if (clearSave) InitClear(time);
   else Load(time);
-  if (useAutoSave) autoSaveRoutine = Tween::InvokeRoutine(AutoSaveRoutine());
+  if (useAutoSave) autoSaveRoutine = Tween::InvokeRoutine(gAutoSave.Run());
 }
 
 void SaveController::Load(float time) {
@@ -83,7 +96,7 @@ void SaveController::SubmitCurrent(const std::string& path) {
 void SaveController::Save() {
   PollWriter();
   // A write that failed is tried again with the newest record.
-  if (!isSaveRequired && !SaveWriter::Shared().RetryWanted()) return;
+  if (!isSaveRequired && !SaveWriter::Shared().RetryWanted(SaveFilePath())) return;
   ForceSave();
 }
 
@@ -121,7 +134,8 @@ void SaveController::PresetsSave(const std::string& fullFileName) {
 
 std::unique_ptr<::GlobalSave> SaveController::GetGlobalSave() {
   std::unique_ptr<::GlobalSave> record = ReadSaveFile();
-  if (record) record->Init(EngineTime());
+  if (!record) record = std::make_unique<::GlobalSave>();  // as Load: no file, an empty record
+  record->Init(EngineTime());
   return record;
 }
 
@@ -143,13 +157,6 @@ void SaveController::PollWriter() {
   for (const std::string& failure : SaveWriter::Shared().TakeFailures())
     engine::Log::Error("[Save Controller]: " + failure +
                        "; the previous save file is kept and the next save tries again");
-}
-
-engine::Routine SaveController::AutoSaveRoutine() {
-  for (;;) {
-    co_await engine::WaitForSeconds(SAVE_DELAY);
-    Save();
-  }
 }
 
 void SaveController::Reset() {

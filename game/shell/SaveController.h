@@ -75,8 +75,8 @@ class SaveController {
   /// Flushes the current record and writes it, off the main thread, to
   /// persistentDataPath + fullFileName.
   static void PresetsSave(const std::string& fullFileName);
-  /// A record read from the save file as Load reads it, not made current (null when no
-  /// file could be read).
+  /// A record read from the save file as Load reads it (an empty one when there is no
+  /// readable file), not made current. Waits for the writes already handed over.
   static std::unique_ptr<::GlobalSave> GetGlobalSave();
   /// Deletes the save file and its backup (after the writes already handed over).
   static void DeleteSaveFile();
@@ -116,7 +116,6 @@ class SaveController {
   static void Reset();
 
  private:
-  static engine::Routine AutoSaveRoutine();
   static void SubmitCurrent(const std::string& path);
 
   static inline std::unique_ptr<::GlobalSave> globalSave;

@@ -57,13 +57,10 @@ std::vector<std::string> SaveWriter::TakeFailures() {
   return std::exchange(failures_, {});
 }
 
-bool SaveWriter::RetryWanted() {
+bool SaveWriter::RetryWanted(const std::string& path) {
   std::lock_guard<std::mutex> lock(mutex_);
-  for (const std::string& p : failedPaths_) {
-    bool waiting = std::any_of(pending_.begin(), pending_.end(), [&](const Job& j) { return j.path == p; });
-    if (!waiting) return true;
-  }
-  return false;
+  if (std::find(failedPaths_.begin(), failedPaths_.end(), path) == failedPaths_.end()) return false;
+  return std::none_of(pending_.begin(), pending_.end(), [&](const Job& j) { return j.path == path; });
 }
 
 uint64_t SaveWriter::CompletedJobs() {

@@ -40,9 +40,9 @@ class SaveWriter {
   void WaitForWrites();
   /// Failure messages since the last call (oldest first).
   std::vector<std::string> TakeFailures();
-  /// True when the last finished write of some file failed and no later write of it has
+  /// True when the last finished write of path failed and no later write of it has
   /// succeeded or is waiting.
-  bool RetryWanted();
+  bool RetryWanted(const std::string& path);
   /// Jobs finished since start (successful or not).
   uint64_t CompletedJobs();
 

@@ -16,42 +16,24 @@ void ScreenSettings::Initialise() const {
 
 namespace {
 bool ReadRate(const nlohmann::json& e, const char* key, ScreenSettings::AllowedFrameRates& out,
-              std::string& error) {
-  if (!e.contains(key)) return true;
-  const nlohmann::json& v = e[key];
-  if (v.is_number_integer())
-    for (int r : {30, 60, 90, 120})
-      if (v.get<long long>() == r) {
-        out = ScreenSettings::AllowedFrameRates(r);
-        return true;
-      }
-  error = std::string("\"") + key + "\" must be 30, 60, 90 or 120";
-  return false;
+              engine::JsonReader& r) {
+  int rate = int(out);
+  if (!r.Int(e, key, rate, 30, 120)) return false;
+  if (rate != 30 && rate != 60 && rate != 90 && rate != 120) {
+    r.Push(key);
+    r.Fail("must be 30, 60, 90 or 120, not " + std::to_string(rate));
+    r.Pop();
+    return false;
+  }
+  out = ScreenSettings::AllowedFrameRates(rate);
+  return true;
 }
 }  // namespace
 
-bool ScreenSettings::LoadFields(const nlohmann::json& e, std::string& error) {
-  if (!e.is_object()) {
-    error = "\"screenSettings\" must be an object";
-    return false;
-  }
-  if (e.contains("setFrameRateAutomatically")) {
-    if (!e["setFrameRateAutomatically"].is_boolean()) {
-      error = "\"setFrameRateAutomatically\" must be true or false";
-      return false;
-    }
-    setFrameRateAutomatically = e["setFrameRateAutomatically"].get<bool>();
-  }
-  if (!ReadRate(e, "defaultFrameRate", defaultFrameRate, error) ||
-      !ReadRate(e, "batterySaveFrameRate", batterySaveFrameRate, error))
-    return false;
-  if (e.contains("sleepTimeout")) {
-    const nlohmann::json& v = e["sleepTimeout"];
-    if (!v.is_number_integer() || v.get<long long>() < -1 || v.get<long long>() > 24 * 60) {
-      error = "\"sleepTimeout\" must be -1 (never) or minutes up to 1440";
-      return false;
-    }
-    sleepTimeout = v.get<int>();
-  }
-  return true;
+bool ScreenSettings::LoadFields(const nlohmann::json& e, engine::JsonReader& r) {
+  return r.IsObject(e, "the screen settings") &&
+         r.Bool(e, "setFrameRateAutomatically", setFrameRateAutomatically) &&
+         ReadRate(e, "defaultFrameRate", defaultFrameRate, r) &&
+         ReadRate(e, "batterySaveFrameRate", batterySaveFrameRate, r) &&
+         r.Int(e, "sleepTimeout", sleepTimeout, -1, 24 * 60);
 }

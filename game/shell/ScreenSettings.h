@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonRead.h"
+
 class ScreenSettings {
  public:
   enum class AllowedFrameRates : int { Rate30 = 30, Rate60 = 60, Rate90 = 90, Rate120 = 120 };
@@ -23,6 +25,7 @@ class ScreenSettings {
   /// The frame rate Initialise aims for with the display's refresh rate as given.
   int TargetFrameRate(unsigned refreshNumerator, unsigned refreshDenominator) const;
 
-  /// Reads the settings from their asset entry; false with `error` for a wrong field.
-  bool LoadFields(const nlohmann::json& entry, std::string& error);
+  /// Reads the settings from their asset entry (the reader stands at it); a wrong field
+  /// fails the reader.
+  bool LoadFields(const nlohmann::json& entry, engine::JsonReader& reader);
 };

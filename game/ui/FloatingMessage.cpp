@@ -24,7 +24,7 @@ void FloatingMessage::RegisterTemplate() {
     auto* fm = go->AddComponent<FloatingMessage>();
     GameObject* window = UIFactory::CreateObject("Window", canvas->transform());
     fm->windowRectTransform = static_cast<RectTransform*>(window->transform());
-    fm->windowRectTransform->SetAnchors({0.5f, 0.22f}, {0.5f, 0.22f});
+    fm->windowRectTransform->SetAnchors({0.5f, 0.33f}, {0.5f, 0.33f});  // clear of the menu's "tap to play"
     fm->windowRectTransform->SetSizeDelta({600, 80});
     fm->windowCanvasGroup = window->AddComponent<CanvasGroup>();
     fm->panelImage = UIFactory::CreateImage(window->transform(), "Panel", Color(0.06f, 0.07f, 0.1f, 0.88f),

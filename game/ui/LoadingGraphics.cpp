@@ -129,7 +129,8 @@ void LoadingGraphics::OnLoadingFinished() {
   fading_ = true;
   if (!loadingView_) ShowLoadingView();
   if (loadingText) textFade_ = DOFade(loadingText, 0, kFadeDuration, 0, true);
-  if (contentGroup) contentFade_ = DOFade(contentGroup, 0, kFadeDuration, 0, true);
+  // The marks and the bar go in the first half, so they never sit over the revealed menu.
+  if (contentGroup) contentFade_ = DOFade(contentGroup, 0, kFadeDuration * 0.5f, 0, true);
   if (backgroundImage) {
     backgroundFade_ = DOFade(backgroundImage, 0, kFadeDuration, 0, true);
     if (backgroundFade_)

@@ -56,6 +56,9 @@ TEST(JsonReadTest, LinesOfPathsAreFoundInAnyTextWithoutRecursion) {
       {{}, 1},
   };
   for (const Case& c : cases) EXPECT_EQ(JsonLineOf(text, c.path), c.line) << JsonPathText(c.path);
+  // The part found is [0][0] (line 3); the sibling list [1][0] has an index 2, but not on
+  // the path asked for.
+  EXPECT_EQ(JsonLineOf("[\n [\n  [1]\n ],\n [\n  [1, 2,\n   3]\n ]\n]", {{"", 0}, {"", 0}, {"", 2}}), 3);
   // Malformed or absurdly deep text: an answer, no crash.
   std::vector<JsonPathPart> deepPath(200000, JsonPathPart{"", 0});
   EXPECT_EQ(JsonLineOf(std::string(200000, '[') + "\n1", deepPath), 2);

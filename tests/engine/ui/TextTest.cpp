@@ -37,7 +37,7 @@ struct TextTest : uitest::UiTest {
         << " (the pogo_assets target copies them)";
   }
   // Visible pixels of the quads' bitmaps.
-  static int CoveredPixels(const std::vector<TextQuad>& quads) {
+  static int CoveredPixels(const LayoutVector<TextQuad>& quads) {
     int n = 0;
     for (const TextQuad& q : quads) {
       const auto& px = q.texture->pixels();
@@ -80,7 +80,7 @@ TEST_F(TextTest, EveryLanguageNameHasItsGlyphsAndRenders) {
 }
 
 TEST_F(TextTest, RunsPickTheRightFaceForEachScript) {
-  std::vector<TextRun> runs;
+  LayoutVector<TextRun> runs;
   ASSERT_EQ(TextLayout::Itemize("ภาษาไทย (Thailand)", TextLanguage::Default, runs), 0);
   ASSERT_GE(runs.size(), 2u);
   EXPECT_EQ(runs[0].face, FontFace::Thai);

@@ -356,6 +356,9 @@ TEST_F(SaveControllerTest, FileOperationsOfTheController) {
   SaveController::WaitForWrites();
   EXPECT_FALSE(Exists(File()));
   EXPECT_FALSE(Exists(Backup()));
+  auto none = SaveController::GetGlobalSave();  // no file: an empty record, as Load gives
+  ASSERT_TRUE(none);
+  EXPECT_TRUE(none->saveObjectsList.empty());
   Restart();
   EXPECT_EQ(Int("high_score")->Value(), 0);
 }

@@ -60,7 +60,8 @@ TEST_F(SaveWriterTest, FailuresAreKeptForTheMainThreadAndAskForARetry) {
     return false;
   });
   writer.WaitForWrites();
-  EXPECT_TRUE(writer.RetryWanted());
+  EXPECT_TRUE(writer.RetryWanted(File()));
+  EXPECT_FALSE(writer.RetryWanted(Backup()));  // another file
   auto failures = writer.TakeFailures();
   ASSERT_EQ(failures.size(), 1u);
   EXPECT_NE(failures[0].find("no record"), std::string::npos);
@@ -70,7 +71,7 @@ TEST_F(SaveWriterTest, FailuresAreKeptForTheMainThreadAndAskForARetry) {
     return true;
   });
   writer.WaitForWrites();
-  EXPECT_FALSE(writer.RetryWanted());
+  EXPECT_FALSE(writer.RetryWanted(File()));
 }
 
 TEST_F(SaveWriterTest, JobsForDifferentFilesAllRunInOrderAndTheDestructorFinishesThem) {

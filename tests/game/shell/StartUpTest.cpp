@@ -14,6 +14,7 @@
 #include "engine/core/Assets.h"
 #include "engine/core/Clock.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/JsonRead.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Runtime.h"
@@ -54,8 +55,9 @@ std::vector<std::string> Names(const ProjectInitSettings& s) {
 
 TEST(StartUpSettings, TheShippedAssetListsTheModulesInOrder) {
   ProjectInitSettings settings;
-  std::string error;
-  ASSERT_TRUE(ProjectInitSettings::FromJson(Assets::RequireJson("init_settings"), settings, error)) << error;
+  const json& asset = Assets::RequireJson("init_settings");
+  JsonReader reader = Assets::ReaderFor("init_settings");
+  ASSERT_TRUE(ProjectInitSettings::FromJson(asset, settings, reader)) << reader.error();
   EXPECT_EQ(Names(settings), (std::vector<std::string>{"Prefs Settings", "Tween", "Audio Controller",
                                                        "Ads Manager", "Simple Outline", "Floating Message",
                                                        "Custom Prefab Initialization"}));
@@ -71,8 +73,8 @@ TEST(StartUpSettings, MissingAndUnknownModulesAreReportedAndTheRestKeepTheirOrde
       {"module": "PrefabInitModule", "prefabs": []}]})");
   LogCapture log;
   ProjectInitSettings settings;
-  std::string error;
-  ASSERT_TRUE(ProjectInitSettings::FromJson(asset, settings, error)) << error;
+  JsonReader reader("init_settings.json");
+  ASSERT_TRUE(ProjectInitSettings::FromJson(asset, settings, reader)) << reader.error();
   EXPECT_TRUE(log.Contains(LogLevel::Error,
                            "[Initialiser]: Unknown init module \"FancyInitModule\" in the start-up settings; it is left out."));
   EXPECT_EQ(Names(settings), (std::vector<std::string>{"Tween", "(missing)", "Custom Prefab Initialization"}));
@@ -90,35 +92,42 @@ TEST(StartUpSettings, MissingAndUnknownModulesAreReportedAndTheRestKeepTheirOrde
   EXPECT_EQ(journal, (std::vector<std::string>{"create first", "create last", "start first", "start last"}));
 }
 
-TEST(StartUpSettings, MalformedEntriesAreRefusedWithTheirPlace) {
+TEST(StartUpSettings, MalformedEntriesAreRefusedWithTheirFileLineAndPlace) {
   struct Case {
     const char* asset;
     const char* error;
   } cases[] = {
-      {R"({})", "initModules: expected a list of modules"},
-      {R"({"initModules": [{"name": "Tween"}]})", "initModules[0]: expected an object"},
-      {R"({"initModules": [null, {"module": "TweenInitModule", "tweensUpdateCount": -3}]})",
-       "initModules[1]: TweenInitModule: \"tweensUpdateCount\" must be a whole number"},
-      {R"({"initModules": [{"module": "SimpleOutlineInitModule", "fillMaterial": {"color": [2, 0, 0]}}]})",
-       "initModules[0]: SimpleOutlineInitModule: \"fillMaterial\".color components must be numbers from 0 to 1"},
-      {R"({"initModules": [{"module": "PrefabInitModule", "prefabs": [3]}]})",
-       "initModules[0]: PrefabInitModule: \"prefabs\" entries must be template names or null"},
+      {"{}", "init_settings.json:1: (top level): \"initModules\" (the list of modules) is missing"},
+      {"{\"initModules\": [\n {\"name\": \"Tween\"}]}",
+       "init_settings.json:2: initModules[0]: expected an object with the module's class name"},
+      {"{\"initModules\": [\n null,\n {\"module\": \"TweenInitModule\",\n  \"tweensUpdateCount\": -3}]}",
+       "init_settings.json:4: initModules[1].tweensUpdateCount: must be a whole number from 0 to 100000, not -3"},
+      {"{\"initModules\": [{\"module\": \"SimpleOutlineInitModule\", \"fillMaterial\": {\"color\": [2, 0, 0]}}]}",
+       "initModules[0].fillMaterial.color"},
+      {"{\"initModules\": [{\"module\": \"SimpleOutlineInitModule\", \"maskMaterial\": {\"shader\": \"Nope\"}}]}",
+       "initModules[0].maskMaterial.shader: names no shader: \"Nope\""},
+      {"{\"initModules\": [{\"module\": \"PrefabInitModule\", \"prefabs\": [\"A\", 3]}]}",
+       "initModules[0].prefabs[1]: must be a template name or null, not 3"},
+      {"{\"initModules\": [{\"module\": \"AudioControllerInitModule\", \"audioSettings\": \"orchestra\"}]}",
+       "initModules[0].audioSettings: names no sound set"},
   };
   for (const Case& c : cases) {
+    const std::string text = c.asset;
     ProjectInitSettings settings;
-    std::string error;
-    EXPECT_FALSE(ProjectInitSettings::FromJson(json::parse(c.asset), settings, error)) << c.asset;
-    EXPECT_NE(error.find(c.error), std::string::npos) << c.asset << " gave: " << error;
+    JsonReader reader("init_settings.json", &text);
+    LogCapture quiet;  // the unknown shader is also logged by the shader table
+    EXPECT_FALSE(ProjectInitSettings::FromJson(json::parse(text), settings, reader)) << text;
+    EXPECT_NE(reader.error().find(c.error), std::string::npos) << text << "\n gave: " << reader.error();
   }
 }
 
 TEST(StartUpSettings, AnOrderThatBreaksADependencyIsWarnedAbout) {
   LogCapture log;
   ProjectInitSettings settings;
-  std::string error;
+  JsonReader reader("init_settings.json");
   ASSERT_TRUE(ProjectInitSettings::FromJson(
       json::parse(R"({"initModules": [{"module": "AudioControllerInitModule"}, {"module": "PrefsInitModule"}]})"),
-      settings, error));
+      settings, reader));
   EXPECT_TRUE(log.Contains(LogLevel::Warning, "\"Audio Controller\" is created before \"Prefs Settings\""));
 }
 
@@ -233,6 +242,32 @@ TEST_F(InitialiserFlow, AnActiveDebugPanelHoldsTheStartUntilItsButton) {
   EXPECT_EQ(nextBuilds, 1);
 }
 
+TEST(StartUpLifecycle, EachRuntimeInOneProcessBootsIntoTheGame) {
+  Initialiser::ResetStatics();
+  for (int round = 0; round < 2; ++round) {
+    int nextBuilds = 0;
+    {
+      Runtime rt(Stepped());
+      SceneManager::ClearRegistry();
+      SceneManager::Register("Start", [] {
+        auto settings = std::make_shared<ProjectInitSettings>();
+        settings->initModules.push_back(std::make_unique<TweenInitModule>());
+        GameObject::Create("Initialiser")->AddComponent<Initialiser>()->initSettings = settings;
+      });
+      SceneManager::Register("Next", [&] { ++nextBuilds; });
+      SceneManager::LoadScene("Start");
+      rt.Frame();
+      ASSERT_NE(Initialiser::instance, nullptr) << "round " << round;
+      Initialiser::instance->Initialise(true);
+      rt.RunFrames(30);
+    }
+    EXPECT_EQ(nextBuilds, 1) << "round " << round;
+    EXPECT_FALSE(Initialiser::IsInititalized);
+    EXPECT_FALSE(Initialiser::IsStartInitialized);
+  }
+  SceneManager::ClearRegistry();
+}
+
 TEST(StartUpSystem, TheApiLevelIsTheTwoDigitsAfterTheFirstDash) {
   struct Case {
     const char* text;
@@ -262,9 +297,10 @@ TEST(StartUpSystem, TheFrameRateFollowsTheDisplayOnlyWhenAskedAndKnown) {
   s.defaultFrameRate = ScreenSettings::AllowedFrameRates::Rate90;
   EXPECT_EQ(s.TargetFrameRate(0, 0), 90);
 
-  std::string error;
-  EXPECT_FALSE(s.LoadFields(json::parse(R"({"defaultFrameRate": 75})"), error));
-  EXPECT_NE(error.find("30, 60, 90 or 120"), std::string::npos);
+  JsonReader reader("init_settings.json");
+  EXPECT_FALSE(s.LoadFields(json::parse(R"({"defaultFrameRate": 75})"), reader));
+  EXPECT_NE(reader.reason().find("defaultFrameRate: must be 30, 60, 90 or 120, not 75"), std::string::npos)
+      << reader.reason();
 }
 
 }  // namespace
