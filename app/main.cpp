@@ -1,16 +1,20 @@
 // pogovale: the game binary. Parses the command line, then runs the frame loop either in
 // a window (real clock, vsync) or headless (no window, GL or audio; fixed frame time).
 #include <CLI/CLI.hpp>
+#include <SDL_video.h>
 #include <fmt/format.h>
 
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <string>
 
+#include "app/CommandLine.h"
 #include "engine/core/Assets.h"
 #include "engine/core/EngineSettings.h"
 #include "engine/core/JsonRead.h"
@@ -39,8 +43,9 @@ void OnSignal(int) {
 
 struct Options {
   bool headless = false;
-  long frames = 0;  // 0: until closed
-  long long seed = -1;
+  uint64_t frames = 0;  // 0: until closed
+  bool hasSeed = false;
+  uint64_t seed = 0;
   std::string dataDir;
   std::string screenshot;
   std::string logLevel = "info";
@@ -51,17 +56,27 @@ struct Options {
 
 // "WIDTHxHEIGHT" with both at least 64; false for anything else.
 bool ParseWindowSize(const std::string& text, int& width, int& height) {
-  int w = 0, h = 0;
-  char x = 0, rest = 0;
-  if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || (x != 'x' && x != 'X')) return false;
-  if (w < 64 || h < 64 || w > 16384 || h > 16384) return false;
-  width = w;
-  height = h;
+  size_t x = text.find_first_of("xX");
+  uint64_t w = 0, h = 0;
+  if (x == std::string::npos || !cli::ReadWholeNumber(text.substr(0, x), 64, 16384, w).empty() ||
+      !cli::ReadWholeNumber(text.substr(x + 1), 64, 16384, h).empty())
+    return false;
+  width = int(w);
+  height = int(h);
   return true;
 }
 
+// With no display SDL quietly draws off screen: a game nobody can see. Unless that driver
+// was asked for (SDL_VIDEODRIVER, as tests do), it is refused.
+bool NoDisplay() {
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  if (asked && *asked) return false;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
 // firstFrameMs: process start to the first drawn frame shown; negative (null) when none was.
-void PrintStats(long frames, double wallSeconds, double firstFrameMs) {
+void PrintStats(uint64_t frames, double wallSeconds, double firstFrameMs) {
   const std::string firstFrame = firstFrameMs < 0 ? "null" : fmt::format("{:.1f}", firstFrameMs);
   // The bests come from the save objects, so they carry over from earlier runs.
   int bestScore = 0, bestComboEver = 0;
@@ -99,8 +114,7 @@ int Run(const Options& opt) {
   ro.headless = opt.headless;
   ro.cosmeticEffects = !opt.headless;  // a headless run never draws
   ro.clock = std::make_unique<engine::SteppedClock>(cfg.headlessFrameTime);
-  ro.seed = opt.seed >= 0 ? uint64_t(opt.seed)
-                          : (opt.headless ? 1 : uint64_t(std::random_device{}()));
+  ro.seed = opt.hasSeed ? opt.seed : (opt.headless ? 1 : uint64_t(std::random_device{}()));
   const uint64_t seed = ro.seed;
   if (!opt.headless) ro.clock = std::make_unique<engine::RealClock>();
   engine::Runtime runtime(std::move(ro));
@@ -125,6 +139,11 @@ int Run(const Options& opt) {
                          " (run with --headless where there is no display)");
       return 1;
     }
+    if (NoDisplay()) {
+      engine::Log::Error("There is no display to show the game on (DISPLAY and WAYLAND_DISPLAY are not set): "
+                         "run with --headless, or set SDL_VIDEODRIVER=offscreen to draw off screen");
+      return 3;
+    }
     if (!engine::Renderer::Install(window, opt.screenshot).ready()) return 1;  // reason logged
   }
 
@@ -135,7 +154,7 @@ int Run(const Options& opt) {
   runtime.LoadPendingScenesNow();  // the first frame shows the first scene, not black
 
   auto wallStart = Clock::now();
-  long frames = 0;
+  uint64_t frames = 0;
   while (!gInterrupted && !runtime.quitRequested()) {
     if (opt.frames > 0 && frames >= opt.frames) break;
     if (!opt.headless) {
@@ -168,10 +187,18 @@ int main(int argc, char** argv) {
   Options opt;
   CLI::App app{"Pogovale: an endless one-tap arcade game"};
   app.add_flag("--headless", opt.headless, "Run with no window, GL or audio, at a fixed frame time");
-  app.add_option("--frames", opt.frames, "Stop after this many frames")->check(CLI::PositiveNumber);
-  app.add_option("--seed", opt.seed, "Seed of the random generator (replays a run)")
-      ->check(CLI::NonNegativeNumber);
-  app.add_option("--data-dir", opt.dataDir, "Directory for the save file and settings");
+  // Numbers are taken as text and checked here, so the messages state the ranges.
+  std::string framesText, seedText;
+  app.add_option("--frames", framesText,
+                 "Stop after this many frames, 1 to " + std::to_string(cli::kMaxFrames) +
+                     " (default: play until the window is closed)")
+      ->check(CLI::Validator([](std::string& v) { return cli::CheckFrames(v); }, "1.." + std::to_string(cli::kMaxFrames)));
+  app.add_option("--seed", seedText, "Seed of the random generator, 0 to 18446744073709551615 (replays a run)")
+      ->check(CLI::Validator([](std::string& v) { return cli::CheckSeed(v); }, "0..2^64-1"));
+  app.add_option("--data-dir", opt.dataDir, "Directory for the save file and settings")
+      ->check(CLI::Validator([](std::string& v) { return cli::CheckDataDir(v); }, "DIR"));
+  bool version = false;
+  app.add_flag("--version", version, "Print the game's version and exit");
   app.add_option("--log-level", opt.logLevel, "Lowest log level printed: info, warning or error")
       ->check(CLI::IsMember({"info", "warning", "error"}));
   app.add_option("--screenshot", opt.screenshot, "Save the last rendered frame as a PNG file");
@@ -182,7 +209,7 @@ int main(int argc, char** argv) {
       ->check(CLI::Validator(
           [](std::string& v) {
             int w, h;
-            return ParseWindowSize(v, w, h) ? std::string() : "expected WIDTHxHEIGHT, e.g. 1024x768";
+            return ParseWindowSize(v, w, h) ? std::string() : "expected WIDTHxHEIGHT, each 64 to 16384, e.g. 1024x768";
           },
           "WxH"));
   try {
@@ -195,6 +222,12 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  if (version) {
+    std::printf("pogovale %s\n", POGO_VERSION);
+    return 0;
+  }
+  if (!framesText.empty()) cli::ReadWholeNumber(framesText, 1, cli::kMaxFrames, opt.frames);
+  if (!seedText.empty()) opt.hasSeed = cli::ReadWholeNumber(seedText, 0, UINT64_MAX, opt.seed).empty();
   if (!windowSize.empty()) ParseWindowSize(windowSize, opt.windowWidth, opt.windowHeight);
   if (opt.headless && !opt.screenshot.empty()) {
     std::fprintf(stderr, "pogovale: --screenshot needs a window; a headless run draws nothing\n\n%s",

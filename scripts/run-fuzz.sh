@@ -21,7 +21,8 @@ cmake --build --preset fuzz -j "${JOBS:-6}"
 run_one() {
   local name=$1 work=build-fuzz/fuzz-work/$1
   mkdir -p "$work/corpus" "$work/artifacts"
-  nice -n 19 build-fuzz/fuzz/fuzz_"$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  # close_fd_mask=3: the loaders log every rejected input; sanitizer reports still show.
+  nice -n 19 build-fuzz/fuzz/fuzz_"$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -close_fd_mask=3 \
     -print_final_stats=1 -artifact_prefix="$work/artifacts/" "$work/corpus" "tests/fuzz/corpus/$name" \
     >"$work/log.txt" 2>&1 || true
 }

@@ -4,7 +4,11 @@
 #include <SDL_filesystem.h>
 #include <SDL_stdinc.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -66,8 +70,23 @@ const std::string& Paths::persistentDataPath() {
 }
 
 bool Paths::SetPersistentDataPath(const std::string& directory) {
-  if (!CreateDirectories(directory)) {
-    Log::Error("Paths - can't create the data directory " + directory);
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (directory.empty()) {
+    Log::Error("Paths - the data directory can't be an empty path");
+    return false;
+  }
+  fs::create_directories(directory, ec);
+  std::error_code ec2;
+  if (!fs::is_directory(directory, ec2)) {
+    std::string why = fs::exists(directory, ec2) ? "it exists and is not a directory"
+                      : ec                       ? ec.message()
+                                                 : "it could not be made";
+    Log::Error("Paths - can't create the data directory " + directory + ": " + why);
+    return false;
+  }
+  if (::access(directory.c_str(), W_OK | X_OK) != 0) {
+    Log::Error("Paths - can't use the data directory " + directory + ": " + std::strerror(errno));
     return false;
   }
   gData = WithSlash(directory);

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonRead.h"
 #include "engine/core/Log.h"
 
 namespace {
@@ -197,21 +198,31 @@ CurveEasingFunction::CurveEasingFunction(engine::AnimationCurve curve)
 
 namespace {
 
-bool CurveFromJson(const nlohmann::json& j, engine::AnimationCurve& out, std::string& error) {
-  if (!j.is_object() || !j.contains("keys") || !j["keys"].is_array()) {
-    error = "a curve needs a \"keys\" array";
-    return false;
-  }
+// Limits: key times and values within 1000 either way, tangents within a million (a near
+// step), at most 256 keys per curve and 256 functions with names of 64 characters.
+constexpr double kMaxKey = 1000, kMaxTangent = 1e6;
+constexpr size_t kMaxEntries = 256, kMaxName = 64;
+
+bool CurveFromJson(engine::JsonReader& r, const nlohmann::json& j, engine::AnimationCurve& out) {
+  if (!j.is_object() || !j.contains("keys") || !j["keys"].is_array()) return r.Fail("a curve needs a \"keys\" array");
+  r.Push("keys");
+  const nlohmann::json& keys = j["keys"];
+  if (!r.IsArray(keys, "the keys", kMaxEntries)) return false;
   engine::AnimationCurve curve;
-  for (const auto& k : j["keys"]) {
-    if (!k.is_object() || !k.contains("time") || !k.contains("value") ||
-        !k["time"].is_number() || !k["value"].is_number()) {
-      error = "each curve key needs numeric \"time\" and \"value\"";
+  for (size_t i = 0; i < keys.size(); ++i) {
+    const nlohmann::json& k = keys[i];
+    r.Push(int(i));
+    if (!k.is_object() || !k.contains("time") || !k.contains("value"))
+      return r.Fail("each curve key needs numeric \"time\" and \"value\"");
+    engine::Keyframe key{0, 0, 0, 0};
+    if (!r.Float(k, "time", key.time, -kMaxKey, kMaxKey) || !r.Float(k, "value", key.value, -kMaxKey, kMaxKey) ||
+        !r.Float(k, "inTangent", key.inTangent, -kMaxTangent, kMaxTangent) ||
+        !r.Float(k, "outTangent", key.outTangent, -kMaxTangent, kMaxTangent))
       return false;
-    }
-    curve.AddKey(engine::Keyframe{k["time"].get<float>(), k["value"].get<float>(),
-                                  k.value("inTangent", 0.0f), k.value("outTangent", 0.0f)});
+    curve.AddKey(key);
+    r.Pop();
   }
+  r.Pop();
   out = std::move(curve);
   return true;
 }
@@ -219,31 +230,38 @@ bool CurveFromJson(const nlohmann::json& j, engine::AnimationCurve& out, std::st
 }  // namespace
 
 bool EasingSettings::FromJson(const nlohmann::json& j, EasingSettings& out, std::string& error) {
+  engine::JsonReader r("easing settings");
   EasingSettings result;
-  if (!j.is_object()) {
-    error = "easing settings must be an object";
+  std::string name;
+  auto fail = [&] {
+    error = name.empty() ? r.reason() : "custom easing \"" + name + "\": " + r.reason();
     return false;
-  }
+  };
+  if (!r.IsObject(j, "easing settings")) return fail();
   if (j.contains("customEasingFunctions")) {
+    r.Push("customEasingFunctions");
     const auto& list = j["customEasingFunctions"];
-    if (!list.is_array()) {
-      error = "\"customEasingFunctions\" must be an array";
-      return false;
-    }
-    for (const auto& entry : list) {
+    if (!r.IsArray(list, "\"customEasingFunctions\"", kMaxEntries)) return fail();
+    for (size_t i = 0; i < list.size(); ++i) {
+      const auto& entry = list[i];
+      r.Push(int(i));
       CustomEasingFunction f;
       if (!entry.is_object() || !entry.contains("name") || !entry["name"].is_string()) {
-        error = "each custom easing function needs a \"name\"";
-        return false;
+        r.Fail("each custom easing function needs a \"name\"");
+        return fail();
       }
-      f.name = entry["name"].get<std::string>();
-      if (entry.contains("easingCurve") &&
-          !CurveFromJson(entry["easingCurve"], f.easingCurve, error)) {
-        error = "custom easing \"" + f.name + "\": " + error;
-        return false;
+      if (!r.String(entry, "name", f.name, kMaxName)) return fail();
+      name = f.name;
+      if (entry.contains("easingCurve")) {
+        r.Push("easingCurve");
+        if (!CurveFromJson(r, entry["easingCurve"], f.easingCurve)) return fail();
+        r.Pop();
       }
+      name.clear();
       result.customEasingFunctions.push_back(std::move(f));
+      r.Pop();
     }
+    r.Pop();
   }
   out = std::move(result);
   return true;

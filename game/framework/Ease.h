@@ -53,7 +53,9 @@ struct EasingSettings {
   std::vector<CustomEasingFunction> customEasingFunctions;
 
   /// Reads {"customEasingFunctions": [{"name": ..., "easingCurve": {"keys": [{"time",
-  /// "value", "inTangent", "outTangent"}, ...]}}]} (tangents default to 0).
+  /// "value", "inTangent", "outTangent"}, ...]}}]} (tangents default to 0). Values of the
+  /// wrong type or out of range (times and values within 1000, tangents within 1e6, 256
+  /// entries a list) are refused with their place.
   static bool FromJson(const nlohmann::json& j, EasingSettings& out, std::string& error);
 };
 

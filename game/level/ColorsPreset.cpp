@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Assets.h"
+#include "engine/core/JsonRead.h"
 
 using engine::Color;
 
@@ -39,23 +40,31 @@ const FloatField kFloatFields[] = {
     {"emissiveStrengthBack", &ColorsPreset::emissiveStrengthBack},
     {"fogStrength", &ColorsPreset::fogStrength}, {"fogSize", &ColorsPreset::fogSize}};
 
-bool ReadColor(const nlohmann::json& v, Color& out) {
+// Limits: colour components 0 to 1000 (above 255 brightens), floats (heights, strengths,
+// fog sizes) within 1000 either way; at most 256 presets and names of 64 characters.
+constexpr double kMaxComponent = 1000, kMaxFloat = 1000;
+constexpr size_t kMaxPresets = 256, kMaxName = 64;
+
+bool ReadColor(engine::JsonReader& r, const nlohmann::json& v, Color& out) {
+  const char* form = "a colour is [r, g, b], [r, g, b, a] (0..255, up to 1000 to brighten) or \"#rrggbb[aa]\"";
   if (v.is_string()) {
     const std::string& s = v.get_ref<const std::string&>();
-    if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return false;
+    if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return r.Fail(form);
     char* end = nullptr;
     unsigned long bits = std::strtoul(s.c_str() + 1, &end, 16);
-    if (*end != '\0') return false;
+    if (*end != '\0' || s[1] == '-' || s[1] == '+' || s[1] == ' ') return r.Fail(form);
     if (s.size() == 7) bits = (bits << 8) | 0xff;
     out = Color::FromRGBA8(int((bits >> 24) & 0xff), int((bits >> 16) & 0xff),
                            int((bits >> 8) & 0xff), int(bits & 0xff));
     return true;
   }
-  if (!v.is_array() || (v.size() != 3 && v.size() != 4)) return false;
+  if (!v.is_array() || (v.size() != 3 && v.size() != 4)) return r.Fail(form);
   float c[4] = {255, 255, 255, 255};
   for (size_t i = 0; i < v.size(); ++i) {
-    if (!v[i].is_number()) return false;
-    c[i] = v[i].get<float>();
+    r.Push(int(i));
+    bool ok = r.FloatValue(v[i], c[i], 0, kMaxComponent);
+    r.Pop();
+    if (!ok) return false;
   }
   out = Color(c[0] / 255, c[1] / 255, c[2] / 255, c[3] / 255);
   return true;
@@ -74,72 +83,80 @@ void ColorsPreset::LerpInto(ColorsPreset& out, const ColorsPreset& a, const Colo
 }
 
 bool ColorsPreset::FromJson(const nlohmann::json& o, ColorsPreset& p, std::string& error) {
-  if (!o.is_object()) {
-    error = "a preset must be an object";
-    return false;
-  }
+  engine::JsonReader r("colour preset");
+  if (FromJson(o, p, r)) return true;
+  error = r.reason();
+  return false;
+}
+
+bool ColorsPreset::FromJson(const nlohmann::json& o, ColorsPreset& p, engine::JsonReader& r) {
+  if (!r.IsObject(o, "a preset")) return false;
   for (const ColorField& c : kColorFields) {
-    if (!o.contains(c.key)) continue;
-    if (!ReadColor(o[c.key], p.*c.field)) {
-      error = std::string(c.key) + ": a colour is [r, g, b], [r, g, b, a] (0..255) or \"#rrggbb[aa]\"";
-      return false;
-    }
+    auto it = o.find(c.key);
+    if (it == o.end()) continue;
+    r.Push(c.key);
+    bool ok = ReadColor(r, *it, p.*c.field);
+    r.Pop();
+    if (!ok) return false;
   }
-  for (const FloatField& f : kFloatFields) {
-    if (!o.contains(f.key)) continue;
-    if (!o[f.key].is_number()) {
-      error = std::string(f.key) + ": must be a number";
-      return false;
-    }
-    p.*f.field = o[f.key].get<float>();
-  }
+  for (const FloatField& f : kFloatFields)
+    if (!r.Float(o, f.key, p.*f.field, -kMaxFloat, kMaxFloat)) return false;
   return true;
 }
 
 bool ColorsPresets::Load(const nlohmann::json& asset, ColorsPresets& result, std::string& error) {
+  engine::JsonReader r("colour presets");
+  if (Load(asset, result, r)) return true;
+  error = r.reason();
+  return false;
+}
+
+bool ColorsPresets::Load(const nlohmann::json& asset, ColorsPresets& result, engine::JsonReader& r) {
   // Built aside and handed over whole: a refused asset leaves an empty library.
   result = ColorsPresets();
   ColorsPresets out;
-  if (!asset.is_object() || !asset.contains("presets") || !asset["presets"].is_array()) {
-    error = "the asset needs a \"presets\" list";
-    return false;
-  }
-  for (const nlohmann::json& entry : asset["presets"]) {
+  if (!asset.is_object() || !asset.contains("presets") || !asset["presets"].is_array())
+    return r.Fail("the asset needs a \"presets\" list");
+  r.Push("presets");
+  if (!r.IsArray(asset["presets"], "the presets", kMaxPresets)) return false;
+  const nlohmann::json& list = asset["presets"];
+  for (size_t i = 0; i < list.size(); ++i) {
+    const nlohmann::json& entry = list[i];
+    r.Push(int(i));
     auto preset = std::make_unique<ColorsPreset>();
-    if (!entry.is_object() || !entry.contains("name") || !entry["name"].is_string()) {
-      error = "every preset needs a \"name\"";
-      return false;
-    }
-    preset->name = entry["name"].get<std::string>();
-    if (out.Find(preset->name)) {
-      error = "two presets are named \"" + preset->name + "\"";
-      return false;
-    }
-    if (!ColorsPreset::FromJson(entry, *preset, error)) {
-      error = "preset \"" + preset->name + "\": " + error;
-      return false;
-    }
+    if (!entry.is_object() || !entry.contains("name") || !entry["name"].is_string())
+      return r.Fail("every preset needs a \"name\"");
+    if (!r.String(entry, "name", preset->name, kMaxName)) return false;
+    if (out.Find(preset->name)) return r.Fail("two presets are named \"" + preset->name + "\"");
+    if (!ColorsPreset::FromJson(entry, *preset, r)) return false;
     out.presets_.push_back(std::move(preset));
+    r.Pop();
   }
+  r.Pop();
   auto lookup = [&](const nlohmann::json& name, const char* what) -> const ColorsPreset* {
-    const ColorsPreset* p = name.is_string() ? out.Find(name.get<std::string>()) : nullptr;
-    if (!p) error = std::string(what) + " names no preset of the list: " + name.dump();
+    const ColorsPreset* p = name.is_string() ? out.Find(name.get_ref<const std::string&>()) : nullptr;
+    if (!p) r.Fail(std::string(what) + " names no preset of the list: " + engine::JsonBrief(name));
     return p;
   };
   if (asset.contains("levelPresetsQueue")) {
-    if (!asset["levelPresetsQueue"].is_array()) {
-      error = "\"levelPresetsQueue\" must be a list of preset names";
-      return false;
-    }
-    for (const nlohmann::json& name : asset["levelPresetsQueue"]) {
-      const ColorsPreset* p = lookup(name, "levelPresetsQueue");
+    r.Push("levelPresetsQueue");
+    const nlohmann::json& queue = asset["levelPresetsQueue"];
+    if (!queue.is_array()) return r.Fail("\"levelPresetsQueue\" must be a list of preset names");
+    if (!r.IsArray(queue, "the rotation", kMaxPresets)) return false;
+    for (size_t i = 0; i < queue.size(); ++i) {
+      r.Push(int(i));
+      const ColorsPreset* p = lookup(queue[i], "levelPresetsQueue");
       if (!p) return false;
       out.rotation_.push_back(p);
+      r.Pop();
     }
+    r.Pop();
   }
   if (asset.contains("ultraComboPreset")) {
+    r.Push("ultraComboPreset");
     out.ultra_ = lookup(asset["ultraComboPreset"], "ultraComboPreset");
     if (!out.ultra_) return false;
+    r.Pop();
   }
   result = std::move(out);
   return true;
@@ -148,10 +165,11 @@ bool ColorsPresets::Load(const nlohmann::json& asset, ColorsPresets& result, std
 const ColorsPresets& ColorsPresets::Get() {
   static const ColorsPresets library = [] {
     ColorsPresets presets;
-    std::string error;
     // A broken asset is a build fault: RequireJson and Fatal stop start-up with the reason.
-    if (!Load(engine::Assets::RequireJson("colors"), presets, error)) {
-      engine::Assets::Fatal("colors.json: " + error);
+    const nlohmann::json& asset = engine::Assets::RequireJson("colors");
+    engine::JsonReader reader = engine::Assets::ReaderFor("colors");
+    if (!Load(asset, presets, reader)) {
+      engine::Assets::Fatal(reader.error());
       presets = ColorsPresets();
     }
     return presets;

@@ -16,6 +16,8 @@
 
 #include "engine/core/Math.h"
 
+namespace engine { class JsonReader; }
+
 struct ColorsPreset {
   std::string name;
   // Foreground platforms.
@@ -47,6 +49,9 @@ struct ColorsPreset {
   /// numbers or "#rrggbb"/"#rrggbbaa" strings, floats as numbers; missing fields keep the
   /// defaults. False, with the reason in error, for a malformed field.
   static bool FromJson(const nlohmann::json& object, ColorsPreset& out, std::string& error);
+  /// As above, with the place of a rejected value in the reader. Limits: colour
+  /// components 0 to 1000, floats within 1000 either way.
+  static bool FromJson(const nlohmann::json& object, ColorsPreset& out, engine::JsonReader& reader);
 };
 
 /// The game's colour presets (assets/colors.json): the level presets in rotation order,
@@ -58,6 +63,8 @@ class ColorsPresets {
   static const ColorsPresets& Get();
   /// Builds a library from an asset's JSON; false with the reason for a malformed one.
   static bool Load(const nlohmann::json& asset, ColorsPresets& out, std::string& error);
+  /// As above, with the place of a rejected value in the reader (at most 256 presets).
+  static bool Load(const nlohmann::json& asset, ColorsPresets& out, engine::JsonReader& reader);
 
   /// The preset of this name, or null.
   const ColorsPreset* Find(std::string_view name) const;

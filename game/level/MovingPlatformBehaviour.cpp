@@ -39,9 +39,9 @@ void MovingPlatformBehaviour::Init(MovingPlatformSpawnSettings* settings) {
     };
     guideLines[0] = place(0, {min - 1, -1, 0});
     guideLines[1] = place(1, {min + (max + amount - min) * 0.5f - 0.5f, -1, 0});
-    if (guideLines[1]) {
-      Vector3 s = guideLines[1]->transform()->localScale();
-      guideLines[1]->transform()->SetLocalScale({amount + float(settings->movingSpaceLength), s.y, s.z});
+    if (GameObject* rail = guideLines[1].Get()) {
+      Vector3 s = rail->transform()->localScale();
+      rail->transform()->SetLocalScale({amount + float(settings->movingSpaceLength), s.y, s.z});
     }
     guideLines[2] = place(2, {max + amount, -1, 0});
     settings->inited = true;
@@ -69,7 +69,7 @@ void MovingPlatformBehaviour::Update() {
 void MovingPlatformBehaviour::OnDisable() {
   active = false;
   if (isFirstPlarform) {
-    for (GameObject*& g : guideLines) {
+    for (Handle<GameObject>& g : guideLines) {
       if (g) g->SetActive(false);
       g = nullptr;
     }

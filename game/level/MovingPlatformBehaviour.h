@@ -24,8 +24,9 @@ class MovingPlatformBehaviour : public engine::Component {
   bool isFirstPlarform = false;
   float minPositionX = 0, maxPositionX = 0;
   float speedSign = 1;
-  /// Left end cap, rail, right end cap.
-  std::array<engine::GameObject*, 3> guideLines{};
+  /// Left end cap, rail, right end cap (handles: a scene being torn down may destroy
+  /// them before this platform is disabled).
+  std::array<engine::Handle<engine::GameObject>, 3> guideLines{};
 
   /// Called for each platform of a group as it is placed, in column order.
   void Init(MovingPlatformSpawnSettings* settings);

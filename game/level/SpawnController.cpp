@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <limits>
 
+#include <fmt/format.h>
+
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Transform.h"
@@ -107,8 +109,16 @@ void SpawnController::StartGeneration() {
 void SpawnController::GenerateStartPlatforms() {
   spawnQueue = StartStrip();
   distToNextComboPlatform = int(spawnQueue.size());
-  // The visible area is filled at once.
+  // The visible area is filled at once. The settings' limits keep it to a few hundred
+  // columns; the cap only guards against a view placed absurdly far ahead.
+  constexpr int kMaxStartLines = 4096;
+  int lines = 0;
   while (SpawnOriginX() + 1 > float(nextLinePositionX) && isActive) {
+    if (++lines > kMaxStartLines) {
+      Log::Error(fmt::format("GenerateStartPlatforms - the view reaches past {} columns; the rest is laid as the run goes",
+                             kMaxStartLines));
+      break;
+    }
     GenerateLine();
     SpawnLine();
   }

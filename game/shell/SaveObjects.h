@@ -3,9 +3,12 @@
 // save record turns them into JSON text just before the file is written.
 #pragma once
 
+#include <limits>
 #include <string>
 
 #include <nlohmann/json.hpp>
+
+#include "engine/core/JsonRead.h"
 
 /// Interface of every save object. A save object must be default-constructible and turn
 /// into and from a JSON object with one member per serialised field, named as the field.
@@ -34,10 +37,12 @@ class SimpleSave : public ISaveObject {
     if (it == json.end()) return;
     if constexpr (std::is_same_v<T, bool>) {
       if (it->is_boolean()) value = it->template get<bool>();
-    } else if constexpr (std::is_same_v<T, int>) {
-      if (it->is_number_integer()) value = it->template get<int>();
-    } else if constexpr (std::is_same_v<T, float>) {
-      if (it->is_number()) value = it->template get<float>();
+    } else if constexpr (std::is_same_v<T, int> || std::is_same_v<T, float>) {
+      // A number beyond the field's type (an int past 32 bits, a float past float range)
+      // keeps the default instead of wrapping or overflowing.
+      engine::JsonReader r("save object");
+      if constexpr (std::is_same_v<T, int>) r.IntValue(*it, value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+      else r.FloatValue(*it, value, -std::numeric_limits<float>::max(), std::numeric_limits<float>::max());
     } else {
       if (it->is_string()) value = it->template get<std::string>();
     }

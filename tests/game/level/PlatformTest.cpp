@@ -142,10 +142,29 @@ TEST_F(PlatformTest, AMovingGroupStartsWhenItsLastPlatformIsPlacedAndTravelsItsL
   EXPECT_NEAR(minX, 1.0f, 0.02f);
   EXPECT_NEAR(second->transform()->position().x - first->transform()->position().x, 1.0f, 0.02f);
   // Recycling the first platform takes its guideline away.
-  GameObject* rail = first->guideLines[1];
+  GameObject* rail = first->guideLines[1].Get();
   ColumnAt(1)->GetComponent<Platform>()->DisablePlatform();
   EXPECT_FALSE(rail->activeSelf());
   EXPECT_FALSE(first->active);
+}
+
+TEST_F(PlatformTest, AGuidelineDestroyedFirstAtTeardownIsNotTouchedAgain) {
+  BeginLaying(0);
+  MovingPlatformSpawnSettings group(2, 3);
+  QueueElement V{PlatformType::Moving, 0, &group};
+  spawn->spawnQueue = {A(), V, V, A()};
+  for (int i = 0; i < 3; ++i) spawn->SpawnLine();
+  auto* first = ColumnAt(1)->GetComponent<MovingPlatformBehaviour>();
+  ASSERT_TRUE(first->isFirstPlarform);
+  // A scene being torn down may destroy the guideline objects before the platform.
+  for (auto& g : first->guideLines) {
+    ASSERT_TRUE(g);
+    GameObject::Destroy(g.Get());
+  }
+  rt.Frame();
+  for (auto& g : first->guideLines) EXPECT_FALSE(g);
+  ColumnAt(1)->GetComponent<Platform>()->DisablePlatform();  // reached freed memory before
+  EXPECT_FALSE(first->isFirstPlarform);
 }
 
 TEST_F(PlatformTest, SeeThroughRunsAreFaintAndLightUpOnceFromTheTouchedColumn) {

@@ -72,6 +72,20 @@ TEST_F(LevelScene, TheStartStripAndTheFirstScreenAreLaidAtOnce) {
   EXPECT_LE(spawn->nextLinePositionX, 23);  // the routine has ended
 }
 
+TEST_F(LevelScene, AViewAbsurdlyFarAheadStopsTheStartFillAndIsCaughtUpOverFrames) {
+  rt.Frame();
+  origin->SetPosition({1e9f, 0, 0});  // once hung the start: a billion columns at once
+  settings.spawnStartPointX = -8;
+  spawn->LaunchSpawnController(&settings);
+  EXPECT_LE(spawn->nextLinePositionX, -8 + 4096 + 65);  // and one frame of the routine
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "GenerateStartPlatforms - the view reaches past 4096 columns"));
+  int before = spawn->nextLinePositionX;
+  rt.Frame();
+  EXPECT_GT(spawn->nextLinePositionX, before);  // the routine goes on, a bounded number a frame
+  EXPECT_LE(spawn->nextLinePositionX, before + 70);
+  spawn->SetActive(false);
+}
+
 TEST_F(LevelScene, BackgroundColumnsStandInLayersBehindEachColumn) {
   BeginLaying(5);
   settings.backgroundOffset = 2;

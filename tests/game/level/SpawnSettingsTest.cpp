@@ -361,6 +361,20 @@ TEST(SpawnSettingsAssetTest, RejectsMalformedValuesWithTheirLine) {
        "levelPresets[0].platformsSpawnSettings.platfromsSpawnSettings[0].basicPlatformType: unknown platform type", 4},
       {"{\n \"levels\": []\n}", "levels: needs at least one tier", 2},
       {"{ \"maxBgHeight\": 2 }", "the spawn settings need \"levels\"", 1},
+      // Out of range: each of these once hung the start fill, wrapped, overflowed or
+      // filled memory.
+      {"{\n \"spawnStartPointX\": -2147483648 }", "spawnStartPointX: must be a whole number from -100 to 100", 2},
+      {"{\n \"levelPresets\": [ { \"name\": \"A\",\n \"platformsAmount\": 4294967296 } ] }",
+       "levelPresets[0].platformsAmount: must be a whole number from 1 to 100000", 3},
+      {"{\"levelPresets\": [ { \"name\": \"A\", \"platformsSpawnSettings\": { \"platfromsSpawnSettings\": [\n"
+       "  { \"maxPlatformsAmount\": 2147483647 } ] } } ] }",
+       "levelPresets[0].platformsSpawnSettings.platfromsSpawnSettings[0].maxPlatformsAmount: must be a whole number from 0 to 200", 2},
+      {"{\n\n \"maxPlatformsHeightOffset\": 1e38 }", "maxPlatformsHeightOffset: must be a number from 0 to 20", 3},
+      {"{ \"powerupsSpawnChances\": [ { \"spawnChance\": 2147483647 } ] }", "powerupsSpawnChances[0].spawnChance", 1},
+      {"{ \"levelPresets\": [ { \"name\": \"A\", \"locationsSpawnSettings\": [ 4294967298 ] } ] }",
+       "levelPresets[0].locationsSpawnSettings[0]: must be a whole number from 0 to 3", 1},
+      {"{ \"levels\": [ { \"levelPresets\": [ [[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]] ] } ] }",
+       "levels[0].levelPresets[0]: names no level preset of \"levelPresets\": a list", 1},
   };
   for (const Case& c : cases) {
     SpawnSettingsHandler h;
