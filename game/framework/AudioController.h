@@ -40,6 +40,8 @@ class AudioController {
   struct Sounds {
     engine::AudioClipPtr buttonSound, defaultHitSound, jumpPlatformSound, energyFieldSound,
         boosterSound, invisiblePlatformSound, powerUpPickUp, portalSound, gameOverSound;
+    /// The run's feedback: the whoosh of a slam and the whistle of a fall.
+    engine::AudioClipPtr slamSound, fallSound;
   };
 
   /// Registers the facade with its sounds and music; sources live on target (an object

@@ -3,10 +3,12 @@
 // column placed at the queue height is flush with its run's collision box. Looks come
 // from the shared materials of the reference controller, so the colour presets recolour
 // every platform of a kind at once: foreground columns blue, combo columns pink, jump
-// pads green with a bright pad, spikes red, see-through runs rimmed, the shield pads a
-// cyan glass that only shows when hit, the background darker and fogged.
+// pads light with a white pad and white chevrons on their face (a shape cue that stays
+// when a jump pad takes the combo look), spikes red and tall, see-through runs rimmed,
+// the shield pads a cyan glass that only shows when hit, the background darker and fogged.
 #include "game/level/LevelTemplates.h"
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -79,7 +81,7 @@ Looks& OwnLooks() {
     Looks l;
     l.normal = Gradient(Color::FromRGBA8(96, 132, 255), Color::FromRGBA8(20, 24, 60), "Platform");
     l.jump = Gradient(Color::FromRGBA8(110, 230, 140), Color::FromRGBA8(16, 50, 30), "JumpPlatform");
-    l.jumpPad = Unlit(Color::FromRGBA8(200, 255, 120), "JumpPad");
+    l.jumpPad = Unlit(Color::FromRGBA8(246, 255, 246), "JumpPad");
     l.spikes = Unlit(Color::FromRGBA8(255, 84, 104), "Spikes");
     l.invisible = Rim(Color(0.6f, 0.8f, 1.0f, 0.15f), Color(0.85f, 0.95f, 1.0f, 1), "InvisiblePlatform");
     l.shield = Rim(Color(0.35f, 0.9f, 1.0f, 0.35f), Color(0.7f, 1.0f, 1.0f, 1), "ShieldPlatform");
@@ -102,12 +104,13 @@ Looks CurrentLooks() {
   return l;
 }
 
-// A row of three pyramids standing on y = 0 across one column, their faces lit flat.
+// A row of three pyramids standing on y = 0 across one column, their faces lit flat. Tall
+// enough (0.62, over 40 pixels at 720p from the run camera) to read as a hazard at a glance.
 const std::shared_ptr<Mesh>& SpikesMesh() {
   static const std::shared_ptr<Mesh> mesh = [] {
     std::vector<MeshVertex> v;
     std::vector<uint16_t> idx;
-    const float h = 0.42f, half = 1.0f / 6.0f, depth = 0.42f;
+    const float h = 0.62f, half = 1.0f / 6.0f, depth = 0.45f;
     auto tri = [&](Vector3 a, Vector3 b, Vector3 c) {
       Vector3 n = Vector3::Cross(b - a, c - a).normalized();
       uint16_t base = uint16_t(v.size());
@@ -150,6 +153,17 @@ P* Column(GameObject* root, PlatformType type, const std::shared_ptr<Material>& 
   return platform;
 }
 
+// Two upward chevrons on the column's face toward the camera, just under the top: the
+// jump pad reads as "up" by its shape, whatever the colours.
+void AddChevrons(Transform* column, const std::shared_ptr<Material>& look) {
+  constexpr float kArm = 0.46f, kThick = 0.11f, kAngle = 40.0f;
+  const float dx = 0.5f * kArm * std::cos(kAngle * Mathf::Deg2Rad) - 0.5f * kThick * std::sin(kAngle * Mathf::Deg2Rad);
+  for (float y : {-0.34f, -0.7f}) {
+    Part("Chevron", column, Mesh::Box(), look, {-dx, y, -0.52f}, {kArm, kThick, 0.02f}, {0, 0, kAngle});
+    Part("Chevron", column, Mesh::Box(), look, {dx, y, -0.52f}, {kArm, kThick, 0.02f}, {0, 0, -kAngle});
+  }
+}
+
 std::shared_ptr<AnimatorController> JumpPadController() {
   static const std::shared_ptr<AnimatorController> controller = [] {
     auto clip = std::make_shared<AnimationClip>();
@@ -185,6 +199,7 @@ void RegisterPlatforms() {
     GameObject* root = GameObject::Create("JumpPlatform", parent);
     auto* pad = Column<JumpPlatfromBehaviour>(root, PlatformType::Jump, looks.jump);
     Part("Pad", root->transform(), Mesh::Box(), looks.jumpPad, {0, 0.06f, 0}, {0.8f, 0.12f, 0.8f});
+    AddChevrons(root->transform(), looks.jumpPad);
     pad->animator = root->AddComponent<Animator>();
     pad->animator->SetController(JumpPadController());
     return root;

@@ -62,7 +62,7 @@ void AutoPlayer::Update() {
   GameController* gc = GameController::instance;
   // A player sees the menu once the loading screen has gone.
   if (!gc || !PlayerController::instance || LoadingGraphics::instance) return;
-  if (gc != scene_) {  // a new scene: back to the menu
+  if (gc != scene_.Get()) {  // a new scene: back to the menu
     scene_ = gc;
     sawRun_ = false;
     timer_ = 0;

@@ -16,6 +16,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/Object.h"
 
 class GameController;
 class PlannedPlayer;
@@ -108,7 +109,9 @@ class AutoPlayer : public engine::Component {
   float Next01();
   void PlayRun();
   uint64_t state_ = 0x9e3779b97f4a7c15ull;
-  GameController* scene_ = nullptr;  // the run controller of the scene being played
+  // The run controller of the scene being played. A handle, not a pointer: the next
+  // scene's controller may be built at the same address, and must still read as new.
+  engine::Handle<GameController> scene_;
   bool sawRun_ = false;
   bool hesitating_ = false;
   float timer_ = 0;

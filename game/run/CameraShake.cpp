@@ -1,7 +1,6 @@
 // CameraShake: fade-in / fade-out intensity over Perlin noise offsets.
 #include "game/run/CameraShake.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Random.h"
@@ -55,10 +54,11 @@ void CameraShake::LateUpdate() {
 
   if (onFadeInState || isLooping) {
     if (currentShakeIntensivity < 1) {
-      // No fade-in time means full intensity at once (as a zero fade-out stops at once).
-      currentShakeIntensivity = fadeInDuration > 0
-                                    ? std::min(1.0f, currentShakeIntensivity + dt / fadeInDuration)
-                                    : 1.0f;
+      // The rise is not capped: the step that crosses 1 ends a little above it, and the
+      // fade-out starts from there. No fade-in time means full intensity at once (as a
+      // zero fade-out stops at once) rather than a shake that never rises.
+      currentShakeIntensivity =
+          fadeInDuration > 0 ? currentShakeIntensivity + dt / fadeInDuration : 1.0f;
     } else if (!isLooping) {
       onFadeInState = false;
     }
@@ -66,10 +66,10 @@ void CameraShake::LateUpdate() {
   } else {
     currentShakeIntensivity =
         fadeOutDuration > 0 ? currentShakeIntensivity - dt / fadeOutDuration : 0.0f;
-    tick += dt * roughness * std::max(currentShakeIntensivity, 0.0f);
+    tick += dt * roughness * currentShakeIntensivity;
   }
 
-  offsetDelta = noise * (magnitude * std::max(currentShakeIntensivity, 0.0f));
+  offsetDelta = noise * (magnitude * currentShakeIntensivity);
   positionOffset = Vector3::Scale(offsetDelta * 0.2f, positionInfluence);
   rotationOffset = Vector3::Scale(offsetDelta, rotationInfluence);
   transformRef->SetLocalPosition(positionOffset);

@@ -33,7 +33,7 @@ class CameraShake : public engine::Component {
   bool isLooping = false;
   /// Position in the noise field.
   float tick = 0;
-  /// 0..1.
+  /// 0 at rest, 1 at full; the fade-in step that reaches 1 may end a little above it.
   float currentShakeIntensivity = 0;
 
   /// One shake: fades in over fadeIn seconds, then out over fadeOut seconds. Each argument

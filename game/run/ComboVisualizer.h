@@ -23,7 +23,7 @@ class ComboVisualizer : public engine::Component {
   engine::Color normalStateTextColor{1, 1, 1, 1};
   engine::Color basicStateTextColor{0.45f, 0.92f, 1.0f, 1};
   engine::Color middleStateTextColor{1.0f, 0.78f, 0.25f, 1};
-  engine::Color ultraStateTextColor{1.0f, 0.42f, 0.78f, 1};
+  engine::Color ultraStateTextColor{1.0f, 0.52f, 0.84f, 1};
   engine::Color breakStateTextColor{1.0f, 0.3f, 0.3f, 1};
 
   /// The glow around the ball (shown from the first tier on).

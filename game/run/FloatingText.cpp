@@ -162,7 +162,9 @@ namespace {
 FloatingText* MakeText(Transform* canvas, const char* name, Vector2 anchor, Vector2 size) {
   Text* label = UIFactory::CreateText(canvas, name, "", 60, Color::white());
   label->SetFontStyle(FontStyle::Bold);
-  label->outlineColor = Color(0.04f, 0.04f, 0.1f, 0.85f);
+  // A solid near-black outline: the light tier colours then read over every level's sky,
+  // its background columns and the lightest platforms alike.
+  label->outlineColor = Color(0.03f, 0.03f, 0.08f, 1.0f);
   label->SetLineSpacing(0.9f);
   RectTransform* r = RectOf(label->gameObject());
   r->SetAnchors(anchor, anchor);
@@ -170,13 +172,14 @@ FloatingText* MakeText(Transform* canvas, const char* name, Vector2 anchor, Vect
   r->SetSizeDelta(size);
   auto* text = label->gameObject()->AddComponent<FloatingText>();
   text->textRef = label;
-  // Count texts rise; "MISS" sinks a little, which reads as a loss at a glance.
-  text->normalLook = {56, 1.0f, 3, Color::white()};
-  text->comboBreakLook = {62, -0.6f, 4, Color::white()};
+  // Count texts rise; "MISS" sinks a little, which reads as a loss at a glance. Both are
+  // large with a heavy outline, so a quick glance mid-jump is enough.
+  text->normalLook = {64, 1.0f, 5, Color::white()};
+  text->comboBreakLook = {66, -0.6f, 5, Color::white()};
   // Tier texts grow with the tier and stand still while they pop.
-  text->basicStateLook = {80, 0, 5, Color::white()};
-  text->middleStateLook = {88, 0, 5, Color::white()};
-  text->ultraStateLook = {96, 0, 6, Color::white()};
+  text->basicStateLook = {80, 0, 6, Color::white()};
+  text->middleStateLook = {88, 0, 6, Color::white()};
+  text->ultraStateLook = {96, 0, 7, Color::white()};
   return text;
 }
 

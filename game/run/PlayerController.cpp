@@ -37,6 +37,7 @@
 #include "game/run/PhysicsHelper.h"
 #include "game/run/PowerUpVisualiser.h"
 #include "game/run/ReferenceController.h"
+#include "game/run/RunFeedback.h"
 #include "game/run/RunStats.h"
 #include "game/run/ScorePointer.h"
 #include "game/shell/SaveController.h"
@@ -181,6 +182,8 @@ void PlayerController::FixedUpdate() {
           ImpulseToVelocity({v.x, -(tapForceY * k * SpeedCoef())});
           if (state == State::Normal) inertiaCoef = (axcelHitCoefX - 1) * 0.5f + 1;
           state = State::Accelerating;
+          ++slamsCount;
+          RunFeedback::OnSlam();
         }
       }
     } else if (updatesAfterHit <= 0) {
@@ -248,6 +251,7 @@ void PlayerController::OnPlatformLanding(const Collision2D& collision) {
       return;
     }
     ImpulseToVelocity({1.3f * f * k, platformHitForce.y * k});
+    if (state == State::Accelerating) RunFeedback::OnSlamLanding();
     state = State::Normal;
     if (isCombo) {
       OnComboPlatformHitted();
@@ -291,6 +295,7 @@ void PlayerController::OnPlatformLanding(const Collision2D& collision) {
       case State::Accelerating:
         ImpulseToVelocity({platformHitForce.x * axcelHitCoefX * SpeedCoef(), axcelHitCoefY * platformHitForce.y});
         state = State::Normal;
+        RunFeedback::OnSlamLanding();
         break;
       case State::HittedJumpPlatform:
         ImpulseToVelocity({jumpPlatfromForce.x * inertiaCoef * SpeedCoef(), jumpPlatfromForce.y});
@@ -407,6 +412,7 @@ void PlayerController::OnPlayerDead(DeathReason deathReason) {
   ++deathsCount;
   ++RunStats::deaths;
   RunStats::lastDeathReason = int(deathReason);
+  RunFeedback::OnPlayerDeath(deathReason);
   if (reviveCount <= 0) {
     if (gameController) gameController->GameOver();
     if (deathReason != DeathReason::Falling) deathAnimation = StartRoutine(DeathAnimation());

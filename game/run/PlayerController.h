@@ -120,6 +120,10 @@ class PlayerController : public engine::Component {
 
   /// Landings accepted and deaths in this scene (for run figures).
   int deathsCount = 0;
+  /// Slams (taps applied in a run) and combo landings counted in a run, in this scene.
+  /// The first slam of a run is the simulated start tap.
+  int slamsCount = 0;
+  int comboLandingsCount = 0;
 
   float SpeedCoef() const { return spawnSpeedCoef * comboSpeedAddition; }
 

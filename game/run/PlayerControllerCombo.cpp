@@ -22,6 +22,7 @@ void PlayerController::OnComboPlatformHitted() {
     p->combo = p->combo >= p->ultraStateHits ? p->combo + 1 : p->ultraStateHits;
   else
     p->combo += 1;
+  if (GameController::IsGameActive()) ++p->comboLandingsCount;
   GameController::AddScorePoints(p->combo, 1.15f);
   p->OnComboIncreased();
 }

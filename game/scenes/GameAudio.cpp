@@ -75,6 +75,19 @@ AudioController::Sounds MakeSounds() {
   s.invisiblePlatformSound = Sweep("invisible", Waveform::Sine, 1200, 600, 0.15f, 0.5f, Env(0.003f, 0.05f, 0.4f, 0.08f));
   s.powerUpPickUp = Chord("power_up", {659.25f, 880, 1318.5f}, 0.12f, 0.06f, 0.6f);
   s.portalSound = Sweep("portal", Waveform::Triangle, 200, 1600, 0.4f, 0.5f, Env(0.02f, 0.1f, 0.6f, 0.2f));
+  // A slam: a short burst of air whose brightness drops as the ball dives.
+  NoiseDef slam;
+  slam.name = "slam";
+  slam.duration = 0.16f;
+  slam.startCutoff = 4200;
+  slam.endCutoff = 700;
+  slam.highpass = 350;
+  slam.peak = 0.45f;
+  slam.envelope = Env(0.008f, 0.05f, 0.5f, 0.08f);
+  slam.seed = 13;
+  s.slamSound = AudioSynth::Noise(slam);
+  // A fall: a falling whistle that sinks out of hearing, like the ball below the screen.
+  s.fallSound = Sweep("fall", Waveform::Triangle, 720, 110, 0.45f, 0.6f, Env(0.005f, 0.1f, 0.7f, 0.2f));
   s.gameOverSound = Chord("game_over", {392, 329.63f, 261.63f, 196}, 0.3f, 0.16f, 0.6f);
   return s;
 }

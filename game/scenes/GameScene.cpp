@@ -41,12 +41,14 @@
 #include "game/run/PlayerController.h"
 #include "game/run/PowerUpVisualiser.h"
 #include "game/run/ReferenceController.h"
+#include "game/run/RunFeedback.h"
 #include "game/run/ScorePointer.h"
 #include "game/run/SkinBehaviour.h"
 #include "game/scenes/GameAudio.h"
 #include "game/scenes/GameTuning.h"
 #include "game/store/CurrenciesController.h"
 #include "game/store/StoreController.h"
+#include "game/ui/FirstRunHint.h"
 #include "game/ui/UIController.h"
 #include "game/ui/UIGame.h"
 #include "game/ui/UIGameOver.h"
@@ -266,6 +268,7 @@ void BuildGameScene() {
   cameraController->cameraRef = camera;
   cameraController->target = ball->transform();
   cameraController->cameraShake = camObj->AddComponent<CameraShake>();
+  RunFeedback::Build(skinHolder->transform())->cameraShake = cameraController->cameraShake;
   SetUpLevel(spawn, pools, cameraController);  // level pools, settings, spawn origin and recycler
   SetUpRunItems(player, pools, reference);  // item pools and the ball's power-up and combo visuals
   JsonReader cameraReader = Assets::ReaderFor("camera");
@@ -288,6 +291,7 @@ void BuildGameScene() {
   auto* ui = uiRoot->AddComponent<UIController>();
   for (UIPage* page : std::initializer_list<UIPage*>{UIGame::Build(), UIMainMenu::Build(), UIGameOver::Build()})
     ui->pages.emplace_back(page);
+  FirstRunHint::Build();
 
   // The run controller.
   GameObject* gcObj = GameObject::Create("GameController");

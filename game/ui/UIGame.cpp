@@ -62,19 +62,20 @@ UIGame* UIGame::Build() {
   page->scoreText = score;
 
   // Two "+N" labels right of the number, the second a little lower, so a new one never
-  // covers the one still fading.
-  const Color plus = Color::FromRGBA8(255, 226, 120, 0);
-  Text* plus1 = UIFactory::CreateText(canvas->transform(), "AdditionalScore1", "", 46, plus,
+  // covers the one still fading. They show at 0.65 opacity, so they are large, bright
+  // and solidly outlined to stay readable through it.
+  const Color plus = Color::FromRGBA8(255, 244, 190, 0);
+  Text* plus1 = UIFactory::CreateText(canvas->transform(), "AdditionalScore1", "", 54, plus,
                                       TextAnchor::MiddleLeft);
-  Text* plus2 = UIFactory::CreateText(canvas->transform(), "AdditionalScore2", "", 46, plus,
+  Text* plus2 = UIFactory::CreateText(canvas->transform(), "AdditionalScore2", "", 54, plus,
                                       TextAnchor::MiddleLeft);
   for (Text* t : {plus1, plus2}) {
     t->SetFontStyle(FontStyle::Bold);
-    t->SetOutlineSize(3);
-    t->outlineColor = Color(0.05f, 0.05f, 0.12f, 0.8f);
+    t->SetOutlineSize(4);
+    t->outlineColor = Color(0.03f, 0.03f, 0.08f, 1.0f);
   }
-  Place(plus1, {0.5f, 1}, {0, 0.5f}, {70, -60}, {260, 64});
-  Place(plus2, {0.5f, 1}, {0, 0.5f}, {70, -104}, {260, 64});
+  Place(plus1, {0.5f, 1}, {0, 0.5f}, {74, -58}, {280, 70});
+  Place(plus2, {0.5f, 1}, {0, 0.5f}, {74, -108}, {280, 70});
   anim->additionalScoreText1 = plus1;
   anim->additionalScoreText2 = plus2;
   return page;

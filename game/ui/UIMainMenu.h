@@ -24,4 +24,7 @@ class UIMainMenu : public UIPage {
 
   /// Builds the page's widgets on its canvas.
   static UIMainMenu* Build();
+
+ private:
+  float pulseTime_ = 0;
 };

@@ -148,4 +148,27 @@ TEST(ShippedColorsPresets, EveryPaletteKeepsTheGameReadable) {
   }
 }
 
+// Jump pads, spikes and combo platforms ask for three different reactions, so on every
+// level they must differ in hue and in brightness (a player who tells colours apart
+// poorly still sees one lighter or darker than the other).
+TEST(ShippedColorsPresets, JumpPadsSpikesAndComboPlatformsStayApart) {
+  const Color comboPink = Color::FromRGBA8(255, 120, 200);
+  const ColorsPresets& presets = ColorsPresets::Get();
+  ASSERT_FALSE(presets.all().empty());
+  for (const auto& owned : presets.all()) {
+    const ColorsPreset& p = *owned;
+    SCOPED_TRACE(p.name);
+    struct Pair {
+      const char* what;
+      Color a, b;
+    };
+    for (const Pair& pair : {Pair{"jump pads and combo platforms", p.jumpColor, comboPink},
+                             Pair{"spikes and combo platforms", p.spikesColor, comboPink},
+                             Pair{"jump pads and spikes", p.jumpColor, p.spikesColor}}) {
+      EXPECT_GE(Distance(pair.a, pair.b), 0.4f) << pair.what << ": colour";
+      EXPECT_GE(Contrast(pair.a, pair.b), 1.4f) << pair.what << ": brightness";
+    }
+  }
+}
+
 }  // namespace

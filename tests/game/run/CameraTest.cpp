@@ -320,6 +320,23 @@ TEST_F(Shake, StartShakingHoldsUntilStopShaking) {
   EXPECT_EQ(shake()->fadeInDuration, 0.2f);
 }
 
+// The rise is not capped at 1: the frame that crosses it keeps its whole step, the
+// offsets grow with it, and the fade-out starts from there.
+TEST_F(Shake, TheRiseIsNotCappedAtFullIntensity) {
+  shake()->ShakeOnce(2.0f, 3.0f, 0.045f, 0.3f, false, 7);
+  const float step = (1.0f / 60) / 0.045f;  // 0.37 a frame
+  Frames(3);
+  EXPECT_NEAR(shake()->currentShakeIntensivity, 3 * step, 1e-4f);  // about 1.11
+  EXPECT_TRUE(shake()->onFadeInState);
+  Vector3 expected = shake()->noise * (2.0f * 3 * step);
+  EXPECT_NEAR(shake()->offsetDelta.x, expected.x, 1e-5f);
+  EXPECT_NEAR(shake()->offsetDelta.y, expected.y, 1e-5f);
+  rt.Frame();  // at or above 1: the fade-in ends
+  EXPECT_FALSE(shake()->onFadeInState);
+  rt.Frame();  // the fade-out goes down from the overshoot
+  EXPECT_NEAR(shake()->currentShakeIntensivity, 3 * step - (1.0f / 60) / 0.3f, 1e-4f);
+}
+
 TEST_F(Shake, ZeroFadeInShakesAtFullIntensityAtOnce) {
   shake()->ShakeOnce(1, 3, 0, 0.2f);
   rt.Frame();

@@ -1,0 +1,84 @@
+// The combo texts and the score's "+N" as the game scene builds them, read against every
+// shipped colour preset: large, solidly outlined, and light enough against each sky that
+// a glance mid-jump is enough, whatever the level and the combo tier.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/ui/Text.h"
+#include "game/level/ColorsPreset.h"
+#include "game/run/ComboVisualizer.h"
+#include "game/run/FloatingText.h"
+#include "game/run/ScoreAnimationController.h"
+#include "game/ui/UIGame.h"
+
+using namespace engine;
+
+namespace {
+
+float Channel(float c) {
+  c = std::fmin(std::fmax(c, 0.0f), 1.0f);
+  return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+}
+float Luminance(Color c) { return 0.2126f * Channel(c.r) + 0.7152f * Channel(c.g) + 0.0722f * Channel(c.b); }
+float Contrast(Color a, Color b) {
+  float la = Luminance(a), lb = Luminance(b);
+  return (std::fmax(la, lb) + 0.05f) / (std::fmin(la, lb) + 0.05f);
+}
+// What a label of colour c at opacity a looks like over the background.
+Color Over(Color c, float a, Color background) {
+  return {c.r * a + background.r * (1 - a), c.g * a + background.g * (1 - a), c.b * a + background.b * (1 - a), 1};
+}
+
+TEST(ComboTextLegibility, CountTextsReadOnEveryPresetAtEveryTier) {
+  LogCapture quiet;
+  Runtime rt;
+  GameObject::Create("ComboVisualizer")->AddComponent<ComboVisualizer>();
+  ComboTexts texts = BuildComboTexts();
+  ASSERT_NE(texts.countText1, nullptr);
+  const ColorsPresets& presets = ColorsPresets::Get();
+  ASSERT_FALSE(presets.all().empty());
+  for (FloatingText::TextStyle style : {FloatingText::TextStyle::Normal, FloatingText::TextStyle::ComboBreak}) {
+    const FloatingText::TextLookSettings& look = texts.countText1->GetLookSettings(style);
+    EXPECT_GE(look.fontSize, 60) << int(style);      // on the 1280x720 reference canvas
+    EXPECT_GE(look.outlineSize, 4.0f) << int(style);
+  }
+  const Color outline = texts.countText1->textRef->outlineColor;
+  EXPECT_GE(outline.a, 0.95f);
+  for (ComboState tier : {ComboState::None, ComboState::Basic, ComboState::Middle, ComboState::Ultra}) {
+    const Color fill = ComboVisualizer::GetStateColor(tier);
+    SCOPED_TRACE(int(tier));
+    EXPECT_GE(Contrast(fill, outline), 7.0f) << "fill against its outline";
+    for (const auto& preset : presets.all()) {
+      EXPECT_GE(Contrast(fill, preset->cameraColor), 3.5f) << preset->name << ": against the sky";
+    }
+  }
+}
+
+TEST(ComboTextLegibility, ThePlusPointsReadThroughTheirOpacityOnEveryPreset) {
+  LogCapture quiet;
+  Runtime rt;
+  UIGame* page = UIGame::Build();
+  ASSERT_NE(page, nullptr);
+  ScoreAnimationController* anim = page->scoreAnimation;
+  ASSERT_NE(anim, nullptr);
+  for (Text* plus : {anim->additionalScoreText1, anim->additionalScoreText2}) {
+    ASSERT_NE(plus, nullptr);
+    EXPECT_GE(plus->fontSize(), 50);
+    EXPECT_GE(plus->outlineSize(), 4.0f);
+    EXPECT_GE(plus->outlineColor.a, 0.95f);
+    for (const auto& preset : ColorsPresets::Get().all()) {
+      // Shown at 0.65 opacity (the display sets it), outline and fill alike.
+      Color sky = preset->cameraColor;
+      Color fill = Over(plus->color, 0.65f, sky);
+      Color rim = Over(plus->outlineColor, 0.65f * plus->outlineColor.a, sky);
+      EXPECT_GE(Contrast(fill, sky), 4.0f) << preset->name;
+      EXPECT_GE(Contrast(fill, rim), 4.5f) << preset->name;
+    }
+  }
+}
+
+}  // namespace
