@@ -1,5 +1,5 @@
-// The autoplay bot on the real game scene: it starts runs, plays them on the generated
-// level, restarts after game overs, and a seed replays the same games.
+// The autoplay bots on the real game scene: they start runs, play them on the generated
+// level, restart after game overs, and a seed replays the same games in every mode.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -30,7 +30,7 @@ struct Figures {
   bool operator==(const Figures&) const = default;
 };
 
-Figures Play(uint64_t seed, int frames, bool cosmeticEffects = true) {
+Figures Play(uint64_t seed, int frames, bool cosmeticEffects = true, AutoPlayer::Mode mode = AutoPlayer::Mode::Classic) {
   LogCapture quiet;
   // Each game starts from a fresh install in a directory of its own, never the player's.
   static int games = 0;
@@ -46,7 +46,7 @@ Figures Play(uint64_t seed, int frames, bool cosmeticEffects = true) {
   RunStats::Reset();
   game::RegisterScenes();
   SceneManager::LoadScene("Game");
-  AutoPlayer* bot = AutoPlayer::Install(seed);
+  AutoPlayer* bot = AutoPlayer::Install(seed, mode);
   rt.RunFrames(frames);
   SaveController::Reset();
   std::filesystem::remove_all(dir);
@@ -102,6 +102,29 @@ TEST(AutoPlayTest, PlaysRealRunsAndASeedReplaysThem) {
   EXPECT_EQ(a, b);
   Figures c = Play(6, 60 * 120);
   EXPECT_FALSE(a == c);
+}
+
+// The planning players (--autoplay=expert, --autoplay=casual) replay per seed too.
+TEST(AutoPlayTest, ThePlanningPlayersReplayASeed) {
+  struct Case { const char* name; AutoPlayer::Mode mode; };
+  for (Case c : {Case{"expert", AutoPlayer::Mode::Expert}, Case{"casual", AutoPlayer::Mode::Casual}}) {
+    Figures a = Play(5, 60 * 60, true, c.mode);
+    EXPECT_GE(a.runs, 1) << c.name;
+    EXPECT_GT(a.taps, 20) << c.name;
+    EXPECT_EQ(a, Play(5, 60 * 60, true, c.mode)) << c.name << ": the same seed replays the same games";
+    EXPECT_FALSE(a == Play(6, 60 * 60, true, c.mode)) << c.name;
+  }
+}
+
+TEST(AutoPlayTest, ModesByName) {
+  AutoPlayer::Mode m = AutoPlayer::Mode::Classic;
+  EXPECT_TRUE(AutoPlayer::ParseMode("expert", m));
+  EXPECT_EQ(m, AutoPlayer::Mode::Expert);
+  EXPECT_TRUE(AutoPlayer::ParseMode("casual", m));
+  EXPECT_EQ(m, AutoPlayer::Mode::Casual);
+  EXPECT_TRUE(AutoPlayer::ParseMode("", m));
+  EXPECT_EQ(m, AutoPlayer::Mode::Classic);
+  EXPECT_FALSE(AutoPlayer::ParseMode("random", m));
 }
 
 // What a headless run leaves out (particle motion, trail points, widget tints) changes no
