@@ -84,10 +84,10 @@ Figures PlayInFreshProcess(uint64_t seed, int frames, bool cosmeticEffects) {
 
 // The child's side of PlayInFreshProcess: one play, its figures printed for the parent.
 TEST(AutoPlayTest, DISABLED_PlayForAParent) {
-  const char* spec = std::getenv("POGO_PLAY");
+  const char* play = std::getenv("POGO_PLAY");
   unsigned long long seed = 0;
   int frames = 0, cosmetic = 1;
-  ASSERT_TRUE(spec && std::sscanf(spec, "%llu,%d,%d", &seed, &frames, &cosmetic) == 3);
+  ASSERT_TRUE(play && std::sscanf(play, "%llu,%d,%d", &seed, &frames, &cosmetic) == 3);
   const Figures f = Play(seed, frames, cosmetic != 0);
   std::printf("FIGURES %d %d %d %d %a %u\n", f.runs, f.deaths, f.score, f.taps, double(f.distance),
               f.randomState);
