@@ -253,10 +253,12 @@ const nlohmann::json* JsonReader::Member(const nlohmann::json& obj, const char* 
 
 bool JsonReader::DoubleValue(const nlohmann::json& v, double& out, double lo, double hi) {
   if (failed_) return false;
-  std::string range = "a number from " + Num(lo) + " to " + Num(hi);
-  if (!v.is_number()) return Fail("must be " + range + ", not " + JsonBrief(v));
+  // The message is built only on failure: every number of every asset read at a scene
+  // build passes through here.
+  auto fail = [&] { return Fail("must be a number from " + Num(lo) + " to " + Num(hi) + ", not " + JsonBrief(v)); };
+  if (!v.is_number()) return fail();
   double d = v.get<double>();
-  if (!std::isfinite(d) || d < lo || d > hi) return Fail("must be " + range + ", not " + JsonBrief(v));
+  if (!std::isfinite(d) || d < lo || d > hi) return fail();
   out = d;
   return true;
 }
@@ -270,17 +272,17 @@ bool JsonReader::FloatValue(const nlohmann::json& v, float& out, double lo, doub
 
 bool JsonReader::IntValue(const nlohmann::json& v, int& out, long long lo, long long hi) {
   if (failed_) return false;
-  std::string range = fmt::format("a whole number from {} to {}", lo, hi);
-  if (!v.is_number_integer()) return Fail("must be " + range + ", not " + JsonBrief(v));
+  auto fail = [&] { return Fail(fmt::format("must be a whole number from {} to {}, not {}", lo, hi, JsonBrief(v))); };
+  if (!v.is_number_integer()) return fail();
   if (v.is_number_unsigned()) {
     auto u = v.get<unsigned long long>();
     if (hi < 0 || u > static_cast<unsigned long long>(hi) || static_cast<long long>(u) < lo)
-      return Fail("must be " + range + ", not " + JsonBrief(v));
+      return fail();
     out = int(u);
     return true;
   }
   long long n = v.get<long long>();
-  if (n < lo || n > hi) return Fail("must be " + range + ", not " + JsonBrief(v));
+  if (n < lo || n > hi) return fail();
   out = int(n);
   return true;
 }
