@@ -21,13 +21,14 @@ AnimationCurve AnimationCurve::EaseInOut(float t0, float v0, float t1, float v1)
 
 AnimationCurve AnimationCurve::Polyline(std::initializer_list<Keyframe> points) {
   AnimationCurve c(points);
-  auto& k = c.keys_;
-  for (size_t i = 0; i < k.size(); ++i) {
+  Keyframe* k = c.data();
+  const size_t n = size_t(c.count_);
+  for (size_t i = 0; i < n; ++i) {
     if (i > 0) {
       const float dt = k[i].time - k[i - 1].time;
       k[i].inTangent = dt > 0 ? (k[i].value - k[i - 1].value) / dt : 0.0f;
     }
-    if (i + 1 < k.size()) {
+    if (i + 1 < n) {
       const float dt = k[i + 1].time - k[i].time;
       k[i].outTangent = dt > 0 ? (k[i + 1].value - k[i].value) / dt : 0.0f;
     }
@@ -36,18 +37,29 @@ AnimationCurve AnimationCurve::Polyline(std::initializer_list<Keyframe> points) 
 }
 
 int AnimationCurve::AddKey(const Keyframe& key) {
-  auto it = std::upper_bound(keys_.begin(), keys_.end(), key.time,
-                             [](float t, const Keyframe& k) { return t < k.time; });
-  it = keys_.insert(it, key);
-  return int(it - keys_.begin());
+  if (count_ == kInlineKeys) spilled_.assign(inline_.begin(), inline_.end());
+  Keyframe* begin = data();
+  const int at = int(std::upper_bound(begin, begin + count_, key.time,
+                                      [](float t, const Keyframe& k) { return t < k.time; }) -
+                     begin);
+  if (count_ < kInlineKeys) {
+    std::copy_backward(begin + at, begin + count_, begin + count_ + 1);
+    inline_[size_t(at)] = key;
+  } else {
+    spilled_.insert(spilled_.begin() + at, key);
+  }
+  ++count_;
+  return at;
 }
 
 float AnimationCurve::Evaluate(float t) const {
-  if (keys_.empty()) return 0.0f;
-  if (t <= keys_.front().time) return keys_.front().value;
-  if (t >= keys_.back().time) return keys_.back().value;
-  auto it = std::upper_bound(keys_.begin(), keys_.end(), t,
-                             [](float v, const Keyframe& k) { return v < k.time; });
+  if (count_ == 0) return 0.0f;
+  const Keyframe* first = data();
+  const Keyframe* last = first + count_;
+  if (t <= first->time) return first->value;
+  if (t >= (last - 1)->time) return (last - 1)->value;
+  const Keyframe* it = std::upper_bound(first, last, t,
+                                        [](float v, const Keyframe& k) { return v < k.time; });
   const Keyframe& b = *it;
   const Keyframe& a = *(it - 1);
   const float dt = b.time - a.time;

@@ -3,7 +3,9 @@
 // sizes. Outside the keys the end values hold.
 #pragma once
 
+#include <array>
 #include <initializer_list>
+#include <span>
 #include <vector>
 
 namespace engine {
@@ -32,16 +34,25 @@ class AnimationCurve {
   /// Adds a key, keeping keys sorted by time; returns its index.
   int AddKey(const Keyframe& key);
   int AddKey(float time, float value) { return AddKey(Keyframe{time, value, 0, 0}); }
-  const std::vector<Keyframe>& keys() const { return keys_; }
-  int length() const { return int(keys_.size()); }
+  std::span<const Keyframe> keys() const { return {data(), size_t(count_)}; }
+  int length() const { return count_; }
   /// Time of the last key (0 for an empty curve).
-  float duration() const { return keys_.empty() ? 0.0f : keys_.back().time; }
+  float duration() const { return count_ == 0 ? 0.0f : data()[count_ - 1].time; }
 
   /// The value at time t; 0 for a curve without keys.
   float Evaluate(float t) const;
 
  private:
-  std::vector<Keyframe> keys_;
+  // Curves are built with every particle system, trail and tween of a scene build, and
+  // nearly all have one to four keys: those stay inside the curve, off the heap. Longer
+  // curves keep all their keys in `spilled_`.
+  static constexpr int kInlineKeys = 4;
+  const Keyframe* data() const { return count_ <= kInlineKeys ? inline_.data() : spilled_.data(); }
+  Keyframe* data() { return count_ <= kInlineKeys ? inline_.data() : spilled_.data(); }
+
+  std::array<Keyframe, kInlineKeys> inline_{};
+  std::vector<Keyframe> spilled_;
+  int count_ = 0;
 };
 
 }  // namespace engine
