@@ -151,7 +151,7 @@ class ParticleSystem : public Component {
   void EmitNow(int count, const Matrix4x4& localToWorld, const Quaternion& rotation);
   void ForEachInTree(void (*fn)(ParticleSystem&, const void*), const void* arg, bool children);
 
-  std::vector<Particle> pool_;
+  std::vector<Particle, RecyclingAllocator<Particle>> pool_;  // refilled by every scene build
   int count_ = 0;
   float time_ = 0;       // position in the duration
   float delayLeft_ = 0;  // start delay still to wait

@@ -14,6 +14,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/core/RecyclingAllocator.h"
 #include "engine/core/Transform.h"
 #include "game/framework/PoolSettings.h"
 #include "game/framework/PooledObjectSettings.h"
@@ -38,8 +39,11 @@ class Pool {
   /// True when no pool of this name was registered with the manager at construction.
   bool isRuntimeCreated = false;
   bool inited = false;
-  std::vector<engine::Handle<engine::GameObject>> pooledObjects;
-  std::vector<std::vector<engine::Handle<engine::GameObject>>> multiPooledObjects;
+  // Every scene build fills its pools again: the copy lists take recycled memory.
+  using CopyList = std::vector<engine::Handle<engine::GameObject>,
+                               engine::RecyclingAllocator<engine::Handle<engine::GameObject>>>;
+  CopyList pooledObjects;
+  std::vector<CopyList> multiPooledObjects;
 
   const std::string& Name() const { return name; }
   PoolType Type() const { return type; }

@@ -18,9 +18,10 @@ class PoolGeneric : public Pool {
   using Pool::Pool;
 
   /// Parallel to pooledObjects; an entry is empty when its copy lacks a T.
-  std::vector<engine::Handle<T>> pooledComponents;
+  using ComponentList = std::vector<engine::Handle<T>, engine::RecyclingAllocator<engine::Handle<T>>>;
+  ComponentList pooledComponents;
   /// Parallel to multiPooledObjects.
-  std::vector<std::vector<engine::Handle<T>>> multiPooledComponents;
+  std::vector<ComponentList> multiPooledComponents;
 
   T* GetPooledComponent(bool activateObject = true) {
     return GetPooledComponent(PooledObjectSettings(activateObject, false));
@@ -140,7 +141,7 @@ class PoolGeneric : public Pool {
     return component;
   }
 
-  static size_t IndexOf(const std::vector<engine::Handle<engine::GameObject>>& list,
+  static size_t IndexOf(const CopyList& list,
                         const engine::GameObject* copy) {
     // New copies are usually last; replacements sit where the destroyed copy was.
     for (size_t i = list.size(); i-- > 0;)

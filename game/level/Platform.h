@@ -39,7 +39,8 @@ class Platform : public engine::Component {
   bool isComboPlatform = false;
   engine::MaterialPropertyBlock propertyBlock;
   /// Columns of the run this platform opened (itself first).
-  std::vector<engine::GameObject*> platformParts;
+  // Recycled memory: every platform of every scene build reserves room for its parts.
+  std::vector<engine::GameObject*, engine::RecyclingAllocator<engine::GameObject*>> platformParts;
   /// Parts a run's first column has room for before it grows (runs are rarely longer).
   static constexpr size_t kPartsReserve = 32;
   engine::Transform* disablerTransform = nullptr;
