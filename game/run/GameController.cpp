@@ -243,12 +243,26 @@ void GameController::RestartGame(bool showMenuAfterRestart) {
 // The music low-pass: muffled while the game-over page is up, open again on revive. A new
 // ramp doesn't stop one still running; both write the parameter until they end.
 namespace {
+// A ramp writes only to the mixer it was started for. The ramps' callbacks capture just a
+// number (the mixer's generation), small enough to sit inside the callback rather than on
+// the heap as a captured weak pointer would: the mixer itself is watched from here. The
+// watch keeps the old mixer's block allocated until the next mixer is seen, so a new
+// mixer is never taken for the old one.
+std::weak_ptr<AudioMixer> gRampMixer;
+uint64_t gRampMixerGeneration = 0;
+
 void RampLowpass(float from, float to) {
   auto* ref = ReferenceController::instance;
   if (!ref || !ref->musicEffectsMixer) return;
-  std::weak_ptr<AudioMixer> mixer = ref->musicEffectsMixer;
-  Tween::DoFloat(from, to, 0.3f, [mixer](float v) {
-    if (auto m = mixer.lock()) m->SetFloat("lowpassParam", v);
+  const auto& mixer = ref->musicEffectsMixer;
+  if (gRampMixer.owner_before(mixer) || mixer.owner_before(gRampMixer)) {
+    gRampMixer = mixer;
+    ++gRampMixerGeneration;
+  }
+  const uint64_t generation = gRampMixerGeneration;
+  Tween::DoFloat(from, to, 0.3f, [generation](float v) {
+    if (generation != gRampMixerGeneration) return;
+    if (auto m = gRampMixer.lock()) m->SetFloat("lowpassParam", v);
   }, 0, true);
 }
 }  // namespace
