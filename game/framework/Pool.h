@@ -28,6 +28,9 @@ class Pool {
   virtual ~Pool() = default;
   Pool(const Pool&) = delete;
   Pool& operator=(const Pool&) = delete;
+  // Every scene build makes its pools again: their memory is recycled by size.
+  static void* operator new(std::size_t size) { return engine::BlockRecycler::Allocate(size); }
+  static void operator delete(void* p, std::size_t size) noexcept { engine::BlockRecycler::Free(p, size); }
 
   std::string name;
   PoolType type = PoolType::Single;

@@ -23,8 +23,11 @@ class PoolManager : public engine::Component {
   static engine::Transform* ObjectsContainerTransform() { return objectsContainer.Get(); }
 
   /// The scene's pools, set by the scene builder; names must be unique.
-  std::vector<std::unique_ptr<Pool>> poolsList;
-  std::unordered_map<std::string, Pool*> poolsDictionary;
+  // Both are refilled with every scene build: their memory is recycled.
+  std::vector<std::unique_ptr<Pool>, engine::RecyclingAllocator<std::unique_ptr<Pool>>> poolsList;
+  std::unordered_map<std::string, Pool*, std::hash<std::string>, std::equal_to<std::string>,
+                     engine::RecyclingAllocator<std::pair<const std::string, Pool*>>>
+      poolsDictionary;
 
   /// Copies ever made through SpawnObject (since the last manager was destroyed).
   static int SpawnedObjectsAmount() { return spawnedObjectAmount; }
