@@ -1,6 +1,7 @@
 #include "engine/core/GameObject.h"
 
 #include <algorithm>
+#include <cstring>
 #include <unordered_map>
 
 #include "engine/core/Log.h"
@@ -14,6 +15,14 @@ GameObject::GameObject(std::string n) : Object(std::move(n)) {}
 
 GameObject* GameObject::Create(std::string name, Transform* parent) {
   return CreateWith(std::move(name), parent, std::make_unique<Transform>());
+}
+
+GameObject* GameObject::Create(const char* name, Transform* parent) {
+  const std::size_t length = std::strlen(name);
+  std::string owned;
+  if (length > owned.capacity()) owned.reserve(length + kCopySuffixRoom);
+  owned.assign(name, length);
+  return CreateWith(std::move(owned), parent, std::make_unique<Transform>());
 }
 
 GameObject* GameObject::CreateWith(std::string name, Transform* parent,

@@ -1,6 +1,8 @@
 // Pool: filling, requests of both pool types, set-up of handed-out copies, and resets.
 #include "game/framework/Pool.h"
 
+#include <iterator>
+
 #include <fmt/format.h>
 
 #include "engine/core/Log.h"
@@ -38,7 +40,9 @@ GameObject* Pool::MakeCopy(const engine::Template& prefab, std::string_view name
   if (!prefab) return nullptr;  // already reported when the pool was filled
   GameObject* copy = PoolManager::SpawnObject(prefab, ContainerOrFallback());
   if (!copy) return nullptr;
-  copy->name = fmt::format("{}{}{}", copy->name, nameAddition, PoolManager::SpawnedObjectsAmount());
+  // Appended in place: a template's long root name has room kept for this suffix.
+  copy->name.append(nameAddition);
+  fmt::format_to(std::back_inserter(copy->name), "{}", PoolManager::SpawnedObjectsAmount());
   copy->SetActive(false);
   return copy;
 }

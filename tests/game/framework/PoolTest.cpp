@@ -68,6 +68,19 @@ TEST_F(PoolTest, FullPoolGivesNothingOrGrowsByOneNamedCopy) {
   EXPECT_EQ(growing.pooledObjects.size(), 2u);
   EXPECT_EQ(extra->name, "Gem e" + std::to_string(before + 1));
   EXPECT_TRUE(extra->activeSelf());
+
+  // A template whose root is made from a long literal name: its copies are named the same way.
+  Pool longNamed(PoolSettings(Template{"LongNamedBackgroundPiece", [](Transform* parent) {
+                                         return GameObject::Create("LongNamedBackgroundPiece", parent);
+                                       }},
+                              1, true));
+  before = PoolManager::SpawnedObjectsAmount();
+  GameObject* first = longNamed.GetPooledObject(true);
+  GameObject* grown = longNamed.GetPooledObject(true);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(grown, nullptr);
+  EXPECT_EQ(first->name, "LongNamedBackgroundPiece " + std::to_string(before + 1));
+  EXPECT_EQ(grown->name, "LongNamedBackgroundPiece e" + std::to_string(before + 2));
 }
 
 TEST_F(PoolTest, ADestroyedCopyIsReplacedInPlaceOnTheNextRequest) {
