@@ -58,14 +58,14 @@ class GameObject : public Object {
       if (auto* t = dynamic_cast<T*>(c.get())) return t;
     return nullptr;
   }
-  template <class T> void GetComponents(std::vector<T*>& out) const {
+  template <class T, class A> void GetComponents(std::vector<T*, A>& out) const {
     for (const auto& c : components_)
       if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
   }
   /// First T on this object or its descendants, depth first; inactive ones only if asked.
   template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
-  template <class T> void GetComponentsInChildren(std::vector<T*>& out,
-                                                  bool includeInactive = false) const;
+  template <class T, class A> void GetComponentsInChildren(std::vector<T*, A>& out,
+                                                           bool includeInactive = false) const;
   /// First T on this object or its ancestors.
   template <class T> T* GetComponentInParent() const;
 

@@ -123,8 +123,8 @@ template <class T> T* GameObject::GetComponentInChildren(bool includeInactive) c
   return nullptr;
 }
 
-template <class T>
-void GameObject::GetComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
+template <class T, class A>
+void GameObject::GetComponentsInChildren(std::vector<T*, A>& out, bool includeInactive) const {
   if (!includeInactive && !activeInHierarchy_) return;
   GetComponents<T>(out);
   for (int i = 0; i < transform_->childCount(); ++i)

@@ -20,8 +20,10 @@ class ParticleSetuper : public engine::Component {
   bool autoComboColorSetup = true;
   /// Systems SetColor recolours and SetEmissionRate drives. When both lists are empty at
   /// creation, both take every particle system on the object and its children.
-  std::vector<engine::ParticleSystem*> particlesWithChangableColor;
-  std::vector<engine::ParticleSystem*> particlesWithChangableEmission;
+  // Filled when each pooled effect wakes, in every scene: recycled memory.
+  using ParticleList = std::vector<engine::ParticleSystem*, engine::RecyclingAllocator<engine::ParticleSystem*>>;
+  ParticleList particlesWithChangableColor;
+  ParticleList particlesWithChangableEmission;
   ObjectType type = ObjectType::PowerUp;
   bool isFirstEnable = true;
   /// The last values set (for code that reads the effect's state back).
