@@ -10,7 +10,8 @@ class BackgroundPlatformData;
 class BGPlatformsController : public engine::Component {
  public:
   static inline BGPlatformsController* instance = nullptr;
-  std::vector<BackgroundPlatformData*> backgroundPlatformDatas;
+  // Refilled as each scene's background columns appear: recycled memory.
+  std::vector<BackgroundPlatformData*, engine::RecyclingAllocator<BackgroundPlatformData*>> backgroundPlatformDatas;
   bool randomMovementActive = false;
 
   void AddPlatform(BackgroundPlatformData* platformData);

@@ -20,7 +20,7 @@ class InvisiblePlatformBehaviour : public Platform {
   std::shared_ptr<engine::Material> normalPlMaterial;
   engine::Collider2D* colliderRef = nullptr;
   /// Renderers of the run's columns.
-  std::vector<engine::MeshRenderer*> allRenderers;
+  std::vector<engine::MeshRenderer*, engine::RecyclingAllocator<engine::MeshRenderer*>> allRenderers;  // recycled: reserved by every copy
   engine::RoutineHandle animationActivatorCoroutine;
   bool isAnimationAvailable = true;
 

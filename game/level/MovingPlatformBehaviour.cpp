@@ -1,6 +1,7 @@
 #include "game/level/MovingPlatformBehaviour.h"
 
 #include <algorithm>
+#include <string>
 
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -27,7 +28,8 @@ void MovingPlatformBehaviour::Init(MovingPlatformSpawnSettings* settings) {
   if (!settings->inited) {
     if (!guidelinePoolsLookedUp_) {
       guidelinePoolsLookedUp_ = true;
-      const char* names[] = {"LeftGuideline", "CentralGuideline", "RightGuideline"};
+      // Made once: a name past the inline string length would take a buffer per lookup.
+      static const std::string names[] = {"LeftGuideline", "CentralGuideline", "RightGuideline"};
       for (size_t i = 0; i < guidelinePools_.size(); ++i)
         guidelinePools_[i] = PoolManager::PoolExists(names[i]) ? PoolManager::GetPoolByName(names[i]) : nullptr;
     }
