@@ -79,7 +79,7 @@ void FloatingText::KillAppearance() {
   fadeTween_ = nullptr;
 }
 
-void FloatingText::Init(const std::string& textToDisplay, TextStyle style, float, float) {
+void FloatingText::Init(std::string_view textToDisplay, TextStyle style, float, float) {
   axcelerateFade = false;
   gameObject()->SetActive(true);
   if (textRef) textRef->SetText(textToDisplay);

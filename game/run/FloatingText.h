@@ -8,6 +8,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
@@ -56,7 +57,7 @@ class FloatingText : public engine::Component {
 
   /// Shows the text in the style's look and starts its animation; the last two arguments
   /// are ignored (the fields are used).
-  void Init(const std::string& textToDisplay, TextStyle style, float movingSpeed = 0, float visibleTime = 0);
+  void Init(std::string_view textToDisplay, TextStyle style, float movingSpeed = 0, float visibleTime = 0);
   /// The text fades four times as fast from now on.
   void AxcelerateFade() { axcelerateFade = true; }
   /// Applies the style's font size and direction.

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -165,7 +166,7 @@ class PlayerController : public engine::Component {
   void InitMiddleComboState();
   void InitUltraComboState();
   void DisplayComboText(const std::string& text, FloatingText::TextStyle style);
-  void DisplayNewComboStateText(const std::string& text, FloatingText::TextStyle style);
+  void DisplayNewComboStateText(std::string_view text, FloatingText::TextStyle style);
   void ChangeComboSpeedAddition(float newValue);
 
   // Power-ups (the pick-up rules come with the power-ups).

@@ -1,6 +1,9 @@
 // The combo rules of the ball: counting combo landings, misses, breaks and the tiers.
 #include <algorithm>
 #include <cmath>
+#include <string_view>
+
+#include <fmt/format.h>
 
 #include "engine/core/Time.h"
 #include "engine/render/Material.h"
@@ -96,8 +99,11 @@ void PlayerController::InitMiddleComboState() {
 void PlayerController::InitUltraComboState() {
   comboState = ComboState::Ultra;
   ChangeComboSpeedAddition(ultraSpeedAddition);
-  DisplayNewComboStateText((checkForPerfectLanding ? "PERFECT LANDING!\nX" : "ULTRA FEVER!\nX") +
-                               std::to_string(combo),
+  // Formatted in place: the text is longer than a string keeps inline.
+  char text[48];
+  const auto end = fmt::format_to_n(text, sizeof text, "{}{}",
+                                    checkForPerfectLanding ? "PERFECT LANDING!\nX" : "ULTRA FEVER!\nX", combo);
+  DisplayNewComboStateText(std::string_view(text, end.size < sizeof text ? end.size : sizeof text),
                            Style::UltraState);
   ColorsController::SetUltraPreset();
   if (comboVisualiser) comboVisualiser->OnNewState(ComboState::Ultra);
@@ -113,7 +119,7 @@ void PlayerController::DisplayComboText(const std::string& text, Style style) {
   floatingTextToggle = !floatingTextToggle;
 }
 
-void PlayerController::DisplayNewComboStateText(const std::string& text, Style style) {
+void PlayerController::DisplayNewComboStateText(std::string_view text, Style style) {
   if (comboText1) comboText1->AxcelerateFade();
   if (comboText2) comboText2->AxcelerateFade();
   if (newComboStateText) newComboStateText->Init(text, style);
