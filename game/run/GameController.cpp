@@ -1,6 +1,7 @@
 #include "game/run/GameController.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 
 #include "engine/audio/AudioMixer.h"
@@ -243,26 +244,28 @@ void GameController::RestartGame(bool showMenuAfterRestart) {
 // The music low-pass: muffled while the game-over page is up, open again on revive. A new
 // ramp doesn't stop one still running; both write the parameter until they end.
 namespace {
-// A ramp writes only to the mixer it was started for. The ramps' callbacks capture just a
-// number (the mixer's generation), small enough to sit inside the callback rather than on
-// the heap as a captured weak pointer would: the mixer itself is watched from here. The
-// watch keeps the old mixer's block allocated until the next mixer is seen, so a new
-// mixer is never taken for the old one.
-std::weak_ptr<AudioMixer> gRampMixer;
+// A ramp writes only to the mixer it was started for, for as long as that mixer lives.
+// The ramps' callbacks capture just a number (the mixer's generation), small enough to sit
+// inside the callback rather than on the heap as a captured weak pointer would; the last
+// few mixers are watched from here. Watching keeps a mixer's block allocated until it
+// leaves the ring, so a new mixer is never taken for the newest watched one.
+constexpr uint64_t kWatchedMixers = 4;
+std::array<std::weak_ptr<AudioMixer>, kWatchedMixers> gRampMixers;
 uint64_t gRampMixerGeneration = 0;
 
 void RampLowpass(float from, float to) {
   auto* ref = ReferenceController::instance;
   if (!ref || !ref->musicEffectsMixer) return;
   const auto& mixer = ref->musicEffectsMixer;
-  if (gRampMixer.owner_before(mixer) || mixer.owner_before(gRampMixer)) {
-    gRampMixer = mixer;
+  std::weak_ptr<AudioMixer>& newest = gRampMixers[gRampMixerGeneration % kWatchedMixers];
+  if (newest.owner_before(mixer) || mixer.owner_before(newest)) {
     ++gRampMixerGeneration;
+    gRampMixers[gRampMixerGeneration % kWatchedMixers] = mixer;
   }
   const uint64_t generation = gRampMixerGeneration;
   Tween::DoFloat(from, to, 0.3f, [generation](float v) {
-    if (generation != gRampMixerGeneration) return;
-    if (auto m = gRampMixer.lock()) m->SetFloat("lowpassParam", v);
+    if (gRampMixerGeneration - generation >= kWatchedMixers) return;
+    if (auto m = gRampMixers[generation % kWatchedMixers].lock()) m->SetFloat("lowpassParam", v);
   }, 0, true);
 }
 }  // namespace

@@ -1,4 +1,5 @@
 // The run controller: energy, scoring, death, revives and the stored bests.
+#include "engine/audio/AudioMixer.h"
 #include "game/run/ScorePointer.h"
 #include "game/framework/Pool.h"
 #include "game/framework/PoolManager.h"
@@ -149,5 +150,38 @@ TEST_F(RunFixture, TwoHazardsInOneStepEndTheRunOnceAndNoneEndsAMenu) {
   player->OnPlayerDead(DeathReason::Mob);
   EXPECT_EQ(gc->gameOvers, 1);
   EXPECT_EQ(player->deathsCount, 1);
+}
+// The game-over muffle ramps the music mixer's low-pass over 0.3 s; a ramp keeps writing
+// to the mixer it started for even when a new scene's mixer has taken its place.
+TEST_F(RunFixture, LowpassRampsWriteOnlyToTheMixerTheyStartedFor) {
+  rt.Frame();
+  auto makeMixer = [] {
+    auto m = std::make_shared<AudioMixer>("MusicMixer");
+    m->ExposeParameter("lowpassParam", m->master(), MixerControl::LowpassCutoff);
+    m->SetFloat("lowpassParam", 10000);
+    return m;
+  };
+  auto cutoff = [](const std::shared_ptr<AudioMixer>& m) {
+    float v = -1;
+    EXPECT_TRUE(m->GetFloat("lowpassParam", v));
+    return v;
+  };
+  auto first = makeMixer();
+  ReferenceController::instance->musicEffectsMixer = first;
+  GameController::EnableLowpassMusicEffect();
+  Steps(6);
+  EXPECT_LT(cutoff(first), 10000);
+  EXPECT_GT(cutoff(first), 450);
+
+  auto second = makeMixer();
+  ReferenceController::instance->musicEffectsMixer = second;
+  GameController::EnableLowpassMusicEffect();
+  Steps(30);
+  EXPECT_FLOAT_EQ(cutoff(first), 450);  // the first ramp finished on its own mixer
+  EXPECT_FLOAT_EQ(cutoff(second), 450);
+  GameController::DisableLowpassMusicEffect();
+  Steps(30);
+  EXPECT_FLOAT_EQ(cutoff(first), 450);  // untouched by the new mixer's ramp
+  EXPECT_FLOAT_EQ(cutoff(second), 10000);
 }
 }  // namespace
