@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 
 PREFIX ?= /usr/local
 
-.PHONY: deps configure build run test bench install soak killtest fuzz clean
+.PHONY: deps configure build run test bench install soak killtest fuzz balance clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -43,6 +43,12 @@ killtest: build
 fuzz: deps
 	FUZZ_SECONDS=$(or $(FUZZ_SECONDS),60) FUZZ_TARGETS="$(FUZZ_TARGETS)" FUZZ_JOBS=$(or $(FUZZ_JOBS),1) \
 	  bash scripts/run-fuzz.sh
+
+# Plays SEEDS seeds with the expert and the casual bot and prints the per-level table.
+SEEDS ?= 50
+MINUTES ?= 10
+balance: build
+	python3 scripts/balance.py --seeds $(SEEDS) --minutes $(MINUTES) --jobs 6
 
 clean:
 	rm -rf build build-debug build-tsan build-fuzz

@@ -27,6 +27,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
 #include "game/run/AutoPlayer.h"
+#include "game/run/BalanceRecorder.h"
 #include "game/run/RunStats.h"
 #include "game/scenes/Scenes.h"
 #include "game/shell/QuitSequence.h"
@@ -50,7 +51,10 @@ struct Options {
   std::string screenshot;
   std::string logLevel = "info";
   bool stats = false;
-  bool autoplay = false;
+  bool fixedStep = false;  // a window stepped like a headless run
+  double untilX = 0;       // 0: no stop at a distance
+  std::string autoplay;  // "": no bot; "classic", "expert" or "casual"
+  std::string balanceLog;
   int windowWidth = 0, windowHeight = 0;  // 0: the engine asset's size
 };
 
@@ -116,7 +120,7 @@ int Run(const Options& opt) {
   ro.clock = std::make_unique<engine::SteppedClock>(cfg.headlessFrameTime);
   ro.seed = opt.hasSeed ? opt.seed : (opt.headless ? 1 : uint64_t(std::random_device{}()));
   const uint64_t seed = ro.seed;
-  if (!opt.headless) ro.clock = std::make_unique<engine::RealClock>();
+  if (!opt.headless && !opt.fixedStep) ro.clock = std::make_unique<engine::RealClock>();
   engine::Runtime runtime(std::move(ro));
   engine::Time::SetFixedDeltaTime(cfg.fixedDeltaTime);
   engine::Time::SetMaximumDeltaTime(cfg.maximumDeltaTime);
@@ -150,7 +154,12 @@ int Run(const Options& opt) {
   engine::StoredSettings::Load(engine::Paths::persistentDataPath());
   game::RegisterScenes();
   engine::SceneManager::LoadScene(0);
-  if (opt.autoplay) AutoPlayer::Install(seed);
+  if (!opt.autoplay.empty()) {
+    AutoPlayer::Mode mode = AutoPlayer::Mode::Classic;
+    AutoPlayer::ParseMode(opt.autoplay == "classic" ? "" : opt.autoplay, mode);
+    AutoPlayer::Install(seed, mode);
+  }
+  if (!opt.balanceLog.empty() && !BalanceRecorder::Install(opt.balanceLog, seed, opt.autoplay)) return 1;
   runtime.LoadPendingScenesNow();  // the first frame shows the first scene, not black
 
   auto wallStart = Clock::now();
@@ -162,9 +171,11 @@ int Run(const Options& opt) {
     }
     runtime.Frame();
     ++frames;
+    if (opt.untilX > 0 && RunStats::distance >= opt.untilX) break;
     if (!opt.headless) window.Present();  // paces itself when vsync has no effect
   }
   double wall = std::chrono::duration<double>(Clock::now() - wallStart).count();
+  BalanceRecorder::Finish();
   if (!opt.headless && !opt.screenshot.empty() && !engine::Renderer::WriteScreenshot()) {
     engine::Log::Error("Could not write the screenshot " + opt.screenshot);
     return 1;
@@ -203,7 +214,17 @@ int main(int argc, char** argv) {
       ->check(CLI::IsMember({"info", "warning", "error"}));
   app.add_option("--screenshot", opt.screenshot, "Save the last rendered frame as a PNG file");
   app.add_flag("--stats", opt.stats, "Print one JSON line of run figures at exit");
-  app.add_flag("--autoplay", opt.autoplay, "A bot plays: starts runs, taps, restarts after a game over");
+  app.add_option("--until-x", opt.untilX,
+                 "Stop at the first frame the ball passes this x (with --screenshot: a picture of that moment)")
+      ->check(CLI::PositiveNumber);
+  app.add_flag("--fixed-step", opt.fixedStep,
+               "With a window, step the headless frame time instead of the clock: a seed plays the same "
+               "frames as headless (screenshots of a chosen moment)");
+  app.add_flag("--autoplay{classic}", opt.autoplay,
+               "A bot plays: starts runs, taps, restarts after a game over; =expert plans its taps, "
+               "=casual plays like a person (reaction time, aim error, misjudgements)")
+      ->check(CLI::IsMember({"classic", "expert", "casual"}));
+  app.add_option("--balance-log", opt.balanceLog, "Write one JSON line per finished run to this file (balance report)");
   std::string windowSize;
   app.add_option("--window", windowSize, "Window size as WIDTHxHEIGHT, e.g. 1024x768 (default: the engine asset's)")
       ->check(CLI::Validator(

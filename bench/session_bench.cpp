@@ -14,8 +14,10 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
 
 #include <execinfo.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "bench/support/AllocCounter.h"
@@ -68,6 +70,7 @@ struct SessionFigures {
   uint64_t allocs = 0, playAllocs = 0, reloadAllocs = 0, worstPlayFrame = 0;
   double wallSeconds = 0;
   int runs = 0;
+  long peakRssKiB = 0;
 };
 
 // One session in a fresh runtime, set up as the game binary sets up a headless run.
@@ -76,7 +79,10 @@ SessionFigures RunSession(uint64_t seed) {
   Log::SetMinimumLevel(LogLevel::Error);
   const auto dir = std::filesystem::temp_directory_path() /
                    ("pogo_session_bench_" + std::to_string(::getpid()));
-  std::filesystem::remove_all(dir);
+  {
+    std::error_code ignored;  // the save writer may still be finishing a file there
+    std::filesystem::remove_all(dir, ignored);
+  }
   Paths::SetPersistentDataPath(dir.string());
   RunStats::Reset();
   {
@@ -101,7 +107,8 @@ SessionFigures RunSession(uint64_t seed) {
     const auto start = std::chrono::steady_clock::now();
     bool startingScene = false;
     for (long i = 0; i < kFrames; ++i) {
-      const GameController* before = GameController::instance;
+      // An id, not the address: the next scene's controller may be built where the last one was.
+      const uint64_t before = GameController::instance ? GameController::instance->GetInstanceID() : 0;
       const uint64_t a0 = bench::AllocationCount();
       gTraceCount = 0;
       if (trace) bench::SetAllocationHook(TraceAllocation);
@@ -114,7 +121,7 @@ SessionFigures RunSession(uint64_t seed) {
       // after it starts the new scene's objects (their Start calls build the level's
       // first stretch, the skin and the pages). Both count as the reload, as do the
       // first two frames, which build the start-up scene.
-      const bool loaded = i == 0 || GameController::instance != before;
+      const bool loaded = i == 0 || (GameController::instance ? GameController::instance->GetInstanceID() : 0) != before;
       if (loaded || startingScene) {
         startingScene = loaded;
         if (loaded) ++f.reloads;
@@ -129,14 +136,45 @@ SessionFigures RunSession(uint64_t seed) {
     }
     f.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     f.runs = RunStats::runs;
+    f.peakRssKiB = bench::PeakRssKiB();
   }
-  std::filesystem::remove_all(dir);
+  {
+    std::error_code ignored;  // the save writer may still be finishing a file there
+    std::filesystem::remove_all(dir, ignored);
+  }
+  return f;
+}
+
+// The game keeps process-wide state across scenes (the loaded save, the loading screen's
+// flag, the level settings' progress), so each session runs in a child process, as a
+// fresh game binary would.
+SessionFigures RunSessionInChild(uint64_t seed) {
+  SessionFigures f;
+  int fds[2];
+  if (pipe(fds) != 0) return f;
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    close(fds[0]);
+    const SessionFigures mine = RunSession(seed);
+    const bool ok = write(fds[1], &mine, sizeof mine) == ssize_t(sizeof mine);
+    _exit(ok ? 0 : 1);
+  }
+  close(fds[1]);
+  if (read(fds[0], &f, sizeof f) != ssize_t(sizeof f)) f = SessionFigures{};
+  close(fds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
   return f;
 }
 
 void BM_BotSession(benchmark::State& state) {
   SessionFigures f;
-  for (auto _ : state) f = RunSession(uint64_t(state.range(0)));
+  for (auto _ : state) f = RunSessionInChild(uint64_t(state.range(0)));
+  if (f.frames == 0) {
+    state.SkipWithError("the session's child process failed");
+    return;
+  }
   state.counters["allocs_per_frame"] = double(f.allocs) / double(f.frames);
   state.counters["play_allocs_per_frame"] = double(f.playAllocs) / double(f.playFrames);
   state.counters["worst_play_frame"] = double(f.worstPlayFrame);
@@ -144,7 +182,7 @@ void BM_BotSession(benchmark::State& state) {
   state.counters["reloads"] = double(f.reloads);
   state.counters["runs"] = f.runs;
   state.counters["x_real_time"] = double(kFrames) / 60.0 / f.wallSeconds;
-  state.counters["peak_rss_kib"] = double(bench::PeakRssKiB());
+  state.counters["peak_rss_kib"] = double(f.peakRssKiB);
   std::printf("bot session seed %lld: %.4f allocations per play frame (target 0), worst play frame %llu, "
               "%.4f per frame with %llu reloads (%.0f each), %.0fx real time (target >= 3000)\n",
               static_cast<long long>(state.range(0)), double(f.playAllocs) / double(f.playFrames),

@@ -11,7 +11,7 @@ PACKAGES=(
   libcereal-dev libpugixml-dev zlib1g-dev
   libfmt-dev libcli11-dev libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev libtweeny-dev
-  xvfb xauth desktop-file-utils time
+  xvfb xauth desktop-file-utils time python3
   clang-14 libclang-rt-14-dev
   fonts-noto-core fonts-noto-cjk fonts-thai-tlwg
 )

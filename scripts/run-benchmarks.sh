@@ -4,7 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 shopt -s nullglob
 for b in build/bench/*; do
-  [ -x "$b" ] || continue
+  [ -f "$b" ] && [ -x "$b" ] || continue  # binaries only, not CMake's folders
   echo "== $(basename "$b")"
   ALSOFT_DRIVERS=null "$b" --benchmark_min_time=0.2
 done

@@ -61,11 +61,9 @@ Vector3 Transform::InverseTransformPoint(Vector3 p) const {
   return {div(q.x, localScale_.x), div(q.y, localScale_.y), div(q.z, localScale_.z)};
 }
 
-Vector3 Transform::position() const {
-  if (!worldPositionKnown_) {
-    worldPosition_ = parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
-    worldPositionKnown_ = true;
-  }
+Vector3 Transform::ComposePosition() const {
+  worldPosition_ = parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+  worldPositionKnown_ = true;
   return worldPosition_;
 }
 

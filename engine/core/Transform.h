@@ -27,7 +27,7 @@ class Transform : public Component {
   void SetLocalScale(Vector3 s);
 
   // --- world values ------------------------------------------------------------------
-  Vector3 position() const;
+  Vector3 position() const { return worldPositionKnown_ ? worldPosition_ : ComposePosition(); }
   void SetPosition(Vector3 p);
   Quaternion rotation() const;
   void SetRotation(const Quaternion& q);
@@ -94,6 +94,7 @@ class Transform : public Component {
   void MarkChanged();
   /// Forgets the remembered world position of this transform and every descendant.
   void ForgetWorldPosition();
+  Vector3 ComposePosition() const;
   void NotifyChanged();
 
   Vector3 localPosition_{};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Runtime.h"
 #include "game/level/BackgroundPlatformData.h"
 
 void BGPlatformsController::Awake() { instance = this; }
@@ -25,5 +26,8 @@ void BGPlatformsController::RemovePlatform(BackgroundPlatformData* platformData)
 
 void BGPlatformsController::FixedUpdate() {
   if (!randomMovementActive) return;
+  // The background's bobbing only shows in the picture (it moves the columns up and down,
+  // nothing collides with them): a run that never draws leaves it out.
+  if (const engine::Runtime* rt = engine::Runtime::Current(); rt && !rt->cosmeticEffects()) return;
   for (BackgroundPlatformData* p : backgroundPlatformDatas) p->StepMovement();
 }

@@ -26,6 +26,10 @@ class LevelPreset {
   std::vector<Location> locationsSpawnSettings;
   /// Colour preset of the level (none: the colour rotation picks one).
   const ColorsPreset* preferedPreset = nullptr;
+  /// The level's first ordinary group comes from this mix when it is set: the level's new
+  /// hazard met first in a safe form (one spike column between normal ones, say).
+  bool hasFirstGroup = false;
+  PlatformsSettingsContainer firstGroupSettings;
 
   /// The location templates, indexed 0 JumpCanyon, 1 EnergyFieldCanyon, 2 Portal. Heights
   /// are offsets; items are shared by every copy.

@@ -59,12 +59,22 @@ void SpawnSettingsHandler::Shuffle(std::vector<LevelPreset*>& list) {
   }
 }
 
+void SpawnSettingsHandler::RestoreDesignOrder(LevelsHolder& tier) {
+  // Remembered at a tier's first shuffle; every later shuffle starts from it, so a seed
+  // gives the same levels however many runs the program has played before.
+  auto it = std::find_if(designOrders_.begin(), designOrders_.end(),
+                         [&](const auto& d) { return d.first == &tier; });
+  if (it == designOrders_.end()) designOrders_.emplace_back(&tier, tier.levelPresets);
+  else tier.levelPresets = it->second;
+}
+
 void SpawnSettingsHandler::Init() {
   instance = this;
   currentLevelNumber = 1;
   currentLevelHolderIndex = 0;
   currentLevel = nullptr;
   if (!levels.empty()) {
+    RestoreDesignOrder(levels[0]);
     Shuffle(levels[0].levelPresets);
     currentLevelIndex = 0;
     if (!levels[0].levelPresets.empty()) currentLevel = levels[0].levelPresets[0];
@@ -92,6 +102,7 @@ LevelPreset* SpawnSettingsHandler::GetCurrentLevel() {
     currentLevelIndex = (currentLevelIndex + 1) % int(tier.levelPresets.size());
   } else if (currentLevelHolderIndex + 1 < int(levels.size())) {
     ++currentLevelHolderIndex;
+    RestoreDesignOrder(levels[size_t(currentLevelHolderIndex)]);
     Shuffle(levels[size_t(currentLevelHolderIndex)].levelPresets);
     currentLevelIndex = 0;
   } else {
@@ -137,6 +148,8 @@ const std::vector<QueueElement>& SpawnSettingsHandler::GetNextSpawnQueue() {
     level->GetLocationSpawnQueue(locationsSpawned, GetRandomPlatformHeightOffset(), queue_);
     lastSpawnedLocation = level->locationsSpawnSettings[size_t(locationsSpawned)];
     ++locationsSpawned;
+  } else if (currentLevelPlatformsSpawned == 1 && level->hasFirstGroup) {
+    level->firstGroupSettings.GetRandomPlatformSpawnQueue(GetRandomPlatformHeightOffset(), queue_);
   } else {
     level->GetRandomSpawnQueue(GetRandomPlatformHeightOffset(), queue_);
   }

@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -137,4 +138,8 @@ class SpawnSettingsHandler {
   SpawnItemRing<MobSpawnSettings> mobs_{32};
   SpawnItemRing<MovingPlatformSpawnSettings> movingGroups_{32};
   SpawnItemRing<LevelBorderSpawnSettings> borders_{8};
+ private:
+  /// Puts a tier's presets back in the designers' order before it is shuffled.
+  void RestoreDesignOrder(LevelsHolder& tier);
+  std::vector<std::pair<const LevelsHolder*, std::vector<LevelPreset*>>> designOrders_;
 };

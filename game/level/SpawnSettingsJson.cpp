@@ -8,7 +8,7 @@
 //     "powerupsSpawnChances": [ { "type": "Shield", "spawnChance": 40 }, ... ],
 //     "levelPresets": [ { "name": "Meadow", "platformsAmount": 12, "speedCoef": 1.0,
 //                         "locationsSpawnChance": 0.5, "locationsSpawnSettings": ["Portal"],
-//                         "preferedPreset": "Dawn",
+//                         "preferedPreset": "Dawn", "firstGroup": { ...a mix, as below... },
 //                         "platformsSpawnSettings": { "minDistanceRatio": 0.2, "maxDistanceRatio": 0.5,
 //                             "platfromsSpawnSettings": [ { "basicPlatformType": "Normal",
 //                                 "platformSpawnPercentage": 60, "minPlatformsAmount": 2, ... } ] } } ],
@@ -121,6 +121,11 @@ bool ReadPreset(JsonReader& r, const json& j, LevelPreset& p, const ColorsPreset
   if (!r.failed() && j.contains("platformsSpawnSettings")) {
     r.Push("platformsSpawnSettings");
     ReadMix(r, j["platformsSpawnSettings"], p.platformsSpawnSettings);
+    r.Pop();
+  }
+  if (!r.failed() && j.contains("firstGroup")) {
+    r.Push("firstGroup");
+    p.hasFirstGroup = ReadMix(r, j["firstGroup"], p.firstGroupSettings) && !r.failed();
     r.Pop();
   }
   List(r, j, "locationsSpawnSettings", "the locations", [&](size_t, const json& e) {

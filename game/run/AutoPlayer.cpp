@@ -14,6 +14,7 @@
 #include "game/level/PlatformType.h"
 #include "game/level/SpawnController.h"
 #include "game/run/GameController.h"
+#include "game/run/PlannedPlayer.h"
 #include "game/run/PlayerController.h"
 #include "game/shell/LocalSave.h"
 #include "game/ui/LoadingGraphics.h"
@@ -28,13 +29,25 @@ constexpr float kLostBelowY = -2.0f;
 constexpr float kTapLatencyFrames = 2.0f;
 }  // namespace
 
-AutoPlayer* AutoPlayer::Install(uint64_t seed) {
+bool AutoPlayer::ParseMode(const std::string& name, Mode& mode) {
+  if (name.empty()) mode = Mode::Classic;
+  else if (name == "expert") mode = Mode::Expert;
+  else if (name == "casual") mode = Mode::Casual;
+  else return false;
+  return true;
+}
+
+AutoPlayer* AutoPlayer::Install(uint64_t seed, Mode mode) {
   GameObject* holder = GameObject::Create("AutoPlayer");
   GameObject::DontDestroyOnLoad(holder);
   auto* bot = holder->AddComponent<AutoPlayer>();
   bot->state_ ^= seed * 0xbf58476d1ce4e5b9ull + 1;
+  if (mode != Mode::Classic)
+    bot->planned_ = std::make_unique<PlannedPlayer>(mode == Mode::Expert ? BotStyle::Expert() : BotStyle::Casual(), seed);
   return bot;
 }
+
+AutoPlayer::~AutoPlayer() = default;
 
 float AutoPlayer::Next01() {
   // splitmix64
@@ -279,6 +292,14 @@ void AutoPlayer::PlayRun() {
   Rigidbody2D* body = ball->rigidbodyRef;
   if (cooldownFrames_ > 0) {
     --cooldownFrames_;
+    return;
+  }
+  if (planned_) {
+    if (planned_->WantsTap()) {
+      Input::FeedTap({float(Screen::width()) * 0.5f, float(Screen::height()) * 0.5f});
+      ++tapsFed;
+      cooldownFrames_ = int(kTapLatencyFrames);
+    }
     return;
   }
   if (!body || !body->simulated() || !ball->isFirstTapPerformed || ball->taped) return;

@@ -11,12 +11,15 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <string>
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 
 class GameController;
+class PlannedPlayer;
 
 class AutoPlayer : public engine::Component {
  public:
@@ -31,8 +34,17 @@ class AutoPlayer : public engine::Component {
   int runsStarted = 0;
   int tapsFed = 0;
 
+  /// How the bot chooses its taps: this file's two-way look ahead (--autoplay), or a
+  /// planning player (--autoplay=expert, --autoplay=casual; see PlannedPlayer).
+  enum class Mode { Classic, Expert, Casual };
+  /// The mode named on the command line ("", "expert", "casual"); false for others.
+  static bool ParseMode(const std::string& name, Mode& mode);
+
   /// Puts a bot on a persistent object (it survives scene reloads).
-  static AutoPlayer* Install(uint64_t seed);
+  static AutoPlayer* Install(uint64_t seed, Mode mode = Mode::Classic);
+  ~AutoPlayer() override;
+  /// The planning player of the expert and casual modes (null in the classic mode).
+  PlannedPlayer* planned() const { return planned_.get(); }
 
   /// Where a flight ends: a landing on a column (x, and what it is worth) or a death.
   struct Outcome {
@@ -106,4 +118,5 @@ class AutoPlayer : public engine::Component {
   float lastLandingTime_ = -1;
   int cooldownFrames_ = 0;  // frames until a fed tap has reached the ball
   mutable ColumnTable table_;
+  std::unique_ptr<PlannedPlayer> planned_;
 };

@@ -1,6 +1,7 @@
 #include "game/run/GameController.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Log.h"
@@ -147,7 +148,10 @@ void GameController::StartGame() {
 bool GameController::AddEnergyCount(int addNum, bool resetRecharge) {
   int current = EnergyCount();
   if (current + addNum > maxEnergy || current + addNum < 0) {
-    Log::Info("Can't Add Energy( " + std::to_string(current) + ")");
+    // Said at every start with no energy left: formatted in place, no string made.
+    char message[48];
+    std::snprintf(message, sizeof message, "Can't Add Energy( %d)", current);
+    Log::Info(message);
     return false;
   }
   SetEnergyCount(std::clamp(current + addNum, 0, maxEnergy));

@@ -47,7 +47,8 @@ class SpeedLinesAnimator : public engine::Component {
   void Update() override;
 
  private:
-  std::vector<float> speeds_;
+  // Recycled memory: every pooled item of a new scene fills its list again at its start.
+  std::vector<float, engine::RecyclingAllocator<float>> speeds_;
 };
 
 /// Rises and fades a world text after each activation (the coin's "+1").

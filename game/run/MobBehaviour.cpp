@@ -43,7 +43,8 @@ void MobBehaviour::Face() {
 
 void MobBehaviour::Update() {
   Vector3 p = transform()->position();
-  if (active && maxPositionX > minPositionX) {
+  // A one-column mob has nowhere to walk: it turns every frame, as the rule gives.
+  if (active) {
     const bool canWalk = (speedSign > 0 && p.x < maxPositionX) || (speedSign < 0 && p.x > minPositionX);
     if (canWalk) {
       // Never past the patrol ends, however long the frame.

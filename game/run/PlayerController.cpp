@@ -411,6 +411,7 @@ void PlayerController::OnPlayerDead(DeathReason deathReason) {
   if (!GameController::IsGameActive()) return;
   ++deathsCount;
   ++RunStats::deaths;
+  RunStats::lastDeathReason = int(deathReason);
   RunFeedback::OnPlayerDeath(deathReason);
   if (reviveCount <= 0) {
     if (gameController) gameController->GameOver();

@@ -48,9 +48,9 @@ class PlayerController : public engine::Component {
   static inline const float initHitCoeY = 1.2f;
 
   // --- scene-set tuning and references -----------------------------------------------
-  engine::Vector2 platformHitForce{4.6f, 13.0f};
-  engine::Vector2 jumpPlatfromForce{6.0f, 18.0f};
-  float tapForceY = 22.0f;
+  engine::Vector2 platformHitForce{3.6f, 5.0f};
+  engine::Vector2 jumpPlatfromForce{8.9f, 10.0f};
+  float tapForceY = 15.0f;
   float axcelHitCoefX = initHitCoeX;
   float axcelHitCoefY = initHitCoeY;
   float minJumpDelay = 0.1f;

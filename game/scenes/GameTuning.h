@@ -1,7 +1,7 @@
 // GameTuning: the "tuning" asset, the ball's physics and the run's forces.
 //
-//   { "gravity": { "value": -30.0, "reason": "..." },
-//     "platformHitForce": { "value": [4.6, 13.0], "reason": "..." }, ... }
+//   { "gravity": { "value": -8.5, "reason": "..." },
+//     "platformHitForce": { "value": [3.6, 5.0], "reason": "..." }, ... }
 //
 // Each entry is optional (the defaults below are the shipped values); an entry present
 // without a "value", or with one of the wrong type or outside its limits, rejects the
@@ -15,10 +15,10 @@
 namespace engine { class JsonReader; }
 
 struct GameTuning {
-  float gravity = -30;
-  engine::Vector2 platformHitForce{4.6f, 13.0f};
-  engine::Vector2 jumpPlatfromForce{6.0f, 18.0f};
-  float tapForceY = 22;
+  float gravity = -8.5f;
+  engine::Vector2 platformHitForce{3.6f, 5.0f};
+  engine::Vector2 jumpPlatfromForce{8.9f, 10.0f};
+  float tapForceY = 15;
   float minJumpDelay = 0.1f;
   float ballRadius = 0.5f;
   float ballLinearDrag = 0;

@@ -1,11 +1,13 @@
-// The autoplay bot on the real game scene: it starts runs, plays them on the generated
-// level, restarts after game overs, and a seed replays the same games.
+// The autoplay bots on the real game scene: they start runs, play them on the generated
+// level, restart after game overs, and a seed replays the same games in every mode.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <string>
 
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
@@ -28,7 +30,7 @@ struct Figures {
   bool operator==(const Figures&) const = default;
 };
 
-Figures Play(uint64_t seed, int frames, bool cosmeticEffects = true) {
+Figures Play(uint64_t seed, int frames, bool cosmeticEffects = true, AutoPlayer::Mode mode = AutoPlayer::Mode::Classic) {
   LogCapture quiet;
   // Each game starts from a fresh install in a directory of its own, never the player's.
   static int games = 0;
@@ -44,7 +46,7 @@ Figures Play(uint64_t seed, int frames, bool cosmeticEffects = true) {
   RunStats::Reset();
   game::RegisterScenes();
   SceneManager::LoadScene("Game");
-  AutoPlayer* bot = AutoPlayer::Install(seed);
+  AutoPlayer* bot = AutoPlayer::Install(seed, mode);
   rt.RunFrames(frames);
   SaveController::Reset();
   std::filesystem::remove_all(dir);
@@ -52,27 +54,43 @@ Figures Play(uint64_t seed, int frames, bool cosmeticEffects = true) {
           Random::GetState().s[0] ^ Random::GetState().s[3]};
 }
 
-// Plays in a child process, as a fresh game binary would: the game keeps process-wide
-// state across scenes (the loaded save, the level settings' progress), so only plays that
-// start from a fresh process compare exactly.
+// Plays in a new process of this test binary, as a fresh game binary would: the game keeps
+// process-wide state across scenes (the level settings' progress among it), so only plays
+// that start from a fresh process compare exactly.
 Figures PlayInFreshProcess(uint64_t seed, int frames, bool cosmeticEffects) {
-  int fds[2];
-  if (pipe(fds) != 0) ADD_FAILURE() << "pipe";
-  const pid_t child = fork();
-  if (child == 0) {
-    close(fds[0]);
-    const Figures f = Play(seed, frames, cosmeticEffects);
-    const bool ok = write(fds[1], &f, sizeof f) == ssize_t(sizeof f);
-    _exit(ok ? 0 : 1);
+  char self[4096];
+  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0) {
+    ADD_FAILURE() << "no path to this test binary";
+    return {};
   }
-  close(fds[1]);
+  self[n] = 0;
+  // Only numbers of our own go into the command.
+  const std::string command = "POGO_PLAY=" + std::to_string(seed) + "," + std::to_string(frames) + "," +
+                              (cosmeticEffects ? "1" : "0") + " '" + self +
+                              "' --gtest_also_run_disabled_tests --gtest_filter=AutoPlayTest.DISABLED_PlayForAParent";
+  FILE* child = popen(command.c_str(), "r");
   Figures f{};
-  const bool got = read(fds[0], &f, sizeof f) == ssize_t(sizeof f);
-  close(fds[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  EXPECT_TRUE(got && WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child play failed";
+  bool got = false;
+  char line[512];
+  while (child && std::fgets(line, sizeof line, child))
+    if (std::sscanf(line, "FIGURES %d %d %d %d %a %u", &f.runs, &f.deaths, &f.score, &f.taps, &f.distance,
+                    &f.randomState) == 6)
+      got = true;
+  const int status = child ? pclose(child) : -1;
+  EXPECT_TRUE(got && status == 0) << "the child play failed";
   return f;
+}
+
+// The child's side of PlayInFreshProcess: one play, its figures printed for the parent.
+TEST(AutoPlayTest, DISABLED_PlayForAParent) {
+  const char* play = std::getenv("POGO_PLAY");
+  unsigned long long seed = 0;
+  int frames = 0, cosmetic = 1;
+  ASSERT_TRUE(play && std::sscanf(play, "%llu,%d,%d", &seed, &frames, &cosmetic) == 3);
+  const Figures f = Play(seed, frames, cosmetic != 0);
+  std::printf("FIGURES %d %d %d %d %a %u\n", f.runs, f.deaths, f.score, f.taps, double(f.distance),
+              f.randomState);
 }
 
 TEST(AutoPlayTest, PlaysRealRunsAndASeedReplaysThem) {
@@ -84,6 +102,29 @@ TEST(AutoPlayTest, PlaysRealRunsAndASeedReplaysThem) {
   EXPECT_EQ(a, b);
   Figures c = Play(6, 60 * 120);
   EXPECT_FALSE(a == c);
+}
+
+// The planning players (--autoplay=expert, --autoplay=casual) replay per seed too.
+TEST(AutoPlayTest, ThePlanningPlayersReplayASeed) {
+  struct Case { const char* name; AutoPlayer::Mode mode; };
+  for (Case c : {Case{"expert", AutoPlayer::Mode::Expert}, Case{"casual", AutoPlayer::Mode::Casual}}) {
+    Figures a = Play(5, 60 * 60, true, c.mode);
+    EXPECT_GE(a.runs, 1) << c.name;
+    EXPECT_GT(a.taps, 20) << c.name;
+    EXPECT_EQ(a, Play(5, 60 * 60, true, c.mode)) << c.name << ": the same seed replays the same games";
+    EXPECT_FALSE(a == Play(6, 60 * 60, true, c.mode)) << c.name;
+  }
+}
+
+TEST(AutoPlayTest, ModesByName) {
+  AutoPlayer::Mode m = AutoPlayer::Mode::Classic;
+  EXPECT_TRUE(AutoPlayer::ParseMode("expert", m));
+  EXPECT_EQ(m, AutoPlayer::Mode::Expert);
+  EXPECT_TRUE(AutoPlayer::ParseMode("casual", m));
+  EXPECT_EQ(m, AutoPlayer::Mode::Casual);
+  EXPECT_TRUE(AutoPlayer::ParseMode("", m));
+  EXPECT_EQ(m, AutoPlayer::Mode::Classic);
+  EXPECT_FALSE(AutoPlayer::ParseMode("random", m));
 }
 
 // What a headless run leaves out (particle motion, trail points, widget tints) changes no

@@ -60,13 +60,24 @@ TEST_F(MobsAndCoinsTest, AMobOnFourPlatformsPatrolsBetweenTheirEnds) {
   EXPECT_FALSE(mob->active) << "deactivation clears its patrol";
 }
 
-TEST_F(MobsAndCoinsTest, AMobWithoutItsPlatformCountStandsGuard) {
-  GameObject* go = Spawn("PlatformMob", {30, 1, 0});
-  auto* mob = go->GetComponent<MobBehaviour>();
-  mob->Init(nullptr, 30);
-  StepSeconds(1);
-  EXPECT_FLOAT_EQ(go->transform()->position().x, 30);
-  EXPECT_TRUE(mob->active);
+TEST_F(MobsAndCoinsTest, AOneColumnMobStaysAndTurnsEveryFrame) {
+  struct Case { const char* what; bool withSettings; };
+  for (Case c : {Case{"no platform count", false}, Case{"one platform", true}}) {
+    GameObject* go = Spawn("PlatformMob", {30, 1, 0});
+    auto* mob = go->GetComponent<MobBehaviour>();
+    MobSpawnSettings one(1);
+    mob->Init(c.withSettings ? &one : nullptr, 30);
+    for (int frame = 0; frame < 4; ++frame) {
+      float sign = mob->speedSign;
+      Steps(1);
+      EXPECT_EQ(mob->speedSign, -sign) << c.what << ": it turns in every frame";
+      EXPECT_EQ(go->transform()->localScale().x > 0, mob->speedSign > 0) << c.what << ": and faces the new way";
+    }
+    StepSeconds(1);
+    EXPECT_FLOAT_EQ(go->transform()->position().x, 30) << c.what;
+    EXPECT_TRUE(mob->active);
+    go->SetActive(false);
+  }
 }
 
 TEST_F(MobsAndCoinsTest, AMobFallingBehindTheRecyclingPointLeaves) {

@@ -90,7 +90,7 @@ TEST_F(LandingTest, JumpPlatformThenTapGivesOneAndAHalfTimesTheSlam) {
 TEST_F(LandingTest, ATapInTheStepOfALandingWaitsOneStepAndASecondTapIsDropped) {
   Place({11, 1.0f}, {0, -2});
   ASSERT_TRUE(StepUntilLanding());
-  Steps(10);  // well clear of the platform
+  Place({11, 4.0f}, {0, 2});  // well clear of the platform
   // As in the step of a landing: the counter is 0 and a tap arrives.
   static_cast<SteppedClock&>(rt.clock()).SetFrameTime(0.02);
   rt.timeState().accumulator = 0.0;
@@ -107,7 +107,7 @@ TEST_F(LandingTest, ATapInTheStepOfALandingWaitsOneStepAndASecondTapIsDropped) {
   Steps(2);
   EXPECT_FALSE(player->taped);
   EXPECT_EQ(player->state, State::Accelerating);
-  EXPECT_NEAR(body->velocity().y, slam - 2 * 0.02f * 30, 1e-3f);  // gravity only: no second slam
+  EXPECT_NEAR(body->velocity().y, slam + 2 * 0.02f * kGameGravity, 1e-3f);  // gravity only: no second slam
 }
 
 TEST_F(LandingTest, ABallAtRestIsRelaunched) {
@@ -121,9 +121,10 @@ TEST_F(LandingTest, ABallAtRestIsRelaunched) {
 
 TEST_F(LandingTest, ContactsBelowThePlatformOrTooSoonAreIgnored) {
   Place({11, 1.0f}, {0, -2});
-  player->lastPlatfomrHitTime = float(Time::timeSinceLevelLoad()) + 0.05f;  // within the delay
+  // Within the delay until well after the ball has reached the platform.
+  player->lastPlatfomrHitTime = float(Time::timeSinceLevelLoad()) + 1.0f;
   float before = player->lastPlatfomrHitTime;
-  Steps(10);
+  Steps(30);
   EXPECT_EQ(player->lastPlatfomrHitTime, before);
 }
 

@@ -24,6 +24,9 @@
 #include "game/run/ReferenceController.h"
 #include "game/shell/SaveController.h"
 
+/// The world gravity of the game scene (the tuning asset's "gravity").
+inline constexpr float kGameGravity = -8.5f;
+
 struct RunFixture : ::testing::Test {
   engine::LogCapture log;  // first: keeps the run's log lines out of the test output
   engine::Runtime rt;
@@ -34,7 +37,7 @@ struct RunFixture : ::testing::Test {
 
   RunFixture() {
     SaveController::InitClear();
-    engine::Physics2D::SetGravity({0, -30});
+    engine::Physics2D::SetGravity({0, kGameGravity});
     engine::GameObject* services = engine::GameObject::Create("services");
     services->AddComponent<Tween>();
     Tween::Init(100, 50, 50, false);

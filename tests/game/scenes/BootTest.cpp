@@ -129,7 +129,7 @@ TEST_F(Boot, LogoThenLoadingScreenThenTheMenu) {
 TEST_F(Boot, TheBotPlaysPastTheStartAndQuittingSavesTheProgress) {
   const int runsBefore = RunStats::runs;
   AutoPlayer::Install(7);
-  RunSeconds(40);
+  RunSeconds(90);  // long enough for a game over and a restart
   EXPECT_GT(RunStats::runs - runsBefore, 1);
 
   auto* best = SaveController::GetSaveObject<SimpleIntSave>(SaveController::high_score);
