@@ -42,7 +42,14 @@ AudioClip::AudioClip(Key, std::string name, std::vector<int16_t> pcm, int channe
       pcm_(std::move(pcm)),
       channels_(channels),
       frequency_(frequency),
+      frames_(int(pcm_.size() / size_t(channels))),
       id_(++gNextClipId) {}
+
+void AudioClip::ReleaseSamplesAfterUpload() const {
+  if (!deviceOnly_ || released_) return;
+  std::vector<int16_t>().swap(pcm_);
+  released_ = true;
+}
 
 AudioClipPtr AudioClip::Create(std::string name, std::vector<int16_t> pcm, int channels,
                                int frequency) {

@@ -133,6 +133,13 @@ struct AudioDevice::Backend {
         ++b;
       }
     }
+    if (clip->samplesReleased()) {
+      // Only a device opened after the clip's first upload gets here.
+      Log::Warning("[Audio] clip '" + clip->name() +
+                   "' was kept only by an earlier audio device; it plays silently");
+      buffers.emplace(clip->id(), Buffer{clip, 0});
+      return 0;
+    }
     alGetError();
     ALuint al = 0;
     alGenBuffers(1, &al);
@@ -143,6 +150,8 @@ struct AudioDevice::Backend {
       Log::Warning("[Audio] could not upload clip '" + clip->name() + "'; it plays silently");
       alDeleteBuffers(1, &al);
       al = 0;
+    } else {
+      clip->ReleaseSamplesAfterUpload();
     }
     buffers.emplace(clip->id(), Buffer{clip, al});
     return al;

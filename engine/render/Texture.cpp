@@ -24,6 +24,18 @@ std::shared_ptr<Texture> Texture::Create(int width, int height, const uint8_t* r
   return t;
 }
 
+std::shared_ptr<Texture> Texture::CreateAlpha(int width, int height, TextureFilter filter) {
+  std::shared_ptr<Texture> t(new Texture());
+  t->width_ = std::max(1, width);
+  t->height_ = std::max(1, height);
+  t->filter_ = filter;
+  t->format_ = TextureFormat::Alpha8;
+  t->pixels_.assign(size_t(t->width_) * size_t(t->height_), 0);
+  t->dirtyTop_ = 0;
+  t->dirtyBottom_ = t->height_;
+  return t;
+}
+
 std::shared_ptr<Texture> Texture::CreateRenderTarget(int width, int height) {
   std::shared_ptr<Texture> t(new Texture());
   t->width_ = std::max(1, width);
@@ -53,11 +65,16 @@ void Texture::Update(int x, int y, int w, int h, const uint8_t* rgba, int rowStr
   int x0 = std::max(0, x), y0 = std::max(0, y);
   int x1 = std::min(width_, x + w), y1 = std::min(height_, y + h);
   if (x0 >= x1 || y0 >= y1) return;
-  const size_t rowBytes = size_t(x1 - x0) * 4;
+  const size_t bpp = size_t(bytesPerPixel());
+  const size_t rowPixels = size_t(x1 - x0);
   for (int row = y0; row < y1; ++row) {
     const uint8_t* src = rgba + size_t(row - y) * size_t(rowStrideBytes) + size_t(x0 - x) * 4;
-    uint8_t* dst = pixels_.data() + (size_t(row) * size_t(width_) + size_t(x0)) * 4;
-    std::memcpy(dst, src, rowBytes);
+    uint8_t* dst = pixels_.data() + (size_t(row) * size_t(width_) + size_t(x0)) * bpp;
+    if (bpp == 4) {
+      std::memcpy(dst, src, rowPixels * 4);
+    } else {
+      for (size_t i = 0; i < rowPixels; ++i) dst[i] = src[i * 4 + 3];
+    }
   }
   if (uploadedVersion_ == version_) {
     dirtyTop_ = y0;
@@ -75,7 +92,7 @@ void Texture::Resize(int width, int height) {
   if (width == width_ && height == height_) return;
   width_ = width;
   height_ = height;
-  if (!renderTarget_) pixels_.assign(size_t(width_) * size_t(height_) * 4, 0);
+  if (!renderTarget_) pixels_.assign(size_t(width_) * size_t(height_) * size_t(bytesPerPixel()), 0);
   dirtyTop_ = 0;
   dirtyBottom_ = height_;
   sizeDirty_ = true;
@@ -116,9 +133,18 @@ void Texture::Upload() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, f);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    if (format_ == TextureFormat::Alpha8) {
+      // One red byte per pixel, read by every shader as white with that alpha.
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
+    }
     filterDirty_ = false;
   }
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  const bool alpha = format_ == TextureFormat::Alpha8;
+  const GLenum format = alpha ? GL_RED : GL_RGBA;
+  glPixelStorei(GL_UNPACK_ALIGNMENT, alpha ? 1 : 4);
   if (renderTarget_) {
     if (sizeDirty_) {
       glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
@@ -140,13 +166,14 @@ void Texture::Upload() {
     return;
   }
   if (sizeDirty_) {
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 pixels_.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, alpha ? GL_R8 : GL_RGBA8, width_, height_, 0, format,
+                 GL_UNSIGNED_BYTE, pixels_.data());
     sizeDirty_ = false;
   } else if (dirtyBottom_ > dirtyTop_) {
     // Whole rows keep the source contiguous (no GL_UNPACK_ROW_LENGTH juggling).
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, dirtyTop_, width_, dirtyBottom_ - dirtyTop_, GL_RGBA,
-                    GL_UNSIGNED_BYTE, pixels_.data() + size_t(dirtyTop_) * size_t(width_) * 4);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, dirtyTop_, width_, dirtyBottom_ - dirtyTop_, format,
+                    GL_UNSIGNED_BYTE,
+                    pixels_.data() + size_t(dirtyTop_) * size_t(width_) * size_t(bytesPerPixel()));
   }
   dirtyTop_ = dirtyBottom_ = 0;
   uploadedVersion_ = version_;

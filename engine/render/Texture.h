@@ -7,6 +7,8 @@
 //
 // Conventions, the same for every texture, render targets included:
 //   * pixel rows are given top row first, 4 bytes per pixel (R, G, B, A), not premultiplied;
+//   * an alpha-only texture (text glyphs, which are white) stores only the A byte, a quarter
+//     of the memory on both sides, and draws exactly as white with that alpha;
 //   * texture coordinates (u, v) = (0, 0) at the top-left corner and (1, 1) at the
 //     bottom-right;
 //   * sampling clamps to the edge.
@@ -24,6 +26,8 @@
 namespace engine {
 
 enum class TextureFilter : uint8_t { Linear, Nearest };
+/// Rgba8: 4 bytes per pixel. Alpha8: 1 byte, sampled as (1, 1, 1, alpha).
+enum class TextureFormat : uint8_t { Rgba8, Alpha8 };
 
 class Texture {
  public:
@@ -31,6 +35,10 @@ class Texture {
   /// null gives transparent black. Sizes below 1 are raised to 1.
   static std::shared_ptr<Texture> Create(int width, int height, const uint8_t* rgba = nullptr,
                                          TextureFilter filter = TextureFilter::Linear);
+  /// A w x h alpha-only texture, transparent at first. Update still takes RGBA pixels and
+  /// keeps their alpha; draws see white with that alpha.
+  static std::shared_ptr<Texture> CreateAlpha(int width, int height,
+                                              TextureFilter filter = TextureFilter::Linear);
   /// A texture that a Camera renders into (Camera::targetTexture), with its own depth
   /// buffer; drawn like any other texture. Holds no CPU pixels.
   static std::shared_ptr<Texture> CreateRenderTarget(int width, int height);
@@ -46,6 +54,9 @@ class Texture {
   Vector2 size() const { return {float(width_), float(height_)}; }
   bool isRenderTarget() const { return renderTarget_; }
   TextureFilter filter() const { return filter_; }
+  TextureFormat format() const { return format_; }
+  /// Bytes per pixel of pixels(): 4, or 1 for Alpha8.
+  int bytesPerPixel() const { return format_ == TextureFormat::Alpha8 ? 1 : 4; }
   void SetFilter(TextureFilter filter);
 
   /// Replaces a sub-rectangle whose top-left pixel is (x, y). `rgba` rows are
@@ -54,7 +65,8 @@ class Texture {
   void Update(int x, int y, int w, int h, const uint8_t* rgba, int rowStrideBytes = 0);
   /// Changes the size; the contents become transparent black.
   void Resize(int width, int height);
-  /// The CPU copy of the pixels, top row first (empty for render targets).
+  /// The CPU copy of the pixels, top row first, bytesPerPixel() each (empty for render
+  /// targets).
   const std::vector<uint8_t>& pixels() const { return pixels_; }
   /// Increases whenever the contents change on the CPU side.
   uint64_t version() const { return version_; }
@@ -73,6 +85,7 @@ class Texture {
   int width_ = 1, height_ = 1;
   bool renderTarget_ = false;
   TextureFilter filter_ = TextureFilter::Linear;
+  TextureFormat format_ = TextureFormat::Rgba8;
   std::vector<uint8_t> pixels_;
   uint64_t version_ = 1;
 

@@ -63,9 +63,16 @@ TTF_Font* FontLibrary::Font(FontFace face, FontStyle style, int pixelSize, int o
   if (!ttfReady_ || face >= FontFace::Count) return nullptr;
   pixelSize = pixelSize < 1 ? 1 : (pixelSize > 4000 ? 4000 : pixelSize);
   outline = outline < 0 ? 0 : (outline > 255 ? 255 : outline);
-  const uint32_t key = FontKey(face, style, pixelSize, outline);
+  // One open font per file and size: the outline is a render setting, switched here for
+  // the caller's next call (each open font holds its own copy of the file's tables, and
+  // every outlined size would otherwise open the file again).
+  const uint32_t key = FontKey(face, style, pixelSize, 0);
   auto it = fonts_.find(key);
-  if (it != fonts_.end()) return it->second;
+  if (it != fonts_.end()) {
+    TTF_Font* font = it->second;
+    if (font && TTF_GetFontOutline(font) != outline) TTF_SetFontOutline(font, outline);
+    return font;
+  }
 
   const std::string path = directory() + FileName(face, style);
   TTF_Font* font = TTF_OpenFontIndex(path.c_str(), pixelSize, FaceIndex(face));

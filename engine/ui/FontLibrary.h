@@ -52,7 +52,9 @@ class FontLibrary {
   static FontLibrary& Get();
 
   /// The font for a face, style and pixel size, with an outline of `outline` pixels;
-  /// opened on first use. Null when the font file is missing (logged once).
+  /// opened on first use. Null when the font file is missing (logged once). Fill and
+  /// outline of a size share one open font, so the outline holds until the next call:
+  /// use the font before asking for another.
   TTF_Font* Font(FontFace face, FontStyle style, int pixelSize, int outline = 0);
   /// Small integer that names (face, style, size, outline) in caches.
   static uint32_t FontKey(FontFace face, FontStyle style, int pixelSize, int outline);

@@ -87,7 +87,8 @@ class GlyphCache {
   };
   using RunMap = std::unordered_map<std::string, RunEntry, StringHash, std::equal_to<>>;
 
-  TextureAtlas atlas_{1024};
+  // Glyphs are rasterised white: alpha-only pages hold them at a quarter of the cost.
+  TextureAtlas atlas_{1024, 0, TextureFormat::Alpha8};
   std::unordered_map<uint64_t, GlyphEntry> glyphs_;
   std::unordered_map<uint32_t, RunMap> runs_;
   std::unordered_map<uint32_t, LineMetrics> metrics_;

@@ -13,9 +13,10 @@ namespace {
 constexpr int kPadding = 1;  // transparent border around every image
 }
 
-TextureAtlas::TextureAtlas(int pageSize, int firstPageSize)
+TextureAtlas::TextureAtlas(int pageSize, int firstPageSize, TextureFormat format)
     : pageSize_(pageSize > 16 ? pageSize : 16),
-      firstPageSize_(firstPageSize > 0 ? std::clamp(firstPageSize, 16, pageSize_) : pageSize_) {}
+      firstPageSize_(firstPageSize > 0 ? std::clamp(firstPageSize, 16, pageSize_) : pageSize_),
+      format_(format) {}
 
 TextureAtlas::~TextureAtlas() = default;
 
@@ -58,7 +59,9 @@ AtlasSlot TextureAtlas::Reserve(int w, int h) {
   if (!target) {
     const bool fitsFirst = w + kPadding * 2 <= firstPageSize_ && h + kPadding * 2 <= firstPageSize_;
     const int side = pages_.empty() && fitsFirst ? firstPageSize_ : pageSize_;
-    pages_.push_back(Page{Texture::Create(side, side), {}, 0, side});
+    pages_.push_back(Page{format_ == TextureFormat::Alpha8 ? Texture::CreateAlpha(side, side)
+                                                           : Texture::Create(side, side),
+                          {}, 0, side});
     pages_.back().shelves.reserve(64);
     target = &pages_.back();
     if (!Place(*target, w, h, x, y)) return slot;

@@ -6,8 +6,9 @@
 // A new page is opened when the current ones are full. An atlas that usually holds little
 // (a few icons) may start with a smaller first page: a page costs its pixels twice, in
 // memory and in the GL driver, and an unused 1024x1024 page is 8 MB. Images too large
-// for the first page, and every later page, get full-size pages. Pixels go straight into the page
-// textures (CPU copies uploaded lazily by the renderer), so packing works headless.
+// for the first page, and every later page, get full-size pages. An atlas of white images
+// (text glyphs) keeps alpha-only pages, a quarter of the cost. Pixels go straight into the
+// page textures (CPU copies uploaded lazily by the renderer), so packing works headless.
 #pragma once
 
 #include <cstdint>
@@ -15,10 +16,9 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/render/Texture.h"
 
 namespace engine {
-
-class Texture;
 
 /// Where an image landed in the atlas.
 struct AtlasSlot {
@@ -32,8 +32,10 @@ struct AtlasSlot {
 class TextureAtlas {
  public:
   /// Pages of pageSize square; the first is firstPageSize square when that is given
-  /// (0: pageSize too).
-  explicit TextureAtlas(int pageSize = 1024, int firstPageSize = 0);
+  /// (0: pageSize too). Alpha8 pages keep only the alpha of the images added (they draw
+  /// as white with it).
+  explicit TextureAtlas(int pageSize = 1024, int firstPageSize = 0,
+                        TextureFormat format = TextureFormat::Rgba8);
   ~TextureAtlas();
   TextureAtlas(const TextureAtlas&) = delete;
   TextureAtlas& operator=(const TextureAtlas&) = delete;
@@ -65,6 +67,7 @@ class TextureAtlas {
 
   int pageSize_;
   int firstPageSize_;
+  TextureFormat format_;
   std::vector<Page> pages_;
 };
 

@@ -122,7 +122,11 @@ void EnsureGameAudio(GameObject* holder) {
     def.sampleRate = 22050;
     ClipComposer::Current()->Compose(
         [def](const std::atomic<bool>& cancelled) { return AudioSynth::Music(def, &cancelled); },
-        [](AudioClipPtr clip) { AudioController::AddMusic(std::move(clip)); });
+        [](AudioClipPtr clip) {
+          // Only the sound card reads the track once it is uploaded: keep just its copy.
+          if (clip) clip->KeepOnlyOnDevice();
+          AudioController::AddMusic(std::move(clip));
+        });
   }
 }
 

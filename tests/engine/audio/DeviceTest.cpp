@@ -152,6 +152,42 @@ TEST_F(LoopbackTest, VolumeMuteAndGroupVolumeScaleTheOutput) {
   EXPECT_LT(Settled(), 1e-4);
 }
 
+// A clip that keeps only the device's copy sounds the same, keeps its length, and frees
+// its samples once uploaded; a device opened after that can't upload it and says so.
+TEST_F(LoopbackTest, ADeviceOnlyClipPlaysFromTheDevicesCopyAfterItsSamplesAreFreed) {
+  AudioClipPtr kept = Sine(440, 5);
+  AudioClipPtr deviceOnly = Sine(440, 5);
+  deviceOnly->KeepOnlyOnDevice();
+  AudioSource* s = Source();
+  s->loop = true;
+  s->SetClip(kept);
+  s->Play();
+  const double reference = Settled();
+  ASSERT_GT(reference, 0.1);
+  s->Stop();
+  EXPECT_FALSE(kept->samplesReleased());
+  EXPECT_FALSE(kept->data().empty());
+
+  s->SetClip(deviceOnly);
+  s->Play();
+  EXPECT_NEAR(Settled() / reference, 1.0, 0.02);
+  EXPECT_TRUE(deviceOnly->samplesReleased());
+  EXPECT_TRUE(deviceOnly->data().empty());
+  EXPECT_EQ(deviceOnly->samples(), kept->samples());
+  EXPECT_FLOAT_EQ(deviceOnly->length(), kept->length());
+  s->Stop();
+
+  LogCapture log;
+  ASSERT_TRUE(Device().OpenLoopback(48000));
+  s->SetClip(deviceOnly);
+  s->Play();
+  EXPECT_LT(Settled(), 1e-4);
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "plays silently"));
+  s->SetClip(kept);  // an ordinary clip uploads again to the new device
+  s->Play();
+  EXPECT_NEAR(Settled() / reference, 1.0, 0.02);
+}
+
 TEST_F(LoopbackTest, TheLowpassParameterMuffles) {
   AudioMixer mixer("MusicEffects");
   mixer.ExposeParameter("lowpassParam", mixer.master(), MixerControl::LowpassCutoff);

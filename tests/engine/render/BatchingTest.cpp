@@ -245,4 +245,30 @@ TEST(TextureTest, UpdatesAreClippedToTheTextureAndBumpTheVersion) {
   EXPECT_EQ(t->pixels().size(), 8u * 2u * 4u);
 }
 
+// An alpha-only texture takes RGBA updates like any other but keeps one byte per pixel:
+// the alpha, clipped the same way.
+TEST(TextureTest, AnAlphaTextureKeepsOnlyTheAlphaOfItsUpdates) {
+  auto t = Texture::CreateAlpha(4, 4);
+  EXPECT_EQ(t->format(), TextureFormat::Alpha8);
+  EXPECT_EQ(t->bytesPerPixel(), 1);
+  ASSERT_EQ(t->pixels().size(), 16u);
+  uint8_t rgba[2 * 2 * 4];
+  for (int i = 0; i < 4; ++i) {
+    rgba[i * 4] = 10;
+    rgba[i * 4 + 1] = 20;
+    rgba[i * 4 + 2] = 30;
+    rgba[i * 4 + 3] = uint8_t(100 + i);
+  }
+  const uint64_t v0 = t->version();
+  t->Update(3, 1, 2, 2, rgba);  // hangs over the right edge
+  EXPECT_GT(t->version(), v0);
+  auto a = [&](int x, int y) { return t->pixels()[size_t(y * 4 + x)]; };
+  EXPECT_EQ(a(3, 1), 100);
+  EXPECT_EQ(a(3, 2), 102);
+  EXPECT_EQ(a(2, 1), 0);
+  EXPECT_EQ(a(0, 2), 0);
+  t->Resize(8, 2);
+  EXPECT_EQ(t->pixels().size(), 8u * 2u);
+}
+
 }  // namespace

@@ -41,10 +41,11 @@ struct TextTest : uitest::UiTest {
     int n = 0;
     for (const TextQuad& q : quads) {
       const auto& px = q.texture->pixels();
+      const size_t bpp = size_t(q.texture->bytesPerPixel()), alpha = bpp - 1;
       const int tw = q.texture->width(), th = q.texture->height();
       const int x0 = int(q.uv.x * float(tw) + 0.5f), y0 = int(q.uv.y * float(th) + 0.5f);
       for (int y = 0; y < int(q.h); ++y)
-        for (int x = 0; x < int(q.w); ++x) n += px[(size_t(y0 + y) * size_t(tw) + size_t(x0 + x)) * 4 + 3] > 64;
+        for (int x = 0; x < int(q.w); ++x) n += px[(size_t(y0 + y) * size_t(tw) + size_t(x0 + x)) * bpp + alpha] > 64;
     }
     return n;
   }
