@@ -46,6 +46,21 @@ AudioClipPtr Sweep(const char* name, Waveform wave, float from, float to, float 
   return AudioSynth::Sweep(d);
 }
 
+// A filtered noise burst whose low-pass cutoff moves from `fromCutoff` to `toCutoff` Hz.
+AudioClipPtr Noise(const char* name, float duration, float fromCutoff, float toCutoff, float highpass, float peak,
+                   Envelope env, uint64_t seed) {
+  NoiseDef d;
+  d.name = name;
+  d.duration = duration;
+  d.startCutoff = fromCutoff;
+  d.endCutoff = toCutoff;
+  d.highpass = highpass;
+  d.peak = peak;
+  d.envelope = env;
+  d.seed = seed;
+  return AudioSynth::Noise(d);
+}
+
 AudioClipPtr Chord(const char* name, std::vector<float> notes, float noteDuration, float step, float peak) {
   ChordDef d;
   d.name = name;
@@ -62,30 +77,12 @@ AudioController::Sounds MakeSounds() {
   s.defaultHitSound = Sweep("hit", Waveform::Sine, 420, 150, 0.12f, 0.7f, Env(0.003f, 0.04f, 0.3f, 0.07f));
   s.jumpPlatformSound = Sweep("jump", Waveform::Square, 300, 900, 0.22f, 0.45f, Env(0.005f, 0.05f, 0.6f, 0.1f));
   s.energyFieldSound = Chord("energy_field", {523.25f, 659.25f, 783.99f, 1046.5f}, 0.18f, 0.05f, 0.55f);
-  NoiseDef boost;
-  boost.name = "booster";
-  boost.duration = 0.5f;
-  boost.startCutoff = 900;
-  boost.endCutoff = 5000;
-  boost.highpass = 200;
-  boost.peak = 0.5f;
-  boost.envelope = Env(0.02f, 0.1f, 0.7f, 0.25f);
-  boost.seed = 7;
-  s.boosterSound = AudioSynth::Noise(boost);
+  s.boosterSound = Noise("booster", 0.5f, 900, 5000, 200, 0.5f, Env(0.02f, 0.1f, 0.7f, 0.25f), 7);
   s.invisiblePlatformSound = Sweep("invisible", Waveform::Sine, 1200, 600, 0.15f, 0.5f, Env(0.003f, 0.05f, 0.4f, 0.08f));
   s.powerUpPickUp = Chord("power_up", {659.25f, 880, 1318.5f}, 0.12f, 0.06f, 0.6f);
   s.portalSound = Sweep("portal", Waveform::Triangle, 200, 1600, 0.4f, 0.5f, Env(0.02f, 0.1f, 0.6f, 0.2f));
   // A slam: a short burst of air whose brightness drops as the ball dives.
-  NoiseDef slam;
-  slam.name = "slam";
-  slam.duration = 0.16f;
-  slam.startCutoff = 4200;
-  slam.endCutoff = 700;
-  slam.highpass = 350;
-  slam.peak = 0.45f;
-  slam.envelope = Env(0.008f, 0.05f, 0.5f, 0.08f);
-  slam.seed = 13;
-  s.slamSound = AudioSynth::Noise(slam);
+  s.slamSound = Noise("slam", 0.16f, 4200, 700, 350, 0.45f, Env(0.008f, 0.05f, 0.5f, 0.08f), 13);
   // A fall: a falling whistle that sinks out of hearing, like the ball below the screen.
   s.fallSound = Sweep("fall", Waveform::Triangle, 720, 110, 0.45f, 0.6f, Env(0.005f, 0.1f, 0.7f, 0.2f));
   s.gameOverSound = Chord("game_over", {392, 329.63f, 261.63f, 196}, 0.3f, 0.16f, 0.6f);

@@ -16,6 +16,7 @@
 #include "engine/render/RenderSettings.h"
 #include "game/level/ColorsController.h"
 #include "game/level/ColorsPreset.h"
+#include "tests/support/ColorContrast.h"
 
 using namespace engine;
 using nlohmann::json;
@@ -84,19 +85,8 @@ TEST(ColorsPresetAsset, LibraryFindsPresetsByNameAndPlace) {
 
 // --- the shipped presets --------------------------------------------------------------------
 
-float Channel(float c) {
-  c = std::fmin(std::fmax(c, 0.0f), 1.0f);
-  return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
-}
-float Luminance(Color c) { return 0.2126f * Channel(c.r) + 0.7152f * Channel(c.g) + 0.0722f * Channel(c.b); }
-// Contrast ratio of two colours (1 = none, 21 = black on white).
-float Contrast(Color a, Color b) {
-  float la = Luminance(a), lb = Luminance(b);
-  return (std::fmax(la, lb) + 0.05f) / (std::fmin(la, lb) + 0.05f);
-}
-float Distance(Color a, Color b) {
-  return std::sqrt((a.r - b.r) * (a.r - b.r) + (a.g - b.g) * (a.g - b.g) + (a.b - b.b) * (a.b - b.b));
-}
+using testsupport::Contrast;
+using testsupport::Distance;
 
 TEST(ShippedColorsPresets, EightLevelPalettesAndAnUltraPalette) {
   const ColorsPresets& presets = ColorsPresets::Get();

@@ -14,24 +14,14 @@
 #include "game/run/FloatingText.h"
 #include "game/run/ScoreAnimationController.h"
 #include "game/ui/UIGame.h"
+#include "tests/support/ColorContrast.h"
 
 using namespace engine;
 
 namespace {
 
-float Channel(float c) {
-  c = std::fmin(std::fmax(c, 0.0f), 1.0f);
-  return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
-}
-float Luminance(Color c) { return 0.2126f * Channel(c.r) + 0.7152f * Channel(c.g) + 0.0722f * Channel(c.b); }
-float Contrast(Color a, Color b) {
-  float la = Luminance(a), lb = Luminance(b);
-  return (std::fmax(la, lb) + 0.05f) / (std::fmin(la, lb) + 0.05f);
-}
-// What a label of colour c at opacity a looks like over the background.
-Color Over(Color c, float a, Color background) {
-  return {c.r * a + background.r * (1 - a), c.g * a + background.g * (1 - a), c.b * a + background.b * (1 - a), 1};
-}
+using testsupport::Contrast;
+using testsupport::Over;
 
 TEST(ComboTextLegibility, CountTextsReadOnEveryPresetAtEveryTier) {
   LogCapture quiet;
