@@ -31,6 +31,21 @@ std::string ScratchDir() {
   return dir.string();
 }
 
+// A fresh save in a scratch data directory for one benchmark, removed again at the end
+// (after the writer thread has finished with it).
+struct ScratchSave {
+  std::string dir = ScratchDir();
+  ScratchSave() {
+    Paths::SetPersistentDataPath(dir);
+    SaveController::Reset();
+  }
+  ~ScratchSave() {
+    SaveController::WaitForWrites();
+    SaveController::Reset();
+    std::filesystem::remove_all(dir);
+  }
+};
+
 // 40 live entries, as many as a player with a full store has: ints, floats, bools and texts.
 void FortyEntries() {
   for (int i = 0; i < 10; ++i) {
@@ -44,9 +59,7 @@ void FortyEntries() {
 
 void BM_SaveFlush40Entries(benchmark::State& state) {
   LogCapture quiet;
-  std::string dir = ScratchDir();
-  Paths::SetPersistentDataPath(dir);
-  SaveController::Reset();
+  ScratchSave scratch;
   SaveController::Initialise(false, true, 0.0f);
   FortyEntries();
   auto* counter = SaveController::GetSaveObject<SimpleIntSave>("int 0");
@@ -54,16 +67,12 @@ void BM_SaveFlush40Entries(benchmark::State& state) {
     counter->SetValue(counter->Value() + 1);
     SaveController::GlobalSave()->Flush();
   }
-  SaveController::Reset();
-  std::filesystem::remove_all(dir);
 }
 
 // The whole main-thread part of ForceSave: flush, the copy for the writer, the hand-over.
 void BM_ForceSave40Entries(benchmark::State& state) {
   LogCapture quiet;
-  std::string dir = ScratchDir();
-  Paths::SetPersistentDataPath(dir);
-  SaveController::Reset();
+  ScratchSave scratch;
   SaveController::Initialise(false, true, 0.0f);
   FortyEntries();
   auto* counter = SaveController::GetSaveObject<SimpleIntSave>("int 0");
@@ -76,9 +85,6 @@ void BM_ForceSave40Entries(benchmark::State& state) {
     quiet.Clear();
   }
   state.counters["allocs_per_save"] = double(allocs) / double(state.iterations());
-  SaveController::WaitForWrites();
-  SaveController::Reset();
-  std::filesystem::remove_all(dir);
 }
 
 // The game scene in play, a save forced every 30th frame: the frames that start a save
@@ -86,9 +92,7 @@ void BM_ForceSave40Entries(benchmark::State& state) {
 // save frame, which the writer thread working beside it must not slow.
 void BM_FrameWithSaveVersusNeighbours(benchmark::State& state) {
   LogCapture quiet;
-  std::string dir = ScratchDir();
-  Paths::SetPersistentDataPath(dir);
-  SaveController::Reset();
+  ScratchSave scratch;
   Runtime rt;
   game::RegisterScenes();
   SceneManager::LoadScene("Game");
@@ -137,9 +141,6 @@ void BM_FrameWithSaveVersusNeighbours(benchmark::State& state) {
   state.counters["save_call_median_us"] = median(saveCalls);
   // The save frame without the save call itself: the writer thread must not slow it.
   state.counters["save_frame_beyond_save_us"] = median(saveFrameRest);
-  SaveController::WaitForWrites();
-  SaveController::Reset();
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
