@@ -7,7 +7,7 @@
 #include "engine/core/Transform.h"
 #include "game/framework/Pool.h"
 #include "game/framework/PoolManager.h"
-#include "game/level/SpecialSpawnItem.h"
+#include "game/level/ColumnItem.h"
 
 using namespace engine;
 

@@ -7,7 +7,7 @@
 #include <cstddef>
 
 #include "game/level/PlatformType.h"
-#include "game/level/SpecialSpawnItem.h"
+#include "game/level/ColumnItem.h"
 
 struct QueueElement {
   int platformID = int(PlatformType::Shield);

@@ -9,7 +9,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "game/level/SpawnController.h"
-#include "game/level/SpecialSpawnItem.h"
+#include "game/level/ColumnItem.h"
 
 using namespace engine;
 

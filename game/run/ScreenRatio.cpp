@@ -1,6 +1,6 @@
 // AspectRatio: rounding the ratio to two decimals first lets 1280x720 (1.7777...) and
 // 1920x1080 land on the same 16:9 entry.
-#include "game/run/AspectRatio.h"
+#include "game/run/ScreenRatio.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -14,7 +14,7 @@
 #include "game/level/MovingPlatformBehaviour.h"
 #include "game/level/PlatformType.h"
 #include "game/level/SpawnController.h"
-#include "game/level/SpecialSpawnItem.h"
+#include "game/level/ColumnItem.h"
 #include "game/run/MobBehaviour.h"
 #include "game/run/PlayerController.h"
 #include "game/run/PowerUp.h"

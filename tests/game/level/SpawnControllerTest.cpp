@@ -4,7 +4,7 @@
 
 #include "engine/core/Random.h"
 #include "game/level/BackgroundPlatformData.h"
-#include "game/level/SpecialSpawnItem.h"
+#include "game/level/ColumnItem.h"
 #include "game/run/MobBehaviour.h"
 #include "tests/game/level/LevelScene.h"
 

@@ -15,7 +15,7 @@
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
-#include "game/run/AspectRatio.h"
+#include "game/run/ScreenRatio.h"
 #include "game/run/CameraController.h"
 #include "game/run/CameraShake.h"
 #include "RunFixture.h"

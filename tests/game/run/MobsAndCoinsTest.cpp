@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/level/SpecialSpawnItem.h"
+#include "game/level/ColumnItem.h"
 #include "game/run/CoinBehaviour.h"
 #include "game/run/CoinsMagnetBehaviour.h"
 #include "game/run/MobBehaviour.h"
