@@ -42,6 +42,8 @@ class AudioController {
         boosterSound, invisiblePlatformSound, powerUpPickUp, portalSound, gameOverSound;
     /// The run's feedback: the whoosh of a slam and the whistle of a fall.
     engine::AudioClipPtr slamSound, fallSound;
+    /// The coin cloud: a shimmer when the coins appear and a tick as each one arrives.
+    engine::AudioClipPtr coinAppearSound, coinCollectSound;
   };
 
   /// Registers the facade with its sounds and music; sources live on target (an object
