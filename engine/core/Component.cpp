@@ -50,7 +50,7 @@ RoutineHandle Component::StartRoutine(Routine routine) {
   Runtime* rt = Runtime::Current();
   if (!routine || !rt) return {};
   if (destroyed_ || !gameObject_ || !gameObject_->activeInHierarchy()) {
-    Log::Warning("StartRoutine - '" + (gameObject_ ? gameObject_->name : std::string("?")) +
+    Log::Warning("StartRoutine - '" + (gameObject_ ? gameObject_->name.str() : std::string("?")) +
                  "' is inactive, so the routine was not started");
     return {};
   }

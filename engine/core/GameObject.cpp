@@ -11,24 +11,24 @@
 
 namespace engine {
 
-GameObject::GameObject(std::string n) : Object(std::move(n)) {}
+GameObject::GameObject(std::string_view n) : Object(n) {}
 
-GameObject* GameObject::Create(std::string name, Transform* parent) {
-  return CreateWith(std::move(name), parent, std::make_unique<Transform>());
+GameObject* GameObject::Create(std::string_view name, Transform* parent) {
+  return CreateWith(name, parent, std::make_unique<Transform>());
 }
 
 GameObject* GameObject::Create(const char* name, Transform* parent) {
-  const std::size_t length = std::strlen(name);
-  std::string owned;
-  if (length > owned.capacity()) owned.reserve(length + kCopySuffixRoom);
-  owned.assign(name, length);
-  return CreateWith(std::move(owned), parent, std::make_unique<Transform>());
+  return CreateWith(std::string_view(name), parent, std::make_unique<Transform>());
 }
 
-GameObject* GameObject::CreateWith(std::string name, Transform* parent,
+GameObject* GameObject::CreateWith(std::string_view name, Transform* parent,
                                    std::unique_ptr<Transform> transform) {
   Runtime* rt = Runtime::Current();
-  auto* go = new GameObject(std::move(name));
+  auto* go = new GameObject(std::string_view{});
+  // A name too long for the inline buffer gets room for the suffix a pool adds to its
+  // copies' names, so renaming a copy needs no second block.
+  if (name.size() > go->name.capacity()) go->name.reserve(name.size() + kCopySuffixRoom);
+  go->name = name;
   go->transform_ = transform.get();
   transform->gameObject_ = go;
   go->components_.push_back(std::move(transform));

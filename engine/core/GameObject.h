@@ -24,13 +24,13 @@ class Scene;
 class GameObject : public Object {
  public:
   /// A new active object in the active scene (or under parent), with a plain Transform.
-  static GameObject* Create(std::string name = "GameObject", Transform* parent = nullptr);
-  /// As above, from a literal name. A name too long to be stored inline gets room for the
-  /// suffix a pool adds to its copies' names, so renaming a copy needs no second buffer.
+  /// A name too long to be stored inline gets room for the suffix a pool adds to its
+  /// copies' names, so renaming a copy needs no second buffer.
+  static GameObject* Create(std::string_view name = "GameObject", Transform* parent = nullptr);
   static GameObject* Create(const char* name, Transform* parent = nullptr);
   static constexpr std::size_t kCopySuffixRoom = 16;
   /// As Create, but the object's transform is made by makeTransform (a RectTransform, say).
-  static GameObject* CreateWith(std::string name, Transform* parent,
+  static GameObject* CreateWith(std::string_view name, Transform* parent,
                                 std::unique_ptr<Transform> transform);
 
   Transform* transform() const { return transform_; }
@@ -91,7 +91,7 @@ class GameObject : public Object {
   friend class Runtime;
   friend class Component;
 
-  explicit GameObject(std::string name);
+  explicit GameObject(std::string_view name);
   void Attach(std::unique_ptr<Component> component);
   void RefreshActive(bool parentActive);   // recomputes activeInHierarchy down the tree
   void SetSceneRecursive(Scene* scene);
