@@ -20,6 +20,28 @@ TEST(NameHashTest, MatchesTheStoredCheckValues) {
   EXPECT_NE(GlobalSave::NameHash("\xF0\x9F\x8E\xB2"), GlobalSave::NameHash("\xEF\xBF\xBD"));
 }
 
+// The in-place text of the simple save objects must match the general JSON writer byte for
+// byte: stored files and the cloud copy compare and parse it.
+template <class Save, class T> void ExpectTextMatchesWriter(T v) {
+  Save s;
+  s.SetValue(v);
+  std::string text = "left over from an earlier flush, longer than any value";
+  s.WriteJson(text);
+  EXPECT_EQ(text, s.ToJson().dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+}
+
+TEST(SaveObjectTextTest, InPlaceTextMatchesTheJsonWriter) {
+  for (int v : {0, 7, -42, std::numeric_limits<int>::max(), std::numeric_limits<int>::min()})
+    ExpectTextMatchesWriter<SimpleIntSave>(v);
+  for (float v : {0.0f, -0.0f, 35.5f, 0.1f, 3.0f, -1e30f, 1e-40f, 123456789.0f,
+                  std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()})
+    ExpectTextMatchesWriter<SimpleFloatSave>(v);
+  for (bool v : {true, false}) ExpectTextMatchesWriter<SimpleBoolSave>(v);
+  for (const char* v : {"", "2026-12-24 14:03:07", "en", "say \"hi\"", "back\\slash", "tab\there",
+                        "\x01", "\x7F", "스킨", "bad \xC3 byte"})
+    ExpectTextMatchesWriter<SimpleStringSave>(std::string(v));
+}
+
 TEST_F(SaveObjectsTest, FirstRequestGivesDefaultsAndTheSameObjectAfterwards) {
   auto* high = SaveController::GetSaveObject<SimpleIntSave>(SaveController::high_score);
   ASSERT_NE(high, nullptr);
