@@ -110,7 +110,7 @@ class GameObject : public Object {
 using TemplateFn = std::function<GameObject*(Transform* parent)>;
 
 struct Template {
-  std::string name;
+  ObjectName name;  // recycled: pools copy their template with every scene build
   TemplateFn build;
   explicit operator bool() const { return static_cast<bool>(build); }
 };

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/RecyclingAllocator.h"
+
 namespace engine {
 
 class GameObject;
@@ -23,7 +25,9 @@ class Scene {
   const std::string& name() const { return name_; }
   /// Index in build order; -1 for the start-up placeholder and the persistent scene.
   int buildIndex() const { return buildIndex_; }
-  const std::vector<GameObject*>& rootObjects() const { return roots_; }
+  /// Recycled storage: every scene load fills a new list.
+  using RootList = std::vector<GameObject*, RecyclingAllocator<GameObject*>>;
+  const RootList& rootObjects() const { return roots_; }
   int rootCount() const { return static_cast<int>(roots_.size()); }
 
  private:
@@ -34,7 +38,7 @@ class Scene {
   void RemoveRoot(GameObject* go);
   std::string name_;
   int buildIndex_;
-  std::vector<GameObject*> roots_;
+  RootList roots_;
 };
 
 /// Progress of an asynchronous scene load.
