@@ -180,8 +180,14 @@ GameObject* GameObject::Find(const std::string& name) {
 // --- templates ---------------------------------------------------------------------------
 
 namespace {
-std::unordered_map<std::string, TemplateFn>& TemplateRegistry() {
-  static std::unordered_map<std::string, TemplateFn> registry;
+// Looked up by view (transparent hash), so a lookup needs no std::string.
+struct NameHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>()(s); }
+};
+using Registry = std::unordered_map<std::string, TemplateFn, NameHash, std::equal_to<>>;
+Registry& TemplateRegistry() {
+  static Registry registry;
   return registry;
 }
 }  // namespace
@@ -190,16 +196,16 @@ void Templates::Register(const std::string& name, TemplateFn build) {
   TemplateRegistry()[name] = std::move(build);
 }
 
-Template Templates::Get(const std::string& name) {
+Template Templates::Get(std::string_view name) {
   auto it = TemplateRegistry().find(name);
   if (it == TemplateRegistry().end()) {
-    Log::Error("Templates - no template named '" + name + "'");
-    return {name, {}};
+    Log::Error("Templates - no template named '" + std::string(name) + "'");
+    return {ObjectName(name), {}};
   }
-  return {name, it->second};
+  return {ObjectName(name), it->second};
 }
 
-bool Templates::Has(const std::string& name) { return TemplateRegistry().count(name) != 0; }
+bool Templates::Has(std::string_view name) { return TemplateRegistry().find(name) != TemplateRegistry().end(); }
 
 GameObject* Instantiate(const Template& tmpl, Transform* parent) {
   Runtime* rt = Runtime::Current();

@@ -120,8 +120,9 @@ class Templates {
  public:
   static void Register(const std::string& name, TemplateFn build);
   /// The template with that name; an empty template (and a logged error) when unknown.
-  static Template Get(const std::string& name);
-  static bool Has(const std::string& name);
+  /// Takes a view so pools asking by a literal name build no temporary string.
+  static Template Get(std::string_view name);
+  static bool Has(std::string_view name);
 };
 
 /// Builds a copy of the template under parent (or at the scene root). The whole tree gets

@@ -90,6 +90,10 @@ class ObjectName {
 
 }  // namespace engine
 
+template <> struct std::hash<engine::ObjectName> {
+  std::size_t operator()(const engine::ObjectName& n) const noexcept { return std::hash<std::string_view>()(n.view()); }
+};
+
 template <> struct fmt::formatter<engine::ObjectName> : fmt::formatter<std::string_view> {
   template <class Ctx> auto format(const engine::ObjectName& n, Ctx& ctx) const {
     return fmt::formatter<std::string_view>::format(n.view(), ctx);
