@@ -30,40 +30,41 @@ bool ControllerRumble::Start() {
   }
   available_ = true;
   SDL_AddEventWatch(&ControllerRumble::OnEvent, this);
-  for (int i = 0; i < SDL_NumJoysticks(); ++i) OpenDevice(i);
+  stale_ = true;
+  Sync();
   return true;
 }
 
-void ControllerRumble::OpenDevice(int deviceIndex) {
-  if (!SDL_IsGameController(deviceIndex)) return;
-  const int32_t id = SDL_JoystickGetDeviceInstanceID(deviceIndex);
-  if (std::any_of(pads_.begin(), pads_.end(), [id](const Pad& p) { return p.instanceId == id; })) return;
-  if (SDL_GameController* c = SDL_GameControllerOpen(deviceIndex)) pads_.push_back({c, id});
-}
-
-void ControllerRumble::CloseInstance(int32_t instanceId) {
-  auto it = std::find_if(pads_.begin(), pads_.end(), [instanceId](const Pad& p) { return p.instanceId == instanceId; });
-  if (it == pads_.end()) return;
-  SDL_GameControllerClose(it->controller);
-  pads_.erase(it);
+void ControllerRumble::Sync() {
+  if (!stale_.exchange(false)) return;
+  std::erase_if(pads_, [](const Pad& p) {
+    if (SDL_GameControllerGetAttached(p.controller)) return false;
+    SDL_GameControllerClose(p.controller);
+    return true;
+  });
+  for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+    if (!SDL_IsGameController(i)) continue;
+    const int32_t id = SDL_JoystickGetDeviceInstanceID(i);
+    if (std::any_of(pads_.begin(), pads_.end(), [id](const Pad& p) { return p.instanceId == id; })) continue;
+    if (SDL_GameController* c = SDL_GameControllerOpen(i)) pads_.push_back({c, id});
+  }
 }
 
 int ControllerRumble::OnEvent(void* self, SDL_Event* event) {
-  auto* rumble = static_cast<ControllerRumble*>(self);
-  if (event->type == SDL_CONTROLLERDEVICEADDED)
-    rumble->OpenDevice(event->cdevice.which);  // a device index
-  else if (event->type == SDL_CONTROLLERDEVICEREMOVED)
-    rumble->CloseInstance(event->cdevice.which);  // an instance id
+  if (event->type == SDL_CONTROLLERDEVICEADDED || event->type == SDL_CONTROLLERDEVICEREMOVED)
+    static_cast<ControllerRumble*>(self)->stale_ = true;
   return 1;
 }
 
 bool ControllerRumble::HasVibrator() {
   if (!Start()) return false;
+  Sync();
   return std::any_of(pads_.begin(), pads_.end(),
                      [](const Pad& p) { return SDL_GameControllerHasRumble(p.controller) == SDL_TRUE; });
 }
 
 void ControllerRumble::Rumble(uint16_t strength, uint32_t milliseconds) {
+  Sync();
   for (Pad& p : pads_)
     if (SDL_GameControllerHasRumble(p.controller)) SDL_GameControllerRumble(p.controller, strength, strength, milliseconds);
 }

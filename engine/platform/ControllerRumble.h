@@ -1,12 +1,15 @@
 // ControllerRumble: the desktop's vibrator, the rumble of connected game controllers.
 //
 // SDL's game controller layer starts on first use (never in headless runs, which open no
-// devices); controllers connected then are opened, and later ones as SDL announces them
-// (SDL_CONTROLLERDEVICEADDED, seen through an event watch, so the window's event loop
-// needs no change). A vibration rumbles every open controller that has rumble; a pattern
-// is stepped by a persistent routine in real time.
+// devices); controllers connected then are opened. SDL's SDL_CONTROLLERDEVICEADDED and
+// REMOVED events, seen through an event watch (so the window's event loop needs no
+// change), only mark the list stale: the next call on the main thread opens what was
+// connected and closes what was pulled out, whichever thread SDL announced it on. A
+// vibration rumbles every open controller that has rumble; a pattern is stepped by a
+// persistent routine in real time.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -43,14 +46,15 @@ class ControllerRumble : public Vibrator {
   };
   /// Starts SDL's controller layer once and opens what is connected; false when it can't.
   bool Start();
-  void OpenDevice(int deviceIndex);
-  void CloseInstance(int32_t instanceId);
+  /// Opens newly connected controllers and closes pulled-out ones when SDL said so.
+  void Sync();
   void Rumble(uint16_t strength, uint32_t milliseconds);
   static int OnEvent(void* self, SDL_Event* event);
   Routine PlayPattern(std::vector<int64_t> pattern, int repeat);
 
   bool started_ = false;
   bool available_ = false;
+  std::atomic<bool> stale_{false};
   std::vector<Pad> pads_;
   RoutineHandle pattern_;
 };
