@@ -235,8 +235,9 @@ JsonReader::JsonReader(std::string label, const std::string* text) : label_(std:
 bool JsonReader::Fail(const std::string& reason) {
   if (failed_) return false;
   failed_ = true;
-  failedPath_ = path_;
-  reason_ = JsonPathText(path_) + ": " + reason;
+  failedPath_.clear();
+  for (const Part& part : path_) failedPath_.push_back({part.key.str(), part.index});
+  reason_ = JsonPathText(failedPath_) + ": " + reason;
   return false;
 }
 
