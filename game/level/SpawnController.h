@@ -34,7 +34,8 @@ class SpawnController : public engine::Component {
   SpawnSettingsHandler* currentSpawnSettings = nullptr;
 
   // --- buffer and pools ----------------------------------------------------------------
-  std::vector<QueueElement> spawnQueue;
+  // Recycled: every scene build fills a new queue and it grows as the run goes.
+  std::vector<QueueElement, engine::RecyclingAllocator<QueueElement>> spawnQueue;
   std::vector<QueueElement> relaxZoneSpawnQueue;
   /// By PlatformType value.
   std::array<Pool*, 8> platformsPools{};
