@@ -2,7 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
-#include <unordered_map>
+#include <algorithm>
 
 namespace {
 
@@ -78,24 +78,47 @@ void GlobalSave::Info() const {
 
 std::shared_ptr<const GlobalSave> GlobalSave::StoredCopy() const {
   auto copy = std::make_shared<GlobalSave>();
-  copy->buildId = buildId;
-  copy->levelId = levelId;
-  copy->gameTime = gameTime;
-  copy->lastExitTime = lastExitTime;
-  copy->lastFlushTime = lastFlushTime;
-  copy->time = time;
+  CopyInto(*copy);
+  return copy;
+}
+
+void GlobalSave::CopyInto(GlobalSave& out) const {
+  out.buildId.assign(buildId);
+  out.levelId = levelId;
+  out.gameTime = gameTime;
+  out.lastExitTime = lastExitTime;
+  out.lastFlushTime = lastFlushTime;
+  out.time = time;
+  // The copy's old entries are refilled; scratch lists keep their storage between saves.
+  static thread_local std::vector<Entry> spare;
+  static thread_local std::vector<std::pair<const SavedDataContainer*, Entry>> copied;
+  spare.clear();
+  copied.clear();
+  for (const std::vector<Entry>* list : {&out.saveObjects, &out.saveObjectsList})
+    for (const Entry& e : *list)
+      if (e && std::find(spare.begin(), spare.end(), e) == spare.end()) spare.push_back(e);
+  out.saveObjects.clear();
+  out.saveObjectsList.clear();
   // Copy each distinct entry once, so entries shared by the two arrays stay shared.
-  std::unordered_map<const SavedDataContainer*, Entry> copied;
-  copied.reserve(saveObjectsList.size() + saveObjects.size());
   auto copyOf = [&](const Entry& e) -> Entry {
     if (!e) return nullptr;
-    auto [it, fresh] = copied.try_emplace(e.get());
-    if (fresh) it->second = std::make_shared<SavedDataContainer>(e->Hash(), e->Json(), e->Restored());
-    return it->second;
+    for (const auto& [from, to] : copied)
+      if (from == e.get()) return to;
+    Entry to;
+    if (spare.empty()) {
+      to = std::make_shared<SavedDataContainer>();
+    } else {
+      to = std::move(spare.back());
+      spare.pop_back();
+    }
+    to->CopyStoredFrom(*e);
+    copied.emplace_back(e.get(), to);
+    return to;
   };
-  copy->saveObjects.reserve(saveObjects.size());
-  for (const Entry& e : saveObjects) copy->saveObjects.push_back(copyOf(e));
-  copy->saveObjectsList.reserve(saveObjectsList.size());
-  for (const Entry& e : saveObjectsList) copy->saveObjectsList.push_back(copyOf(e));
-  return copy;
+  out.saveObjects.reserve(saveObjects.size());
+  for (const Entry& e : saveObjects) out.saveObjects.push_back(copyOf(e));
+  out.saveObjectsList.reserve(saveObjectsList.size());
+  for (const Entry& e : saveObjectsList) out.saveObjectsList.push_back(copyOf(e));
+  spare.clear();
+  copied.clear();
 }

@@ -60,6 +60,9 @@ class GlobalSave {
   /// A copy of what the file stores (no live objects), safe to hand to another thread:
   /// both arrays refer to the same copied entries, as in this record.
   std::shared_ptr<const GlobalSave> StoredCopy() const;
+  /// Makes `out` the stored copy StoredCopy would give, reusing its entries and buffers;
+  /// `out` must be a copy made this way (or empty) that nothing else holds.
+  void CopyInto(GlobalSave& out) const;
 
   float Time() const { return time; }
   void SetTime(float value) { time = value; }

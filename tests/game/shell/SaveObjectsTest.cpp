@@ -79,6 +79,45 @@ TEST_F(SaveObjectsTest, FlushAndReloadRestoresValuesLazilyAndKeepsUntouchedTextV
   EXPECT_EQ(after[3]->Json(), R"({"value": 7, "extra":[1, 2]})");  // verbatim, spacing and all
 }
 
+// A stored copy refilled in place must equal a fresh copy of the record as it is now, with
+// entries shared by the two arrays shared once, however the record changed in between.
+TEST_F(SaveObjectsTest, ARefilledStoredCopyEqualsAFreshOne) {
+  GlobalSave* save = SaveController::GlobalSave();
+  GlobalSave reused;
+  auto expectSame = [&] {
+    save->CopyInto(reused);
+    std::shared_ptr<const GlobalSave> fresh = save->StoredCopy();
+    for (auto [mine, theirs] : {std::pair{&reused.saveObjects, &fresh->saveObjects},
+                                std::pair{&reused.saveObjectsList, &fresh->saveObjectsList}}) {
+      ASSERT_EQ(mine->size(), theirs->size());
+      for (size_t i = 0; i < mine->size(); ++i) {
+        EXPECT_EQ((*mine)[i]->Hash(), (*theirs)[i]->Hash());
+        EXPECT_EQ((*mine)[i]->Json(), (*theirs)[i]->Json());
+        EXPECT_EQ((*mine)[i]->Restored(), (*theirs)[i]->Restored());
+      }
+    }
+    for (size_t i = 0; i < std::min(reused.saveObjects.size(), reused.saveObjectsList.size()); ++i)
+      EXPECT_EQ(reused.saveObjects[i] == reused.saveObjectsList[i],
+                fresh->saveObjects[i] == fresh->saveObjectsList[i]);
+    EXPECT_EQ(reused.LevelId(), fresh->LevelId());
+  };
+  SaveController::GetSaveObject<SimpleIntSave>("coins")->SetValue(5);
+  SaveController::GetSaveObject<SimpleStringSave>("stamp")->SetValue("2026-12-24 14:03:07");
+  save->Flush();
+  expectSame();
+  // More entries, changed texts and an entry only in one array.
+  SaveController::GetSaveObject<SimpleIntSave>("coins")->SetValue(123456);
+  SaveController::GetSaveObject<SimpleFloatSave>("best_distance")->SetValue(2.5f);
+  save->SetLevelId(3);
+  save->Flush();
+  save->saveObjects.push_back(std::make_shared<SavedDataContainer>(GlobalSave::NameHash("old"), "{}", false));
+  expectSame();
+  // Fewer entries again.
+  save->saveObjects.resize(1);
+  save->saveObjectsList.resize(2);
+  expectSame();
+}
+
 TEST_F(SaveObjectsTest, TextIsReadByFieldNameAndKind) {
   auto record = std::make_unique<GlobalSave>();
   for (auto [name, text] : {std::pair{"a", R"({"value": 3})"}, std::pair{"b", R"({"value": "three"})"},
