@@ -58,10 +58,10 @@ void TraceAllocation(std::size_t size) {
   ++gTraceCount;
 }
 
-void PrintTraces() {
+void PrintTraces(long frame) {
   for (int k = 0; k < gTraceCount; ++k) {
     char line[64];
-    const int len = std::snprintf(line, sizeof line, "--- alloc %zu\n", gTraceSizes[k]);
+    const int len = std::snprintf(line, sizeof line, "--- alloc %zu frame %ld\n", gTraceSizes[k], frame);
     if (len > 0) (void)!write(2, line, size_t(len));
     backtrace_symbols_fd(gTraces[k], gTraceDepths[k], 2);
   }
@@ -141,11 +141,11 @@ SessionFigures RunSession(uint64_t seed) {
       if (reloadFrame) {
         if (loaded) ++f.reloads;
         f.reloadAllocs += n;
-        if (trace && traceReloads && f.reloads == 10) PrintTraces();
+        if (trace && traceReloads && f.reloads == 10) PrintTraces(i);
       } else {
         ++f.playFrames;
         f.playAllocs += n;
-        if (trace && !traceReloads) PrintTraces();
+        if (trace && !traceReloads) PrintTraces(i);
       }
     }
     // Every thread's allocations, less the main thread's: the save writer's (it encodes and

@@ -16,11 +16,11 @@ SaveWriter::Encoder EncoderFor(const GlobalSave* record) {
   };
 }
 
-// Hands a stored copy of the record to the writer. Two copies are kept and refilled once
+// Hands a stored copy of the record to the writer. Four copies are kept and refilled once
 // the writer has let go of them, so a save makes no new copy of the record; a fresh one is
-// made only while both are still queued or being written.
+// made only while all are still queued or being written (saves come in bursts at a game over).
 void SubmitCopy(const std::string& path, const GlobalSave& record) {
-  static std::shared_ptr<GlobalSave> copies[2];
+  static std::shared_ptr<GlobalSave> copies[4];
   SaveWriter& writer = SaveWriter::Shared();
   for (auto& copy : copies) {
     if (!copy) copy = std::make_shared<GlobalSave>();
