@@ -46,10 +46,6 @@ void SaveWriter::SubmitWrite(const std::string& path, Encoder encode, std::share
   wake_.notify_one();
 }
 
-bool SaveWriter::Released(const std::shared_ptr<const void>& kept) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return kept.use_count() == 1;
-}
 
 void SaveWriter::SubmitDelete(const std::string& path) {
   {

@@ -39,7 +39,10 @@ class SaveWriter {
   void SubmitWrite(const std::string& path, Encoder encode, std::shared_ptr<const void> keep = nullptr);
   /// Whether nothing but the caller's own reference holds `kept` any more (no job keeps
   /// it), checked under the writer's lock so the caller may then change what it points at.
-  bool Released(const std::shared_ptr<const void>& kept);
+  template <class T> bool Released(const std::shared_ptr<T>& kept) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return kept.use_count() == 1;
+  }
   /// Hands over the removal of path and its backup, after the writes already handed over.
   void SubmitDelete(const std::string& path);
   /// Blocks until every job handed over has run.
