@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "engine/core/Object.h"
+#include "engine/core/RecyclingAllocator.h"
 
 namespace engine {
 
@@ -97,8 +98,9 @@ class AudioMixer : public Object {
   };
   const Exposed* FindExposed(const std::string& name) const;
 
-  std::vector<std::unique_ptr<AudioMixerGroup>> groups_;
-  std::vector<Exposed> exposed_;
+  // Recycled: the game scene makes its mixer again at every build.
+  std::vector<std::unique_ptr<AudioMixerGroup>, RecyclingAllocator<std::unique_ptr<AudioMixerGroup>>> groups_;
+  std::vector<Exposed, RecyclingAllocator<Exposed>> exposed_;
 };
 
 }  // namespace engine

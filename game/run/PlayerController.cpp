@@ -527,7 +527,7 @@ void PlayerController::InitiazeSkin(SkinBehaviour* skin, bool startInitializatio
     }
   }
   rotationMode = skin->GetRotationMode();
-  defaultHitSounds = skin->HitSounds();
+  defaultHitSounds.assign(skin->HitSounds().begin(), skin->HitSounds().end());
   if (defaultHitSounds.empty()) defaultHitSounds = {AudioController::GetSounds().defaultHitSound};
 
   // Landing effect: the skin's own, or the default one tinted with the skin colour.
