@@ -16,7 +16,7 @@ Component::~Component() {
 
 Transform* Component::transform() const { return gameObject_ ? gameObject_->transform() : nullptr; }
 
-const std::string& Component::tag() const { return gameObject_->tag; }
+const ObjectName& Component::tag() const { return gameObject_->tag; }
 bool Component::CompareTag(std::string_view t) const { return gameObject_->tag == t; }
 
 bool Component::isActiveAndEnabled() const {

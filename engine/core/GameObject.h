@@ -36,7 +36,7 @@ class GameObject : public Object {
   Transform* transform() const { return transform_; }
   Scene* scene() const { return scene_; }
 
-  std::string tag = "Untagged";
+  ObjectName tag = "Untagged";  // recycled, as the name: long tags are set at every build
   bool CompareTag(std::string_view t) const { return tag == t; }
   /// Layer index (0 = "Default"); names live in engine/physics Layers.
   int layer = 0;

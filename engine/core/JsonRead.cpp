@@ -230,7 +230,7 @@ std::string JsonBrief(const nlohmann::json& v) {
   return s.size() > 40 ? s.substr(0, 40) + "..." : s;
 }
 
-JsonReader::JsonReader(std::string label, const std::string* text) : label_(std::move(label)), text_(text) {}
+JsonReader::JsonReader(std::string_view label, const std::string* text) : label_(label), text_(text) {}
 
 bool JsonReader::Fail(const std::string& reason) {
   if (failed_) return false;

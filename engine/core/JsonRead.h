@@ -56,7 +56,7 @@ class JsonReader {
  public:
   /// `label` names the file in messages; `text` (may be null; must outlive the reader)
   /// gives line numbers.
-  explicit JsonReader(std::string label, const std::string* text = nullptr);
+  explicit JsonReader(std::string_view label, const std::string* text = nullptr);
 
   bool Float(const nlohmann::json& obj, const char* key, float& out, double lo, double hi);
   bool Double(const nlohmann::json& obj, const char* key, double& out, double lo, double hi);
@@ -95,7 +95,7 @@ class JsonReader {
  private:
   const nlohmann::json* Member(const nlohmann::json& obj, const char* key);
 
-  std::string label_;
+  ObjectName label_;  // recycled: every scene build reads its assets again
   const std::string* text_;
   // The path being read, in recycled storage: every scene build reads its assets again.
   struct Part {

@@ -22,6 +22,9 @@ class GameObject;
 class Scene {
  public:
   Scene(std::string name, int buildIndex) : name_(std::move(name)), buildIndex_(buildIndex) {}
+  // Every load makes a new scene: its memory is recycled.
+  static void* operator new(std::size_t size) { return BlockRecycler::Allocate(size); }
+  static void operator delete(void* p, std::size_t size) noexcept { BlockRecycler::Free(p, size); }
   const std::string& name() const { return name_; }
   /// Index in build order; -1 for the start-up placeholder and the persistent scene.
   int buildIndex() const { return buildIndex_; }

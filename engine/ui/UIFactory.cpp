@@ -17,7 +17,7 @@
 
 namespace engine {
 
-GameObject* UIFactory::CreateObject(const std::string& name, Transform* parent) {
+GameObject* UIFactory::CreateObject(std::string_view name, Transform* parent) {
   GameObject* go = GameObject::CreateWith(name, parent, std::make_unique<RectTransform>());
   auto* rt = static_cast<RectTransform*>(go->transform());
   rt->SetAnchoredPosition({0, 0});
@@ -48,7 +48,7 @@ Image* UIFactory::CreateImage(Transform* parent, const std::string& name, Color 
   return img;
 }
 
-Text* UIFactory::CreateText(Transform* parent, const std::string& name, std::string_view text,
+Text* UIFactory::CreateText(Transform* parent, std::string_view name, std::string_view text,
                             int fontSize, Color color, TextAnchor alignment) {
   GameObject* go = CreateObject(name, parent);
   auto* t = go->AddComponent<Text>();

@@ -29,7 +29,7 @@ class Transform;
 class UIFactory {
  public:
   /// An object with a RectTransform under parent (or at the scene root).
-  static GameObject* CreateObject(const std::string& name, Transform* parent = nullptr);
+  static GameObject* CreateObject(std::string_view name, Transform* parent = nullptr);
   /// A root canvas (Canvas, CanvasScaler scaling with the screen, GraphicRaycaster),
   /// fitted to the screen at once.
   static Canvas* CreateCanvas(const std::string& name, int sortingOrder = 0,
@@ -37,7 +37,7 @@ class UIFactory {
   /// An image of a colour (and sprite), stretched over the parent when `stretch`.
   static Image* CreateImage(Transform* parent, const std::string& name, Color color,
                             const Sprite& sprite = {}, bool stretch = false);
-  static Text* CreateText(Transform* parent, const std::string& name, std::string_view text,
+  static Text* CreateText(Transform* parent, std::string_view name, std::string_view text,
                           int fontSize = 32, Color color = Color::white(),
                           TextAnchor alignment = TextAnchor::MiddleCenter);
   /// A rounded button of the given size with a centred label.

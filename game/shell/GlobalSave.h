@@ -100,4 +100,6 @@ bool DecodeRecord(std::string_view in, Serializer::SerializeType type, GlobalSav
 
 /// "yyyy-MM-dd HH:mm:ss" in local time, and back; false for text that isn't one.
 std::string FormatLocalDateTime(SaveDateTime value);
+/// The same text written into `out` (at least 20 chars); returns it as a view of `out`.
+std::string_view FormatLocalDateTime(SaveDateTime value, char (&out)[32]);
 bool ParseLocalDateTime(std::string_view text, SaveDateTime& out);

@@ -39,6 +39,10 @@ class SimpleSave : public ISaveObject {
  public:
   T Value() const { return value; }
   void SetValue(T v) { value = std::move(v); }
+  /// For text values: takes the text into the value's own storage (no new buffer once it
+  /// has held a text this long).
+  template <class U = T, class = std::enable_if_t<std::is_same_v<U, std::string>>>
+  void AssignText(std::string_view text) { value.assign(text.data(), text.size()); }
   void Flush() override {}
   nlohmann::ordered_json ToJson() const override { return {{"value", value}}; }
   // The same text as ToJson().dump(), written in place: {"value":<value>}.
