@@ -80,7 +80,8 @@ class AudioMixer : public Object {
   AudioMixerGroup* AddGroup(const std::string& name, AudioMixerGroup* parent = nullptr);
   /// The groups whose path contains subPath (ignoring case), in creation order, so
   /// "Master" gives Master first and then every other group.
-  std::vector<AudioMixerGroup*> FindMatchingGroups(const std::string& subPath) const;
+  using GroupList = std::vector<AudioMixerGroup*, RecyclingAllocator<AudioMixerGroup*>>;
+  GroupList FindMatchingGroups(const std::string& subPath) const;
 
   /// Exposes a group's volume or low-pass cutoff under a name; false (and a logged
   /// error) when the name is taken or the group belongs to another mixer.

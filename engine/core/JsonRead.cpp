@@ -362,7 +362,8 @@ bool JsonReader::Floats(const nlohmann::json& obj, const char* key, float* out, 
     Pop();
     return false;
   }
-  std::vector<float> values(count);
+  // Checked in full before `out` changes; recycled, as every scene build reads these.
+  std::vector<float, RecyclingAllocator<float>> values(count);
   for (size_t k = 0; k < count; ++k) {
     Push(int(k));
     bool ok = FloatValue((*v)[k], values[k], lo, hi);

@@ -169,7 +169,7 @@ void BuildGameScene() {
   reference->jumpPlatformMaterial = PlatformMaterial(Color::FromRGBA8(110, 230, 140), Color::FromRGBA8(16, 50, 30), "JumpPlatform");
   reference->spikedPlatformMaterial = Unlit(Color::FromRGBA8(255, 84, 104), "Spikes");
   reference->powerUpsMaterial = Unlit(Color::FromRGBA8(124, 242, 255), "PowerUps");
-  auto mixer = std::make_shared<AudioMixer>("MusicMixer");
+  auto mixer = std::allocate_shared<AudioMixer>(RecyclingAllocator<AudioMixer>(), "MusicMixer");  // recycled
   mixer->ExposeParameter("lowpassParam", mixer->master(), MixerControl::LowpassCutoff);
   reference->musicEffectsMixer = mixer;
 
