@@ -305,7 +305,7 @@ void SpawnController::SpawnBGLine() {
   }
 }
 
-void SpawnController::UpdateHeightArray(std::vector<float>& H) {
+void SpawnController::UpdateHeightArray(std::span<float> H) {
   if (!currentSpawnSettings) return;
   const SpawnSettingsHandler& s = *currentSpawnSettings;
   float smooth = s.landSmooth;
