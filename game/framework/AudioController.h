@@ -44,6 +44,9 @@ class AudioController {
     engine::AudioClipPtr slamSound, fallSound;
     /// The coin cloud: a shimmer when the coins appear and a tick as each one arrives.
     engine::AudioClipPtr coinAppearSound, coinCollectSound;
+    /// The combo: a tier reached (played higher for the second tier), the top tier, a
+    /// combo of a tier or more lost.
+    engine::AudioClipPtr comboTierUpSound, comboUltraSound, comboLostSound;
   };
 
   /// Registers the facade with its sounds and music; sources live on target (an object
