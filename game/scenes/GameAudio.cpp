@@ -3,7 +3,6 @@
 #include <chrono>
 #include <random>
 
-#include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSynth.h"
 #include "engine/audio/ClipComposer.h"
 #include "engine/core/GameObject.h"
@@ -37,14 +36,16 @@ void EnsureGameAudio(GameObject* holder) {
   if (!holder) {
     holder = GameObject::Create("[SERVICES]");
     GameObject::DontDestroyOnLoad(holder);
-    holder->AddComponent<AudioListener>();
+    AudioController::CreateAudioListener();
   }
   if (!Tween::instance) {
     // The tween engine's lists, sized for the busiest scene so they never grow in play.
     holder->AddComponent<Tween>();
     Tween::Init(300, 100, 100, false);
   }
-  AudioController::Init(MakeSoundSet(), {}, holder);
+  AudioSettings settings;
+  settings.sounds = MakeSoundSet();  // the music list's entry fills when its loop is composed
+  AudioController::Init(&settings, holder);
   // One of the loops, drawn at random, is composed on a worker (about a tenth of a second,
   // too long for the start-up path) and joins the music list when done; music asked for
   // before then starts as it arrives. Only the drawn loop is made, so the music costs what

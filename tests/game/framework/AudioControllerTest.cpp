@@ -9,6 +9,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
+#include "game/framework/AudioCaseCustom.h"
 #include "game/framework/AudioController.h"
 
 using engine::AudioClip;
@@ -25,16 +26,16 @@ struct AudioControllerTest : ::testing::Test {
   AudioControllerTest() {
     GameObject* holder = GameObject::Create("[SERVICES]");
     GameObject::DontDestroyOnLoad(holder);
-    AudioController::Init({}, {}, holder);
+    AudioSettings settings;
+    AudioController::Init(&settings, holder);
   }
-  ~AudioControllerTest() override { AudioController::Init({}, {}, nullptr); }
   engine::Runtime rt;
 };
 
 TEST_F(AudioControllerTest, MusicAskedForBeforeAnyTrackStartsWhenTheTrackArrives) {
-  CustomAudioCase* waiting = AudioController::GetCustomSource(true, AudioController::AudioType::Music);
-  CustomAudioCase* released = AudioController::GetCustomSource(true, AudioController::AudioType::Music);
-  CustomAudioCase* kept = AudioController::GetCustomSource(false, AudioController::AudioType::Music);
+  std::shared_ptr<AudioCaseCustom> waiting = AudioController::GetCustomSource(true, AudioController::AudioType::Music);
+  std::shared_ptr<AudioCaseCustom> released = AudioController::GetCustomSource(true, AudioController::AudioType::Music);
+  std::shared_ptr<AudioCaseCustom> kept = AudioController::GetCustomSource(false, AudioController::AudioType::Music);
   ASSERT_TRUE(waiting && released && kept);
   waiting->PlayRandomMusic();
   kept->PlayRandomMusic();
@@ -58,7 +59,7 @@ TEST_F(AudioControllerTest, MusicAskedForBeforeAnyTrackStartsWhenTheTrackArrives
   ASSERT_EQ(AudioController::MusicAudioClips().size(), 1u);
 
   // Once a track exists, music starts at once; a second track doesn't restart it.
-  CustomAudioCase* later = AudioController::GetCustomSource(true, AudioController::AudioType::Music);
+  std::shared_ptr<AudioCaseCustom> later = AudioController::GetCustomSource(true, AudioController::AudioType::Music);
   later->PlayRandomMusic();
   EXPECT_FALSE(later->waitingForMusic);
   EXPECT_EQ(later->source->clip(), track);
