@@ -237,8 +237,13 @@ AudioClipPtr AudioSynth::Sound(const SoundDef& def) {
       v = float(y);
     }
     const size_t fade = std::min(mix.size(), size_t((tail > 0 ? std::min(0.3 * tail + 0.01, 0.5) : 0.01) * rate));
-    for (size_t i = 0; i < fade; ++i)
-      mix[mix.size() - 1 - i] *= float(RaisedCosine(double(i) / double(fade)));
+    // The curve is worked out every 32 samples and interpolated in between.
+    for (size_t i0 = 0; i0 < fade; i0 += 32) {
+      const size_t i1 = std::min(i0 + 32, fade);
+      const double a = RaisedCosine(double(i0) / double(fade));
+      const double step = (RaisedCosine(double(i1) / double(fade)) - a) / double(i1 - i0);
+      for (size_t i = i0; i < i1; ++i) mix[mix.size() - 1 - i] *= float(a + step * double(i - i0));
+    }
   }
 
   float target = std::isfinite(def.peak) ? std::clamp(def.peak, 0.0f, 1.0f) : 0.8f;

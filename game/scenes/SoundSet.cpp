@@ -2,7 +2,11 @@
 
 #include <filesystem>
 #include <map>
+#include <algorithm>
+#include <atomic>
 #include <mutex>
+#include <system_error>
+#include <thread>
 
 #include "engine/core/Log.h"
 
@@ -326,6 +330,19 @@ SoundDef Landing(std::string_view style, int take) {
   return {};
 }
 
+// The landing takes made so far, by style: skins are rebuilt with every scene load and
+// share them. With `add`, stores them unless another thread got there first; returns the
+// stored takes, or null when none are stored and none are given.
+const std::vector<AudioClipPtr>* MadeLandingSounds(std::string_view style, std::vector<AudioClipPtr>* add) {
+  static std::mutex lock;
+  static std::map<std::string, std::vector<AudioClipPtr>, std::less<>> made;
+  std::lock_guard<std::mutex> guard(lock);
+  auto it = made.find(style);
+  if (it != made.end()) return &it->second;
+  if (!add) return nullptr;
+  return &made.emplace(std::string(style), std::move(*add)).first->second;
+}
+
 }  // namespace
 
 std::vector<SoundDef> SoundSetRecipes() {
@@ -336,23 +353,59 @@ std::vector<SoundDef> SoundSetRecipes() {
 }
 
 AudioController::Sounds MakeSoundSet() {
-  AudioController::Sounds s;
-  s.buttonSound = AudioSynth::Sound(Button());
-  s.defaultHitSound = LandingSounds("thump").front();
-  s.jumpPlatformSound = AudioSynth::Sound(JumpPlatform());
-  s.energyFieldSound = AudioSynth::Sound(EnergyField());
-  s.boosterSound = AudioSynth::Sound(Booster());
-  s.invisiblePlatformSound = AudioSynth::Sound(InvisiblePlatform());
-  s.powerUpPickUp = AudioSynth::Sound(PowerUpPickUp());
-  s.portalSound = AudioSynth::Sound(Portal());
-  s.gameOverSound = AudioSynth::Sound(GameOver());
-  s.slamSound = AudioSynth::Sound(Slam());
-  s.fallSound = AudioSynth::Sound(Fall());
-  s.coinAppearSound = AudioSynth::Sound(CoinAppear());
-  s.coinCollectSound = AudioSynth::Sound(CoinCollect());
-  s.comboTierUpSound = AudioSynth::Sound(ComboTierUp());
-  s.comboUltraSound = AudioSynth::Sound(ComboUltra());
-  s.comboLostSound = AudioSynth::Sound(ComboLost());
+  using Sounds = AudioController::Sounds;
+  struct Slot {
+    SoundDef recipe;
+    AudioClipPtr Sounds::*field;
+  };
+  std::vector<Slot> slots = {
+      {Button(), &Sounds::buttonSound},
+      {JumpPlatform(), &Sounds::jumpPlatformSound},
+      {EnergyField(), &Sounds::energyFieldSound},
+      {Booster(), &Sounds::boosterSound},
+      {InvisiblePlatform(), &Sounds::invisiblePlatformSound},
+      {PowerUpPickUp(), &Sounds::powerUpPickUp},
+      {Portal(), &Sounds::portalSound},
+      {GameOver(), &Sounds::gameOverSound},
+      {Slam(), &Sounds::slamSound},
+      {Fall(), &Sounds::fallSound},
+      {CoinAppear(), &Sounds::coinAppearSound},
+      {CoinCollect(), &Sounds::coinCollectSound},
+      {ComboTierUp(), &Sounds::comboTierUpSound},
+      {ComboUltra(), &Sounds::comboUltraSound},
+      {ComboLost(), &Sounds::comboLostSound},
+  };
+  // The default skin's landing takes are made alongside (the first is the default hit).
+  const bool needThumps = !MadeLandingSounds("thump", nullptr);
+  if (needThumps)
+    for (SoundDef& take : LandingSoundRecipes("thump")) slots.push_back({std::move(take), nullptr});
+  // The set is made at start-up: a few helper threads share the recipes (they share no
+  // state; each writes only its own slots), so the main thread waits a fraction of the
+  // 15 ms the set takes on one core.
+  std::vector<AudioClipPtr> clips(slots.size());
+  std::atomic<size_t> next{0};
+  auto work = [&] {
+    for (size_t i; (i = next.fetch_add(1)) < slots.size();) clips[i] = AudioSynth::Sound(slots[i].recipe);
+  };
+  std::vector<std::thread> helpers;
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  for (unsigned h = 1; h < std::min(cores, 4u); ++h) {
+    try {
+      helpers.emplace_back(work);
+    } catch (const std::system_error&) {  // no thread to be had: the main thread does it all
+      break;
+    }
+  }
+  work();
+  for (std::thread& t : helpers) t.join();
+
+  Sounds s;
+  std::vector<AudioClipPtr> thumps;
+  for (size_t i = 0; i < slots.size(); ++i) {
+    if (slots[i].field) s.*slots[i].field = std::move(clips[i]);
+    else thumps.push_back(std::move(clips[i]));
+  }
+  s.defaultHitSound = (needThumps ? *MadeLandingSounds("thump", &thumps) : LandingSounds("thump")).front();
   return s;
 }
 
@@ -370,17 +423,11 @@ std::vector<SoundDef> LandingSoundRecipes(std::string_view style) {
 }
 
 const std::vector<AudioClipPtr>& LandingSounds(std::string_view style) {
-  // Skins are rebuilt with every scene load, on the main thread; a test may build scenes
-  // from another thread, hence the lock.
-  static std::mutex lock;
-  static std::map<std::string, std::vector<AudioClipPtr>, std::less<>> made;
-  std::lock_guard<std::mutex> guard(lock);
-  auto it = made.find(style);
-  if (it != made.end()) return it->second;
+  if (const std::vector<AudioClipPtr>* made = MadeLandingSounds(style, nullptr)) return *made;
   std::vector<AudioClipPtr> clips;
   for (const SoundDef& d : LandingSoundRecipes(style)) clips.push_back(AudioSynth::Sound(d));
   if (clips.empty()) Log::Warning("[Audio] no landing sounds are called '" + std::string(style) + "'");
-  return made.emplace(std::string(style), std::move(clips)).first->second;
+  return *MadeLandingSounds(style, &clips);
 }
 
 const std::vector<LoopDef>& MusicLoopRecipes() {

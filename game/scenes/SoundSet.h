@@ -18,7 +18,8 @@ namespace game {
 
 /// The recipe of each clip of the sound set, by the name the clip carries.
 std::vector<engine::SoundDef> SoundSetRecipes();
-/// The whole sound set, synthesised (about 10 ms of work, on the calling thread).
+/// The whole sound set, synthesised (about 15 ms of work, shared with up to three helper
+/// threads that are gone when it returns).
 AudioController::Sounds MakeSoundSet();
 
 /// Landing-sound styles a skin can pick, each with a few varied takes: "thump" (the
