@@ -407,16 +407,29 @@ void ReleaseList(AudioController::State& s, std::vector<AudioSource*>& list) {
 }  // namespace
 
 void AudioController::ReleaseStreams() {
+  ReleaseMusic();
+  ReleaseSounds();
+  ReleaseCustomStreams();
+}
+
+void AudioController::ReleaseMusic() {
+  if (State* s = Registered()) {
+    s->musicRequested = false;  // a start-up request still waiting for its track ends too
+    ReleaseList(*s, s->activeMusic);
+  }
+}
+
+void AudioController::ReleaseSounds() {
+  if (State* s = Registered()) ReleaseList(*s, s->activeSounds);
+}
+
+void AudioController::ReleaseCustomStreams() {
   State* s = Registered();
   if (!s) return;
-  // Music, then sounds, then the auto-release custom sources.
-  s->musicRequested = false;
-  ReleaseList(*s, s->activeMusic);
-  ReleaseList(*s, s->activeSounds);
   auto& cases = s->activeCustomSourcesCases;
   for (size_t i = cases.size(); i-- > 0;) {
     std::shared_ptr<AudioCaseCustom> c = cases[i];
-    if (!c->autoRelease) continue;
+    if (!c->autoRelease) continue;  // kept cases go on playing
     cases.erase(cases.begin() + std::ptrdiff_t(i));
     if (AudioSource* source = c->source.Get()) {
       s->KillFade(source);

@@ -144,6 +144,11 @@ class AudioController {
 
  private:
   friend class AudioCaseCustom;
+  /// Walk their list from the last entry: stop, clear the clip, unlist. ReleaseCustomStreams
+  /// takes back only the auto-release cases and frees their sources for reuse.
+  static void ReleaseMusic();
+  static void ReleaseSounds();
+  static void ReleaseCustomStreams();
   /// A uniformly random track among the music list's entries that hold one; null when none does.
   static engine::AudioClipPtr RandomMusicTrack();
 };
