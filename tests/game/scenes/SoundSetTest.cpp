@@ -11,7 +11,12 @@
 #include <vector>
 
 #include "engine/audio/AudioSynth.h"
+#include "engine/audio/ClipComposer.h"
+#include "engine/core/Clock.h"
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "game/framework/AudioController.h"
+#include "game/scenes/GameAudio.h"
 #include "game/scenes/SoundSet.h"
 
 using namespace engine;
@@ -158,6 +163,35 @@ TEST(SoundSetTest, LandingStylesGiveVariedTakesMadeOnce) {
   LogCapture log;
   EXPECT_TRUE(game::LandingSounds("no-such-style").empty());
   EXPECT_TRUE(log.Contains(LogLevel::Warning, "no-such-style"));
+}
+
+// The game's audio start: the sound set at once, and one loop drawn from the three composed
+// on a worker, the only track in memory; a headless run composes none.
+TEST(GameAudioTest, OneDrawnLoopIsComposedOffTheFrameAndIsTheOnlyTrackKept) {
+  std::set<std::string> loopNames;
+  for (const LoopDef& d : game::MusicLoopRecipes()) loopNames.insert(d.name);
+  for (bool headless : {true, false}) {
+    SCOPED_TRACE(headless ? "headless" : "windowed");
+    RuntimeOptions o;
+    o.clock = std::make_unique<SteppedClock>(1.0 / 60.0);
+    o.headless = headless;
+    Runtime rt(std::move(o));
+    game::EnsureGameAudio(nullptr);
+    ASSERT_TRUE(AudioController::IsInitialised());
+    EXPECT_TRUE(AudioController::GetSounds().comboUltraSound);
+    EXPECT_EQ(ClipComposer::Current()->pending(), headless ? 0 : 1);
+    ClipComposer::Current()->FinishAll();
+    std::vector<AudioClipPtr> tracks;
+    for (const AudioClipPtr& t : AudioController::MusicAudioClips())
+      if (t) tracks.push_back(t);
+    if (headless) {
+      EXPECT_TRUE(tracks.empty());
+      continue;
+    }
+    ASSERT_EQ(tracks.size(), 1u);
+    EXPECT_TRUE(loopNames.count(tracks[0]->name())) << tracks[0]->name();
+    EXPECT_TRUE(tracks[0]->keepsOnlyOnDevice());
+  }
 }
 
 }  // namespace
