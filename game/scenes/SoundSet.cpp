@@ -227,7 +227,7 @@ SoundDef CoinAppear() {
   std::vector<SoundLayer> l;
   const float notes[] = {E6, G6, A6, C7, D7, E7};
   const float at[] = {0.0f, 0.04f, 0.09f, 0.13f, 0.2f, 0.26f};
-  for (int i = 0; i < 6; ++i) l.push_back(Bell(notes[i], 3, 1.5f, 0.18f, 0.4f, at[i]));
+  for (int i = 0; i < 6; ++i) l.push_back(Bell(notes[i], 2, 1.5f, 0.18f, 0.4f, at[i]));
   l.push_back(Hiss(14000, 9000, 6000, 0.36f, 0.3f, Env(0.05f, 0.1f, 0.6f, 0.15f)));
   SoundDef d = Def("coin_appear", kSoft, std::move(l), 37);
   return Room(d, 0.8f, 0.25f);
