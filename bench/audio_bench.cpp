@@ -160,6 +160,7 @@ void BM_MusicLoop(benchmark::State& state) {
   }
   state.counters["seconds_of_music"] = seconds;
   state.counters["resident_kib"] = seconds * def.sampleRate * 2 / 1024;
+  state.counters["peak_rss_kib"] = double(bench::PeakRssKiB());
 }
 
 }  // namespace

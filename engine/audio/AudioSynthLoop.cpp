@@ -1,9 +1,9 @@
 // AudioSynth::Loop: seamless music loops in three moods.
 //
-// A loop is a whole number of eight-bar sections. Everything is written into buffers a few
+// A loop is a whole number of eight-bar sections. Everything is written into a buffer a few
 // seconds longer than the loop; what rings past the end is then folded back onto the start,
-// and the echo and reverb run as if the loop had already come round once, so the last
-// sample leads into the first exactly as any sample leads into the next.
+// and the reverb runs as if the loop had already come round once, so the last sample leads
+// into the first exactly as any sample leads into the next.
 #include <algorithm>
 #include <cmath>
 
@@ -140,9 +140,10 @@ AudioClipPtr AudioSynth::Loop(const LoopDef& def, const std::atomic<bool>* cance
   const Motif second = MakeMotif(rng, 0, {}, density);
   const int arpOrder = rng.Range(0, 3);
 
-  // The lead (melody and arpeggio) has an echo of its own; everything shares the room.
+  // One buffer for everything (a second one would double the memory a loop takes while it
+  // is made); the melody's echo is played as softer repeats of its notes, the room is
+  // shared.
   std::vector<float> mix = Buffer(n / double(rate) + kSpill, rate);
-  std::vector<float> lead = Buffer(n / double(rate) + kSpill, rate);
   const bool calm = def.mood == MusicMood::Calm, intense = def.mood == MusicMood::Intense;
 
   for (int b = 0; b < bars; ++b) {
@@ -220,7 +221,7 @@ AudioClipPtr AudioSynth::Loop(const LoopDef& def, const std::atomic<bool>* cance
           a.fmIndexEnd = 0;
         }
         a.envelope = {0.002f, 0.09f, 0.0f, 0.03f};
-        AddNote(lead, rate, t0 + i * step, a);
+        AddNote(mix, rate, t0 + i * step, a);
       }
     }
 
@@ -254,17 +255,21 @@ AudioClipPtr AudioSynth::Loop(const LoopDef& def, const std::atomic<bool>* cance
         const Voice drivingVoices[] = {{Waveform::Triangle, 0.14}, {Waveform::Square, 0.04}};
         const Voice intenseVoices[] = {{Waveform::Square, 0.07}, {Waveform::Saw, 0.045}};
         const Voice* voices = calm ? calmVoices : intense ? intenseVoices : drivingVoices;
-        for (int v = 0; v < 2; ++v) {
-          Note l;
-          l.wave = voices[v].wave;
-          l.frequency = Pitch(root * 4, semis - 12) * (v == 1 && intense ? 1.004 : 1.0);
-          l.duration = length;
-          l.amplitude = voices[v].amp * (energy >= 3 ? 1.0 : 0.8);
-          l.envelope = {0.01f, 0.15f, 0.55f, 0.08f};
-          l.vibratoDepth = 0.12;
-          l.vibratoRate = 5.5;
-          l.vibratoDelay = 0.15;
-          AddNote(lead, rate, at, l);
+        // The note in both voices, then two echoes three eighths apart in the first alone.
+        for (int repeat = 0; repeat < 3; ++repeat) {
+          const double echo = repeat == 0 ? 1.0 : style.echoWet * (repeat == 1 ? 1.0 : 0.3);
+          for (int v = 0; v < (repeat == 0 ? 2 : 1); ++v) {
+            Note l;
+            l.wave = voices[v].wave;
+            l.frequency = Pitch(root * 4, semis - 12) * (v == 1 && intense ? 1.004 : 1.0);
+            l.duration = length;
+            l.amplitude = voices[v].amp * (energy >= 3 ? 1.0 : 0.8) * echo;
+            l.envelope = {0.01f, 0.15f, 0.55f, 0.08f};
+            l.vibratoDepth = 0.12;
+            l.vibratoRate = 5.5;
+            l.vibratoDelay = 0.15;
+            AddNote(mix, rate, at + repeat * 3 * eighth, l);
+          }
         }
       }
     }
@@ -303,9 +308,6 @@ AudioClipPtr AudioSynth::Loop(const LoopDef& def, const std::atomic<bool>* cance
   }
 
   Fold(mix, n);
-  Fold(lead, n);
-  Echo(lead, rate, 3 * eighth, 0.3, 0.4, style.echoWet, true);
-  for (size_t i = 0; i < n; ++i) mix[i] += lead[i];
   Reverb(mix, rate, style.reverbDecay, style.reverbWet, true);
   RemoveDc(mix);
   SoftClip(mix, style.drive);
