@@ -1,4 +1,5 @@
-// AudioSynth: oscillators, envelopes, filtered noise and the seeded music composer.
+// AudioSynth: the sound recipes and the seeded music track (the building blocks are in
+// SynthDsp, the loops in AudioSynthLoop.cpp).
 #include "engine/audio/AudioSynth.h"
 
 #include <algorithm>
@@ -19,8 +20,7 @@ constexpr double kTwoPi = 2.0 * std::numbers::pi;
 // Scales the mix so its loudest sample is peak, and makes the clip.
 AudioClipPtr Finish(const std::string& name, std::vector<float>& mix, float peak, int rate) {
   float target = std::isfinite(peak) ? std::clamp(peak, 0.0f, 1.0f) : 0.8f;
-  float loudest = 0;
-  for (float v : mix) loudest = std::max(loudest, std::abs(v));
+  const float loudest = PeakOf(mix);
   if (loudest > 0) {
     float k = target / loudest;
     for (float& v : mix) v *= k;
@@ -248,8 +248,7 @@ AudioClipPtr AudioSynth::Sound(const SoundDef& def) {
 
   float target = std::isfinite(def.peak) ? std::clamp(def.peak, 0.0f, 1.0f) : 0.8f;
   if (def.loudness > 0 && std::isfinite(def.loudness)) {
-    float loudest = 0;
-    for (float v : mix) loudest = std::max(loudest, std::abs(v));
+    const float loudest = PeakOf(mix);
     const double rms = ShortTermRms(mix, rate);
     if (loudest > 0 && rms > 0)
       target = std::min(target, float(loudest * std::clamp(double(def.loudness), 0.0, 1.0) / rms));

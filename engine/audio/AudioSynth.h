@@ -1,15 +1,18 @@
 // AudioSynth: makes the game's sounds and music from small recipes, so no recorded audio
 // has to ship. Every recipe is a plain record whose fields have workable defaults.
 //
-// All sounds fade in and out with raised-cosine edges of at least 5 ms (no clicks),
-// start and end at silence, and are scaled so their loudest sample is exactly `peak`
-// (never clipped). Square and saw waves are band-limited (PolyBLEP) so they don't alias.
+// Tones, sweeps, noise bursts, chords and layered sounds (Sound: notes with pitch glides,
+// FM and vibrato, filtered noise, echo, a small room and soft clipping) fade in and out
+// with raised-cosine edges of at least 5 ms (no clicks), start and end at silence, and are
+// scaled so their loudest sample is exactly `peak` (never clipped), or quieter when a
+// Sound asks for a loudness. Music loops (Loop) are seamless instead: their end leads into
+// their start. Square and saw waves are band-limited (PolyBLEP) so they don't alias.
 // Anything random (noise, the music's composition) comes from a generator local to the
 // call, seeded by the recipe: the same recipe always gives the same samples, and the
 // engine's Random stream is never touched. Output is mono 16-bit.
 //
-// A 90 s track takes about 0.2 s to make, so a game makes it on a worker thread
-// (ClipComposer): the recipes share no state and log only for empty chords.
+// A 90 s track or loop takes 0.1-0.2 s to make, so a game makes it on a worker thread
+// (ClipComposer): the recipes share no state and log only for empty chords and sounds.
 #pragma once
 
 #include <atomic>

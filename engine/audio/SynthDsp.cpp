@@ -322,8 +322,7 @@ void Reverb(std::vector<float>& x, int rate, double decay, double wet, bool loop
 
 void SoftClip(std::vector<float>& x, double drive) {
   if (drive <= 0 || x.empty()) return;
-  float loudest = 0;
-  for (float v : x) loudest = std::max(loudest, std::abs(v));
+  const float loudest = PeakOf(x);
   if (loudest <= 0) return;
   // The loudest sample meets the curve at k (k = 1 gently rounded, k = 4 squashed); tanh is
   // linear near zero, so dividing by k keeps quiet parts at their level.
@@ -340,6 +339,19 @@ void Lowpass(std::vector<float>& x, int rate, double hz, bool looped) {
     y += a * (v - y);
     return float(y);
   });
+}
+
+float PeakOf(const std::vector<float>& x) {
+  // Four running maxima in registers: the plain loop waits on each comparison in turn.
+  float m[4] = {0, 0, 0, 0};
+  size_t i = 0;
+  for (; i + 4 <= x.size(); i += 4)
+    for (int k = 0; k < 4; ++k) {
+      const float v = std::abs(x[i + size_t(k)]);
+      m[k] = v > m[k] ? v : m[k];
+    }
+  for (; i < x.size(); ++i) m[0] = std::max(m[0], std::abs(x[i]));
+  return std::max(std::max(m[0], m[1]), std::max(m[2], m[3]));
 }
 
 void RemoveDc(std::vector<float>& x) {

@@ -79,6 +79,8 @@ void Reverb(std::vector<float>& x, int rate, double decay, double wet, bool loop
 void SoftClip(std::vector<float>& x, double drive);
 /// A first-order low-pass at hz over the whole buffer (tone control).
 void Lowpass(std::vector<float>& x, int rate, double hz, bool looped);
+/// The loudest sample's magnitude.
+float PeakOf(const std::vector<float>& x);
 /// Subtracts the buffer's mean.
 void RemoveDc(std::vector<float>& x);
 /// Loudest RMS over any 50 ms stretch: a short sound's perceived loudness.

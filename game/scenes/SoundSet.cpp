@@ -2,11 +2,9 @@
 
 #include <filesystem>
 #include <map>
-#include <algorithm>
-#include <atomic>
+#include <future>
 #include <mutex>
 #include <system_error>
-#include <thread>
 
 #include "engine/core/Log.h"
 
@@ -25,6 +23,9 @@ constexpr float E4 = 329.63f, F4 = 349.23f, Fs4 = 369.99f, G4 = 392.00f, A4 = 44
 constexpr float kLoud = 0.2f;      // -14 dBFS: events that matter (power-ups, game over, tiers)
 constexpr float kEvery = 0.16f;    // -16 dBFS: landings, slams, platforms (several a second)
 constexpr float kSoft = 0.12f;     // -18.4 dBFS: buttons and coin ticks
+// Effects are made at 32 kHz: everything they hold sits below 16 kHz, and the set costs a
+// quarter less memory (ours and the sound card's copies) and start-up time than at 44.1 kHz.
+constexpr int kEffectRate = 32000;
 constexpr float kPeak = 0.85f;     // -1.4 dBFS, below the -1 dBFS ceiling after resampling
 // The music sits under the effects: -24 dBFS RMS over a loop, 8 dB below the landings.
 constexpr float kMusicRms = 0.063f;
@@ -91,6 +92,7 @@ SoundDef Def(const char* name, float loudness, std::vector<SoundLayer> layers, u
   d.peak = kPeak;
   d.loudness = loudness;
   d.seed = seed;
+  d.sampleRate = kEffectRate;
   return d;
 }
 SoundDef& Room(SoundDef& d, float decay, float wet) {
@@ -156,7 +158,7 @@ SoundDef Booster() {
 SoundDef InvisiblePlatform() {
   // A ghostly glass tap that hangs in the air: the platform shows itself for a moment.
   SoundDef d = Def("invisible", kEvery,
-                   {Bell(G6, 3.5f, 2.5f, 0.3f, 0.7f),
+                   {Bell(G6, 3.5f, 2.0f, 0.3f, 0.7f),
                     Vibrato(Tone(Waveform::Sine, C7, 0.28f, 0.3f, Env(0.01f, 0.1f, 0.4f, 0.15f)), 0.3f, 6)},
                    13);
   return EchoOf(d, 0.11f, 0.35f, 0.4f);
@@ -352,11 +354,19 @@ std::vector<SoundDef> SoundSetRecipes() {
           CoinAppear(), CoinCollect(), ComboTierUp(), ComboUltra(), ComboLost()};
 }
 
-AudioController::Sounds MakeSoundSet() {
+namespace {
+
+// The sound set and the default skin's landing takes, as made (on any thread).
+struct MadeSet {
+  AudioController::Sounds sounds;
+  std::vector<AudioClipPtr> thumps;
+};
+
+MadeSet Synthesise() {
   using Sounds = AudioController::Sounds;
   struct Slot {
     SoundDef recipe;
-    AudioClipPtr Sounds::*field;
+    AudioClipPtr Sounds::*field;  // null: one of the default skin's landing takes
   };
   std::vector<Slot> slots = {
       {Button(), &Sounds::buttonSound},
@@ -375,38 +385,55 @@ AudioController::Sounds MakeSoundSet() {
       {ComboUltra(), &Sounds::comboUltraSound},
       {ComboLost(), &Sounds::comboLostSound},
   };
-  // The default skin's landing takes are made alongside (the first is the default hit).
-  const bool needThumps = !MadeLandingSounds("thump", nullptr);
-  if (needThumps)
-    for (SoundDef& take : LandingSoundRecipes("thump")) slots.push_back({std::move(take), nullptr});
-  // The set is made at start-up: a few helper threads share the recipes (they share no
-  // state; each writes only its own slots), so the main thread waits a fraction of the
-  // 15 ms the set takes on one core.
-  std::vector<AudioClipPtr> clips(slots.size());
-  std::atomic<size_t> next{0};
-  auto work = [&] {
-    for (size_t i; (i = next.fetch_add(1)) < slots.size();) clips[i] = AudioSynth::Sound(slots[i].recipe);
-  };
-  std::vector<std::thread> helpers;
-  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-  for (unsigned h = 1; h < std::min(cores, 4u); ++h) {
-    try {
-      helpers.emplace_back(work);
-    } catch (const std::system_error&) {  // no thread to be had: the main thread does it all
-      break;
-    }
+  for (SoundDef& take : LandingSoundRecipes("thump")) slots.push_back({std::move(take), nullptr});
+  MadeSet made;
+  for (const Slot& slot : slots) {
+    AudioClipPtr clip = AudioSynth::Sound(slot.recipe);
+    if (slot.field) made.sounds.*slot.field = std::move(clip);
+    else made.thumps.push_back(std::move(clip));
   }
-  work();
-  for (std::thread& t : helpers) t.join();
+  return made;
+}
 
-  Sounds s;
-  std::vector<AudioClipPtr> thumps;
-  for (size_t i = 0; i < slots.size(); ++i) {
-    if (slots[i].field) s.*slots[i].field = std::move(clips[i]);
-    else thumps.push_back(std::move(clips[i]));
+// The set a SoundSetPreparation is making, if any.
+std::mutex preparedLock;
+std::future<MadeSet>* prepared = nullptr;
+
+}  // namespace
+
+AudioController::Sounds MakeSoundSet() {
+  std::future<MadeSet> ready;
+  {
+    std::lock_guard<std::mutex> guard(preparedLock);
+    if (prepared && prepared->valid()) ready = std::move(*prepared);
   }
-  s.defaultHitSound = (needThumps ? *MadeLandingSounds("thump", &thumps) : LandingSounds("thump")).front();
-  return s;
+  MadeSet made = ready.valid() ? ready.get() : Synthesise();
+  // The default skin's takes join the shared bank (unless a scene built earlier put them
+  // there); the first is the default landing sound.
+  made.sounds.defaultHitSound = MadeLandingSounds("thump", &made.thumps)->front();
+  return std::move(made.sounds);
+}
+
+struct SoundSetPreparation::Job {
+  std::future<MadeSet> future;
+};
+
+SoundSetPreparation::SoundSetPreparation() : job_(std::make_unique<Job>()) {
+  try {
+    job_->future = std::async(std::launch::async, Synthesise);
+  } catch (const std::system_error&) {
+    return;  // no thread to be had: MakeSoundSet makes the set itself
+  }
+  std::lock_guard<std::mutex> guard(preparedLock);
+  if (!prepared) prepared = &job_->future;
+}
+
+SoundSetPreparation::~SoundSetPreparation() {
+  {
+    std::lock_guard<std::mutex> guard(preparedLock);
+    if (prepared == &job_->future) prepared = nullptr;
+  }
+  if (job_->future.valid()) job_->future.wait();  // a set nobody took: let its thread end
 }
 
 const std::vector<std::string>& LandingSoundStyles() {

@@ -7,6 +7,7 @@
 // writes every clip to WAV files for a listen-check.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,9 +19,24 @@ namespace game {
 
 /// The recipe of each clip of the sound set, by the name the clip carries.
 std::vector<engine::SoundDef> SoundSetRecipes();
-/// The whole sound set, synthesised (about 15 ms of work, shared with up to three helper
-/// threads that are gone when it returns).
+/// The whole sound set (about 10 ms of synthesis): the one a SoundSetPreparation made,
+/// waiting for it if need be, or else made now on the calling thread.
 AudioController::Sounds MakeSoundSet();
+
+/// While it lives, a helper thread makes the sound set, so the game can open its window and
+/// GL context meanwhile and the first MakeSoundSet finds the set ready. Destroying it waits
+/// for the thread; a set nobody took is dropped.
+class SoundSetPreparation {
+ public:
+  SoundSetPreparation();
+  ~SoundSetPreparation();
+  SoundSetPreparation(const SoundSetPreparation&) = delete;
+  SoundSetPreparation& operator=(const SoundSetPreparation&) = delete;
+
+ private:
+  struct Job;
+  std::unique_ptr<Job> job_;
+};
 
 /// Landing-sound styles a skin can pick, each with a few varied takes: "thump" (the
 /// default ball), "boing", "pop", "wood", "glass", "metal", "squish", "drum".

@@ -151,6 +151,24 @@ TEST(SoundSetTest, TheSoundSetFillsEverySlot) {
   EXPECT_EQ(s.defaultHitSound, game::LandingSounds("thump").front());
 }
 
+// A set made ahead on a helper thread is the one the game gets: same samples as one made
+// on the spot, taken once (the next call makes its own), and a preparation nobody used
+// ends quietly.
+TEST(SoundSetTest, ASetPreparedAheadIsTheOneTakenOnce) {
+  const AudioSettings::Sounds direct = game::MakeSoundSet();
+  AudioSettings::Sounds ahead, after;
+  {
+    game::SoundSetPreparation preparation;
+    ahead = game::MakeSoundSet();
+    after = game::MakeSoundSet();
+  }
+  ASSERT_TRUE(ahead.gameOverSound && after.gameOverSound);
+  EXPECT_EQ(ahead.gameOverSound->data(), direct.gameOverSound->data());
+  EXPECT_NE(ahead.gameOverSound, after.gameOverSound) << "the prepared set is handed out once";
+  EXPECT_EQ(ahead.defaultHitSound, direct.defaultHitSound) << "landing takes come from the shared bank";
+  { game::SoundSetPreparation unused; }
+}
+
 TEST(SoundSetTest, LandingStylesGiveVariedTakesMadeOnce) {
   for (const std::string& style : game::LandingSoundStyles()) {
     SCOPED_TRACE(style);
