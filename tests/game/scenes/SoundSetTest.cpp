@@ -132,6 +132,15 @@ TEST(SoundSetTest, MusicLoopsAreSeamlessQuieterThanEffectsAndFitOneTrack) {
       localStep = std::max({localStep, std::abs(d[i] - d[i - 1]), std::abs(d[d.size() - i] - d[d.size() - 1 - i])});
     const int seamStep = std::abs(int(d.front()) - int(d.back()));
     EXPECT_LE(2 * seamStep, 3 * localStep) << "seam step " << seamStep << ", steps beside it up to " << localStep;
+    // Nor does the start rise from silence under a sounding end, as notes would if what
+    // rings past the end were dropped instead of carried round to the start.
+    auto rms = [&](size_t from, size_t count) {
+      double sum = 0;
+      for (size_t i = from; i < from + count; ++i) sum += double(d[i]) * d[i];
+      return std::sqrt(sum / double(count));
+    };
+    const size_t edge = size_t(clip->frequency() / 2000);  // 0.5 ms
+    EXPECT_GE(rms(0, edge), 0.5 * rms(d.size() - edge, edge));
     EXPECT_GT(EdgePeak(*clip, 0.05, true), 0.01);
     EXPECT_GT(EdgePeak(*clip, 0.05, false), 0.01);
   }
