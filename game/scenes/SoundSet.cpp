@@ -16,7 +16,7 @@ namespace {
 
 // Pitches used below (equal temperament, A4 = 440 Hz).
 constexpr float E4 = 329.63f, F4 = 349.23f, Fs4 = 369.99f, G4 = 392.00f, A4 = 440.0f, C5 = 523.25f,
-                E5 = 659.25f, G5 = 783.99f, A5 = 880.0f, B5 = 987.77f, C6 = 1046.50f, D6 = 1174.66f,
+                E5 = 659.25f, G5 = 783.99f, A5 = 880.0f, B5 = 987.77f, C6 = 1046.50f,
                 E6 = 1318.51f, G6 = 1567.98f, A6 = 1760.0f, C7 = 2093.0f, D7 = 2349.32f, E7 = 2637.02f;
 
 // Effects sit at one loudness (loudest 50 ms RMS), a little lower for the frequent ones.
