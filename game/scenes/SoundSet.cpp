@@ -348,7 +348,8 @@ const std::vector<AudioClipPtr>* MadeLandingSounds(std::string_view style, std::
 }  // namespace
 
 std::vector<SoundDef> SoundSetRecipes() {
-  // The default landing sound is the "thump" style's first take (LandingSounds).
+  // In the order of the set's fields (kOwnClips); the default landing sound is the "thump"
+  // style's first take (LandingSounds).
   return {Button(),   JumpPlatform(), EnergyField(), Booster(),     InvisiblePlatform(),
           PowerUpPickUp(), Portal(),  GameOver(),    Slam(),        Fall(),
           CoinAppear(), CoinCollect(), ComboTierUp(), ComboUltra(), ComboLost()};
@@ -362,29 +363,28 @@ struct MadeSet {
   std::vector<AudioClipPtr> thumps;
 };
 
+// The clips of the set made for it alone (the default landing sound comes from the bank),
+// in the order of Recipes().
+using SoundsField = AudioClipPtr AudioController::Sounds::*;
+constexpr SoundsField kOwnClips[] = {
+    &AudioController::Sounds::buttonSound,       &AudioController::Sounds::jumpPlatformSound,
+    &AudioController::Sounds::energyFieldSound,  &AudioController::Sounds::boosterSound,
+    &AudioController::Sounds::invisiblePlatformSound, &AudioController::Sounds::powerUpPickUp,
+    &AudioController::Sounds::portalSound,       &AudioController::Sounds::gameOverSound,
+    &AudioController::Sounds::slamSound,         &AudioController::Sounds::fallSound,
+    &AudioController::Sounds::coinAppearSound,   &AudioController::Sounds::coinCollectSound,
+    &AudioController::Sounds::comboTierUpSound,  &AudioController::Sounds::comboUltraSound,
+    &AudioController::Sounds::comboLostSound};
+
 MadeSet Synthesise() {
-  using Sounds = AudioController::Sounds;
   struct Slot {
     SoundDef recipe;
-    AudioClipPtr Sounds::*field;  // null: one of the default skin's landing takes
+    SoundsField field;  // null: one of the default skin's landing takes
   };
-  std::vector<Slot> slots = {
-      {Button(), &Sounds::buttonSound},
-      {JumpPlatform(), &Sounds::jumpPlatformSound},
-      {EnergyField(), &Sounds::energyFieldSound},
-      {Booster(), &Sounds::boosterSound},
-      {InvisiblePlatform(), &Sounds::invisiblePlatformSound},
-      {PowerUpPickUp(), &Sounds::powerUpPickUp},
-      {Portal(), &Sounds::portalSound},
-      {GameOver(), &Sounds::gameOverSound},
-      {Slam(), &Sounds::slamSound},
-      {Fall(), &Sounds::fallSound},
-      {CoinAppear(), &Sounds::coinAppearSound},
-      {CoinCollect(), &Sounds::coinCollectSound},
-      {ComboTierUp(), &Sounds::comboTierUpSound},
-      {ComboUltra(), &Sounds::comboUltraSound},
-      {ComboLost(), &Sounds::comboLostSound},
-  };
+  std::vector<Slot> slots;
+  const std::vector<SoundDef> recipes = SoundSetRecipes();
+  static_assert(std::size(kOwnClips) == 15);
+  for (size_t i = 0; i < recipes.size() && i < std::size(kOwnClips); ++i) slots.push_back({recipes[i], kOwnClips[i]});
   for (SoundDef& take : LandingSoundRecipes("thump")) slots.push_back({std::move(take), nullptr});
   MadeSet made;
   for (const Slot& slot : slots) {
@@ -408,8 +408,14 @@ AudioController::Sounds MakeSoundSet() {
     if (prepared && prepared->valid()) ready = std::move(*prepared);
   }
   MadeSet made = ready.valid() ? ready.get() : Synthesise();
+  // Nothing but the sound card reads these clips once they are uploaded: keep only its
+  // copy (this set is the facade's alone; a later Init makes its own).
+  using Sounds = AudioController::Sounds;
+  for (AudioClipPtr Sounds::*field : kOwnClips)
+    if (const AudioClipPtr& clip = made.sounds.*field) clip->KeepOnlyOnDevice();
   // The default skin's takes join the shared bank (unless a scene built earlier put them
-  // there); the first is the default landing sound.
+  // there; they stay whole, as every scene's skins share them); the first is the default
+  // landing sound.
   made.sounds.defaultHitSound = MadeLandingSounds("thump", &made.thumps)->front();
   return std::move(made.sounds);
 }

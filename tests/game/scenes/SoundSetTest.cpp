@@ -147,17 +147,30 @@ TEST(SoundSetTest, MusicLoopsAreSeamlessQuieterThanEffectsAndFitOneTrack) {
   EXPECT_EQ(moods.size(), 3u) << "a calm, a driving and an intense loop";
 }
 
-TEST(SoundSetTest, TheSoundSetFillsEverySlot) {
-  const AudioSettings::Sounds s = game::MakeSoundSet();
-  for (const AudioClipPtr* clip :
-       {&s.buttonSound, &s.defaultHitSound, &s.jumpPlatformSound, &s.energyFieldSound, &s.boosterSound,
-        &s.invisiblePlatformSound, &s.powerUpPickUp, &s.portalSound, &s.gameOverSound, &s.slamSound,
-        &s.fallSound, &s.coinAppearSound, &s.coinCollectSound, &s.comboTierUpSound, &s.comboUltraSound,
-        &s.comboLostSound}) {
-    ASSERT_TRUE(*clip);
-    EXPECT_GT((*clip)->samples(), 0) << (*clip)->name();
+// Every slot holds its own clip; the facade's clips keep only the sound card's copy once
+// uploaded, while the default landing sound, shared with every scene's skins, stays whole.
+TEST(SoundSetTest, EverySlotHoldsItsClip) {
+  using S = AudioSettings::Sounds;
+  const S s = game::MakeSoundSet();
+  const std::pair<AudioClipPtr S::*, const char*> slots[] = {
+      {&S::buttonSound, "button"},          {&S::jumpPlatformSound, "jump"},
+      {&S::energyFieldSound, "energy_field"}, {&S::boosterSound, "booster"},
+      {&S::invisiblePlatformSound, "invisible"}, {&S::powerUpPickUp, "power_up"},
+      {&S::portalSound, "portal"},          {&S::gameOverSound, "game_over"},
+      {&S::slamSound, "slam"},              {&S::fallSound, "fall"},
+      {&S::coinAppearSound, "coin_appear"}, {&S::coinCollectSound, "coin_collect"},
+      {&S::comboTierUpSound, "combo_tier_up"}, {&S::comboUltraSound, "combo_ultra"},
+      {&S::comboLostSound, "combo_lost"}};
+  for (const auto& [field, name] : slots) {
+    const AudioClipPtr& clip = s.*field;
+    ASSERT_TRUE(clip) << name;
+    EXPECT_EQ(clip->name(), name);
+    EXPECT_GT(clip->samples(), 0) << name;
+    EXPECT_TRUE(clip->keepsOnlyOnDevice()) << name;
   }
+  ASSERT_TRUE(s.defaultHitSound);
   EXPECT_EQ(s.defaultHitSound, game::LandingSounds("thump").front());
+  EXPECT_FALSE(s.defaultHitSound->keepsOnlyOnDevice());
 }
 
 // A set made ahead on a helper thread is the one the game gets: same samples as one made
