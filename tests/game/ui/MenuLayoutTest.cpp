@@ -47,7 +47,7 @@ TEST(MenuLayout, TapToPlayStandsClearOfThePlatformTops) {
     rt.RunFrames(120);  // the menu settles; the camera is on its menu framing
     UIMainMenu* menu = UIController::GetPage<UIMainMenu>();
     ASSERT_NE(menu, nullptr);
-    Text* hint = menu->hintText.Get();
+    Text* hint = menu->playNotifyText.Get();
     ASSERT_NE(hint, nullptr);
     Vector3 c[4];
     static_cast<RectTransform*>(hint->transform())->GetWorldCorners(c);
