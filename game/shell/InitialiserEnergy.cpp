@@ -12,7 +12,6 @@
 #include "engine/core/Log.h"
 #include "game/shell/Initialiser.h"
 #include "game/shell/LocalNotifications.h"
-#include "game/shell/LocalSave.h"
 #include "game/shell/SaveController.h"
 #include "game/ui/TextUtils.h"
 
@@ -122,7 +121,11 @@ void Initialiser::OnApplicationPause(bool pause) {
   }
 }
 
-void Initialiser::JustSaveData() { LocalSave::StampAndForceSave(); }
+void Initialiser::JustSaveData() {
+  if (!SaveController::IsSaveLoaded()) return;
+  if (SimpleStringSave* stamp = LastSavedSave()) stamp->SetValue(FormatLocalDateTime(CurrentLocalTime()));
+  SaveController::ForceSave();
+}
 
 void Initialiser::Update() { LocalNotifications::Service().Poll(); }
 

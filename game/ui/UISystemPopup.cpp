@@ -84,6 +84,7 @@ UISystemPopup* UISystemPopup::Build() {
   Text* message = UIFactory::CreateText(panel->transform(), "Message", "", 38, Color::white());
   message->SetFontStyle(FontStyle::Bold);
   message->raycastTarget = false;
+  message->SetHorizontalOverflow(Text::Overflow::Wrap);
   rect(message)->SetAnchoredPosition({0, 62});
   rect(message)->SetSizeDelta({640, 150});
   page->contentText = message;
@@ -92,13 +93,16 @@ UISystemPopup* UISystemPopup::Build() {
   static_cast<RectTransform*>(row->transform())->SetAnchoredPosition({0, -86});
   static_cast<RectTransform*>(row->transform())->SetSizeDelta({620, 96});
   page->okButtonScalable.rect = static_cast<RectTransform*>(row->transform());
-  Button* confirm = UIFactory::CreateButton(row->transform(), "Confirm", "OK", {260, 84}, Color::FromRGBA8(64, 190, 110));
+  Button* confirm = UIFactory::CreateButton(row->transform(), "Confirm", "OK", {290, 84}, Color::FromRGBA8(64, 190, 110));
   confirm->isDefault = true;  // Enter confirms
-  rect(confirm)->SetAnchoredPosition({150, 0});
-  Button* cancel = UIFactory::CreateButton(row->transform(), "Cancel", "Cancel", {260, 84}, Color::FromRGBA8(96, 104, 140));
-  rect(cancel)->SetAnchoredPosition({-150, 0});
+  rect(confirm)->SetAnchoredPosition({165, 0});
+  Button* cancel = UIFactory::CreateButton(row->transform(), "Cancel", "Cancel", {290, 84}, Color::FromRGBA8(96, 104, 140));
+  rect(cancel)->SetAnchoredPosition({-165, 0});
+  // Room for the longer words of other languages.
+  for (Button* b : {confirm, cancel})
+    if (Text* label = b->gameObject()->GetComponentInChildren<Text>(true)) label->SetFontSize(28);
   page->confirmButton = confirm;
   page->cancelButton = cancel;
-  page->confirmOffset = 150;
+  page->confirmOffset = 165;
   return page;
 }
