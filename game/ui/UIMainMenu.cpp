@@ -42,12 +42,17 @@ void UIMainMenu::PlayShowAnimation() {
   logoScalable.Show(false, 1.1f, 0.5f);
   storeButtonScalable.Hide(true);
   storeButtonScalable.Show(false, 1.1f, 0.5f);
+  for (UIScalableObject& s : companionScalables) {
+    s.Hide(true);
+    s.Show(false, 1.1f, 0.5f);
+  }
   if (GameObject* zone = tapToPlayZone.Get()) zone->SetActive(true);
   UIController::OnPageOpened(this);
 }
 
 void UIMainMenu::PlayHideAnimation() {
   storeButtonScalable.Hide(false, 1.1f, 0.5f);
+  for (UIScalableObject& s : companionScalables) s.Hide(false, 1.1f, 0.5f);
   Handle<UIMainMenu> self(this);
   logoScalable.Hide(false, 1.1f, 0.5f, [self] {
     if (UIMainMenu* page = self.Get()) UIController::OnPageClosed(page);
@@ -292,5 +297,12 @@ UIMainMenu* UIMainMenu::Build() {
   page->settingButton = IconButton(root, "SettingButton", Icon::Gear, {1, 1}, {-70, -70}, 84, Color::FromRGBA8(70, 96, 200));
   page->leaderboardButton = IconButton(root, "LeaderboardButton", Icon::Trophy, {1, 1}, {-170, -70}, 84, Color::FromRGBA8(70, 96, 200));
   page->achievementButton = IconButton(root, "AchievementButton", Icon::Medal, {1, 1}, {-270, -70}, 84, Color::FromRGBA8(70, 96, 200));
+  for (Component* c : std::initializer_list<Component*>{page->settingButton.Get(), page->leaderboardButton.Get(),
+                                                        page->achievementButton.Get(), hint}) {
+    page->companionScalables.emplace_back();
+    page->companionScalables.back().rect = RectOf(c);
+  }
+  page->companionScalables.emplace_back();
+  page->companionScalables.back().rect = static_cast<RectTransform*>(row->transform());
   return page;
 }

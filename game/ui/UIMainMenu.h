@@ -11,6 +11,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
@@ -44,6 +45,9 @@ class UIMainMenu : public UIPage {
   /// The countdown's text, built in place every frame.
   std::string rechargeTimeText;
   engine::RoutineHandle updateCoroutine;
+  /// The rest of the page (energy row, play label, the other buttons) pops in and out
+  /// with the logo, so nothing stands alone while the page goes.
+  std::vector<UIScalableObject> companionScalables;
 
   /// The pages the buttons lead to, set by the parts that own them. While one is not set
   /// its button leaves the menu as it is (nothing would be shown in its place).
