@@ -482,6 +482,9 @@ bool ParseLocalDateTime(std::string_view text, SaveDateTime& out) {
       text[16] != ':')
     return false;
   auto num = [&](size_t at, size_t len, int& v) {
+    // Digits only: from_chars would also take a sign ("-0").
+    for (size_t i = at; i < at + len; ++i)
+      if (text[i] < '0' || text[i] > '9') return false;
     auto [p, ec] = std::from_chars(text.data() + at, text.data() + at + len, v);
     return ec == std::errc() && p == text.data() + at + len;
   };
@@ -493,7 +496,6 @@ bool ParseLocalDateTime(std::string_view text, SaveDateTime& out) {
   static constexpr int kDays[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
   if (d > kDays[mo - 1] || (mo == 2 && d == 29 && !leap)) return false;
-  if (h < 0 || mi < 0 || s < 0) return false;
   std::tm tm{};
   tm.tm_year = y - 1900;
   tm.tm_mon = mo - 1;
