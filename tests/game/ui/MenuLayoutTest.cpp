@@ -73,6 +73,7 @@ TEST(MenuLayout, TapToPlayStandsClearOfThePlatformTops) {
     ASSERT_GT(under, 0) << "no platform under the text to check against";
     EXPECT_GE(text.yMin(), highestTop + 0.02f * shape.h) << "text bottom " << text.yMin() << ", top " << highestTop;
   }
+  Screen::SetSize(1280, 720);  // the next test in this process starts on the default screen
   fs::remove_all(dir);
 }
 
