@@ -122,6 +122,24 @@ TEST_F(CurrenciesTest, CoinsSurviveASaveAndANewStart) {
   EXPECT_EQ(Currency::Save().ToJson().dump(), R"({"amount":0})");
 }
 
+TEST(CurrencySaveTest, AStoredAmountIsTakenOnlyWhenItIsA32BitWholeNumber) {
+  struct Case {
+    const char* json;
+    int amount;
+  };
+  const Case cases[] = {
+      {R"({"amount": -12})", -12},      {R"({"amount": 2147483647})", 2147483647},
+      {R"({"amount": 4294967296})", 0}, {R"({"amount": 2.5})", 0},
+      {R"({"amount": "7"})", 0},        {R"({"value": 7})", 0},
+      {R"([7])", 0},
+  };
+  for (const Case& c : cases) {
+    Currency::Save save;
+    save.FromJson(nlohmann::json::parse(c.json));
+    EXPECT_EQ(save.amount, c.amount) << c.json;
+  }
+}
+
 TEST_F(CurrenciesTest, ATypeListedTwiceIsLoggedAndTheFirstEntryKeepsIt) {
   auto* twice = testsupport::AddCoinStore(false);
   twice->currenciesDatabase->currencies.push_back(Currency());

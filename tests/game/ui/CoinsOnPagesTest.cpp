@@ -127,15 +127,28 @@ TEST_F(CoinsOnPagesTest, RunCoinsAreCountedCreditedFlownToTheBalanceAndKept) {
   EXPECT_EQ(Shown(page->currencyPanel), "18");
   EXPECT_EQ(CurrenciesController::Get(kCoins), 18) << "the cloud shows the coins; it pays nothing more";
 
+  // Play again (the scene is loaded anew): the cloud's kind is registered again, once.
+  GameController::RestartGame(true);
+  rt->RunFrames(60);
+  EXPECT_FALSE(quiet.Contains(LogLevel::Error, "already registered"));
+  game.StartRun();
+  game.CollectCoins(2);
+  game.Fall();
+  ASSERT_EQ(FloatingCloud::ActiveClouds().size(), 1u);
+  EXPECT_EQ(FloatingCloud::ActiveClouds()[0]->elementsAmount, 2);
+  EXPECT_EQ(Shown(UIController::GetPage<UIGameOver>()->currencyPanel), "18");
+  rt->RunFrames(120);
+  EXPECT_EQ(Shown(UIController::GetPage<UIGameOver>()->currencyPanel), "20");
+
   // The save the periodic save or the quit would make; the next start has the coins.
   SaveController::Save();
   StartApplication();
-  EXPECT_EQ(CurrenciesController::Get(kCoins), 18);
+  EXPECT_EQ(CurrenciesController::Get(kCoins), 20);
   game.StartRun();
   game.Fall();
   EXPECT_TRUE(FloatingCloud::ActiveClouds().empty()) << "no coins this run: no cloud";
   EXPECT_FALSE(UIController::GetPage<UIGameOver>()->runCoinsPanel->gameObject()->activeSelf());
-  EXPECT_EQ(Shown(UIController::GetPage<UIGameOver>()->currencyPanel), "18");
+  EXPECT_EQ(Shown(UIController::GetPage<UIGameOver>()->currencyPanel), "20");
 }
 
 TEST(CoinsShowcaseTest, HudCounterAndACloudInFlight) {
