@@ -3,6 +3,8 @@
 // and the save object that holds its amount.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 

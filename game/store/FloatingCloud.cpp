@@ -164,6 +164,9 @@ bool FloatingCloud::StartAnimation(const std::shared_ptr<Animation>& animation) 
   for (auto it = activeClouds.begin(); it != activeClouds.end();) {
     if ((*it)->floatingCloudData == data) {
       StopAnimation(**it);
+      // A pulse cut short would leave its target swollen.
+      if (RectTransform* pulsed = (*it)->isTargetHitted ? (*it)->targetTransform.Get() : nullptr)
+        pulsed->SetLocalScale({1, 1, 1});
       it = activeClouds.erase(it);
     } else {
       ++it;

@@ -119,23 +119,28 @@ TEST_F(FloatingCloudTest, FifteenCoinsCallBackOnceAtTheFirstArrivalAndFinishAfte
 }
 
 TEST_F(FloatingCloudTest, ASecondCloudOfAKindTakesOverFromOneInFlight) {
-  struct Case {
-    float firstCloudFlies;  // seconds before the second cloud starts
-    int firstCallbacks;     // calls of the first cloud's callback, in the end
-  };
-  for (Case c : {Case{0.5f, 0}, Case{1.45f, 1}}) {
-    SCOPED_TRACE(c.firstCloudFlies);
+  for (bool oneLanded : {false, true}) {
+    SCOPED_TRACE(oneLanded ? "after the first cloud's first arrival" : "while the first cloud bursts out");
     int first = 0, second = 0;
     FloatingCloud::SpawnCurrency("Coins", source, target, 15, "", [&] { ++first; });
-    RunUntil([] { return false; }, c.firstCloudFlies);
+    if (oneLanded) {
+      RunUntil([&] { return first > 0; }, 3.0f);
+      rt.RunFrames(2);  // the target is pulsing
+      ASSERT_EQ(FloatingCloud::ActiveClouds().size(), 1u) << "still flying";
+      ASSERT_GT(target->localScale().x, 1.0f);
+    } else {
+      rt.RunFrames(30);
+    }
     FloatingCloud::SpawnCurrency("Coins", source, target, 4, "", [&] { ++second; });
     EXPECT_EQ(Flying(), 4) << "the first cloud's elements vanished at once";
+    EXPECT_FLOAT_EQ(target->localScale().x, 1.0f) << "no pulse of the first cloud is left half done";
     EXPECT_EQ(FloatingCloud::ActiveClouds().size(), 1u);
     RunUntil([] { return FloatingCloud::ActiveClouds().empty(); }, 3.0f);
     EXPECT_TRUE(FloatingCloud::ActiveClouds().empty());
-    EXPECT_EQ(first, c.firstCallbacks);
+    EXPECT_EQ(first, oneLanded ? 1 : 0) << "called only if one of its coins had landed";
     EXPECT_EQ(second, 1);
     EXPECT_EQ(Elements().pooledObjects.size(), 15u) << "elements are reused, not made again";
+    rt.RunFrames(30);
   }
 }
 
