@@ -152,12 +152,24 @@ TEST_F(FloatingCloudTest, UnknownAndDoublyRegisteredKindsAreLogged) {
                                " isn't registered!"));
   EXPECT_TRUE(FloatingCloud::ActiveClouds().empty());
 
-  // The first registration stays: its sounds play, not the second one's.
-  FloatingCloud::RegisterCase(FloatingCloudSettings("Coins", Sprite::FromIcon(Icon::Star), {10, 10}));
+  // The component's own list is registered when the pages are set up; a kind already
+  // known keeps its first registration (its sounds play, not the second one's).
+  auto* cloud = GameObject::Create("cloud")->AddComponent<FloatingCloud>();
+  FloatingCloud::Data gems, coins;
+  gems.name = "Gems";
+  gems.prefab = FloatingCloudSettings("Gems", Sprite::FromIcon(Icon::Star), {10, 10}).prefab;
+  coins.name = "Coins";
+  cloud->floatingCloudCases.push_back(std::move(gems));
+  cloud->floatingCloudCases.push_back(std::move(coins));
+  cloud->Initialise();
+  EXPECT_EQ(FloatingCloud::floatingCloud, cloud);
   EXPECT_TRUE(log.Contains(LogLevel::Error, "Cloud Coins already registered!"));
+  FloatingCloud::SpawnCurrency("Gems", source, target, 2, "", [&] { ++called; });
+  EXPECT_EQ(Flying("Gems"), 2);
+  EXPECT_EQ(Elements("Gems").Name(), "FloatingCloud_Gems");
   FloatingCloud::SpawnCurrency("Coins", source, target, 1, "", [] {});
   RunUntil([] { return FloatingCloud::ActiveClouds().empty(); }, 3.0f);
-  EXPECT_EQ(called, 0);
+  EXPECT_EQ(called, 1) << "the gems landed; the unknown kind never called back";
   ASSERT_EQ(g_played.size(), 2u);
   EXPECT_EQ(g_played[1].clip, collect.get());
 }
