@@ -10,6 +10,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "game/ui/TextUtils.h"
 #include "game/shell/Initialiser.h"
 #include "game/shell/SaveController.h"
 #include "tests/game/shell/SaveFileFixture.h"
@@ -133,8 +134,8 @@ TEST_F(EnergyTest, ThePauseSchedulesTheFullEnergyNotificationOnce) {
   const ScheduledNotification& n = notes->scheduled[0];
   EXPECT_EQ(n.fireTime - gNow, 730s);  // the unit under way, then one more
   EXPECT_EQ(n.channelId, "notify_channel_01");
-  EXPECT_EQ(n.title, "Notify_Notify");
-  EXPECT_EQ(n.text, "Notify_FullEnergy");
+  EXPECT_EQ(n.title, TextUtils::GetLocalizeText("Notify_Notify"));
+  EXPECT_EQ(n.text, TextUtils::GetLocalizeText("Notify_FullEnergy"));
   EXPECT_EQ(Recharged()->Value(), 470);
   EXPECT_EQ(Stamp()->Value(), "2026-06-15 12:00:00");
   EXPECT_TRUE(log.Contains("OnApplicationPause - RecharedSave( 470 )"));

@@ -16,6 +16,7 @@
 #include "engine/core/StoredSettings.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "game/ui/TextUtils.h"
 #include "game/run/GameController.h"
 #include "game/scenes/Scenes.h"
 #include "game/shell/Initialiser.h"
@@ -132,9 +133,9 @@ TEST_F(MainMenuTest, TheBackKeyAsksOnceAndTheCountdownWaitsForTheAnswer) {
   PressBack();
   ASSERT_TRUE(popup->IsPageDisplayed());
   EXPECT_TRUE(QuitPromptUp());
-  EXPECT_EQ(PopupText(), "PopupMsg_QuitGame");
-  EXPECT_EQ(popup->confirmButtonText->text(), "PopupButton_OK");
-  EXPECT_EQ(popup->cancelButtonText->text(), "PopupButton_Cancel");
+  EXPECT_EQ(PopupText(), TextUtils::GetLocalizeText("PopupMsg_QuitGame"));
+  EXPECT_EQ(popup->confirmButtonText->text(), TextUtils::GetLocalizeText("PopupButton_OK"));
+  EXPECT_EQ(popup->cancelButtonText->text(), TextUtils::GetLocalizeText("PopupButton_Cancel"));
 
   const float remain = Initialiser::RemainRechargeTime;
   const std::string shown = Countdown();
@@ -181,9 +182,9 @@ TEST_F(MainMenuTest, WithNoEnergyATapOffersTheShopAndStartsNothing) {
   rt->Frame();
   EXPECT_FALSE(GameController::IsGameActive());
   ASSERT_TRUE(popup->IsPageDisplayed());
-  EXPECT_EQ(PopupText(), "PopupMsg_GotoShop");
+  EXPECT_EQ(PopupText(), TextUtils::GetLocalizeText("PopupMsg_GotoShop"));
   EXPECT_TRUE(popup->cancelButton->gameObject()->activeSelf());
-  EXPECT_EQ(popup->cancelButtonText->text(), "PopupButton_No");
+  EXPECT_EQ(popup->cancelButtonText->text(), TextUtils::GetLocalizeText("PopupButton_No"));
   // The prompt takes the taps meant for the screen beneath.
   Input::FeedTap({640, 360});
   rt->Frame();
