@@ -182,12 +182,15 @@ struct Delay {
   }
 };
 
-// Runs fx over x; looped, it first runs over the buffer once to reach the state a loop
-// has when it comes round again, then for real.
+// Runs fx over x; looped, it first runs over the buffer's last `memory` seconds to reach
+// the state a loop has when it comes round again (an effect forgets what is older than
+// that), then for real.
 template <typename Fx>
-void Run(std::vector<float>& x, bool looped, Fx&& fx) {
-  if (looped)
-    for (float v : x) (void)fx(v);
+void Run(std::vector<float>& x, bool looped, double memory, int rate, Fx&& fx) {
+  if (looped) {
+    const size_t warm = std::min(x.size(), size_t(std::max(0.0, memory) * rate) + 1);
+    for (size_t i = x.size() - warm; i < x.size(); ++i) (void)fx(x[i]);
+  }
   for (float& v : x) v = fx(v);
 }
 
@@ -278,7 +281,9 @@ void Echo(std::vector<float>& x, int rate, double delay, double feedback, double
   const double fb = std::clamp(feedback, 0.0, 0.95);
   const double damp = std::clamp(damping, 0.0, 0.99);
   double low = 0;
-  Run(x, looped, [&](float dry) {
+  // Repeats fall below -80 dB after log(1e-4) / log(feedback) of them.
+  const double memory = delay * (fb > 0.01 ? std::ceil(std::log(1e-4) / std::log(fb)) + 1 : 1);
+  Run(x, looped, memory, rate, [&](float dry) {
     double echoed = line.Read();
     low += (1.0 - damp) * (echoed - low);  // each repeat a little duller
     line.Write(float(dry + fb * low));
@@ -301,7 +306,8 @@ void Reverb(std::vector<float>& x, int rate, double decay, double wet, bool loop
   std::vector<Delay> allPasses;
   for (double a : kAllPasses) allPasses.emplace_back(size_t(a * rate));
   const double damp = 0.3;
-  Run(x, looped, [&](float dry) {
+  // Twice the decay: the tail has fallen by 120 dB.
+  Run(x, looped, 2 * decay + 0.1, rate, [&](float dry) {
     double sum = 0;
     for (Comb& c : combs) {
       double y = c.line.Read();
@@ -327,15 +333,20 @@ void SoftClip(std::vector<float>& x, double drive) {
   // The loudest sample meets the curve at k (k = 1 gently rounded, k = 4 squashed); tanh is
   // linear near zero, so dividing by k keeps quiet parts at their level.
   const double k = 1.0 + 3.0 * std::clamp(drive, 0.0, 1.0);
-  const double in = k / loudest;
-  for (float& v : x) v = float(std::tanh(v * in) / k * loudest);
+  const float in = float(k / loudest), out = float(loudest / k);
+  for (float& v : x) {
+    // tanh by its [3/2] Pade form (within 2% up to |t| = 3, where it meets 1 and stays):
+    // several times cheaper than std::tanh and as smooth to the ear.
+    const float t = std::clamp(v * in, -3.0f, 3.0f);
+    v = t * (27.0f + t * t) / (27.0f + 9.0f * t * t) * out;
+  }
 }
 
 void Lowpass(std::vector<float>& x, int rate, double hz, bool looped) {
   if (hz <= 0 || x.empty()) return;
   const double a = 1.0 - std::exp(-kTwoPi * std::min(hz, 0.45 * rate) / rate);
   double y = 0;
-  Run(x, looped, [&](float v) {
+  Run(x, looped, 20.0 / hz, rate, [&](float v) {
     y += a * (v - y);
     return float(y);
   });
