@@ -364,7 +364,7 @@ struct MadeSet {
 };
 
 // The clips of the set made for it alone (the default landing sound comes from the bank),
-// in the order of Recipes().
+// in the order of SoundSetRecipes().
 using SoundsField = AudioClipPtr AudioController::Sounds::*;
 constexpr SoundsField kOwnClips[] = {
     &AudioController::Sounds::buttonSound,       &AudioController::Sounds::jumpPlatformSound,
@@ -471,7 +471,9 @@ const std::vector<LoopDef>& MusicLoopRecipes() {
       d.mood = mood;
       d.seed = seed;
       d.rootFrequency = root;
-      d.maxDuration = 96;
+      // Whole sections up to 90 s (82-88 s each): under the 96 s at 22.05 kHz the game
+      // budgets for its one track, and long enough that a run rarely hears it come round.
+      d.maxDuration = 90;
       d.peak = 0.6f;
       d.loudness = kMusicRms;
       d.sampleRate = 22050;
