@@ -77,7 +77,7 @@ GameTuning LoadTuning() {
 // The currency list, made anew for every scene (its currencies carry the scene's
 // listeners); a rejected value stops start-up with file, line and reason.
 std::shared_ptr<CurrenciesDatabase> LoadCurrencies() {
-  auto database = std::make_shared<CurrenciesDatabase>();
+  auto database = std::allocate_shared<CurrenciesDatabase>(RecyclingAllocator<CurrenciesDatabase>());  // recycled
   const nlohmann::json& asset = Assets::RequireJson("currencies");
   JsonReader reader = Assets::ReaderFor("currencies");
   if (!CurrenciesDatabase::FromJson(asset, *database, reader)) Assets::Fatal(reader.error());
