@@ -107,7 +107,36 @@ class GameObject : public Object {
 
 /// A template (the designers' prefab): a named function that builds an object tree under
 /// the given parent and returns its root.
-using TemplateFn = std::function<GameObject*(Transform* parent)>;
+/// The builder is shared, not copied: templates are copied into every pool and setting of
+/// every scene build, and copying a builder that captures values would take the heap.
+class TemplateFn {
+ public:
+  TemplateFn() = default;
+  TemplateFn(std::nullptr_t) {}  // NOLINT: an empty builder
+  template <class F, class = std::enable_if_t<!std::is_same_v<std::decay_t<F>, TemplateFn> &&
+                                              std::is_invocable_r_v<GameObject*, std::decay_t<F>&, Transform*>>>
+  TemplateFn(F&& f) {  // NOLINT: reads like a std::function
+    using H = Holder<std::decay_t<F>>;
+    if constexpr (std::is_same_v<std::decay_t<F>, std::function<GameObject*(Transform*)>>)
+      if (!f) return;  // an empty function: no builder
+    fn_ = std::allocate_shared<H>(RecyclingAllocator<H>(), std::forward<F>(f));
+  }
+  GameObject* operator()(Transform* parent) const { return fn_->Call(parent); }
+  explicit operator bool() const { return static_cast<bool>(fn_); }
+
+ private:
+  struct Base {
+    virtual ~Base() = default;
+    virtual GameObject* Call(Transform* parent) const = 0;
+  };
+  // The callable and the shared count in one recycled block.
+  template <class F> struct Holder final : Base {
+    template <class G> explicit Holder(G&& g) : f(std::forward<G>(g)) {}
+    GameObject* Call(Transform* parent) const override { return f(parent); }
+    mutable F f;
+  };
+  std::shared_ptr<const Base> fn_;
+};
 
 struct Template {
   ObjectName name;  // recycled: pools copy their template with every scene build
