@@ -1,6 +1,7 @@
 #include "engine/core/Runtime.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "engine/core/Component.h"
@@ -47,9 +48,24 @@ Runtime::~Runtime() {
   destroyObjects_.clear();
   destroyComponents_.clear();
   routines_->StopAll();
+  servicesClosing_ = true;
+  serviceSlots_.clear();
   for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it) services_.erase(*it);
   StoredSettings::Save();
   if (current_ == this) current_ = nullptr;
+}
+
+// --- services ------------------------------------------------------------------------------
+
+size_t Runtime::NewServiceSlot() {
+  static std::atomic<size_t> next{0};
+  return next.fetch_add(1);
+}
+
+void Runtime::RememberService(size_t slot, RuntimeService* service) {
+  if (servicesClosing_) return;
+  if (slot >= serviceSlots_.size()) serviceSlots_.resize(slot + 1, nullptr);
+  serviceSlots_[slot] = service;
 }
 
 // --- hooks ---------------------------------------------------------------------------------
