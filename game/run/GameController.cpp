@@ -9,6 +9,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "game/framework/AudioCaseCustom.h"
 #include "game/framework/AudioController.h"
 #include "game/framework/Pool.h"
 #include "game/framework/PoolManager.h"
