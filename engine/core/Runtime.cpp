@@ -208,14 +208,16 @@ void Runtime::RunPass(int pass) {
   if (passDirty_[pass]) CompactPass(pass);
   auto& list = passes_[pass];
   const size_t n = list.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = list[i];
-    if (!c) continue;
-    switch (pass) {
-      case 0: c->FixedUpdate(); break;
-      case 1: c->Update(); break;
-      default: c->LateUpdate(); break;
-    }
+  // One loop per pass: the list is read afresh at each entry (a call may take a
+  // component out, leaving a null), and components added during the pass wait for the next.
+  auto run = [&](auto call) {
+    for (size_t i = 0; i < n; ++i)
+      if (Component* c = list[i]) call(c);
+  };
+  switch (pass) {
+    case 0: run([](Component* c) { c->FixedUpdate(); }); break;
+    case 1: run([](Component* c) { c->Update(); }); break;
+    default: run([](Component* c) { c->LateUpdate(); }); break;
   }
   if (passDirty_[pass]) CompactPass(pass);
 }
