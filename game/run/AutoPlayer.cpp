@@ -111,29 +111,53 @@ const AutoPlayer::ColumnTable& AutoPlayer::Columns() const {
       t.shield == shield)
     return t;
   static_assert(std::tuple_size_v<decltype(t.cols)> == SpawnController::kPlacedColumns);
-  t.level = level;
-  t.revision = level->placedRevision();
-  t.next = level->nextLinePositionX;
-  t.shield = shield;
-  for (int k = 0; k < int(t.cols.size()); ++k) {
-    const int j = t.next - int(t.cols.size()) + k;
+  const int n = int(t.cols.size());
+  auto read = [&](int k) {
+    const int j = t.next - n + k;
     Col& c = t.cols[size_t(k)];
     c = Col{};
     const SpawnController::PlacedColumn* placed = level->PlacedColumnAt(j);
-    if (!placed) continue;  // not placed, or too old to be known: nothing to touch
+    if (!placed) return;  // not placed, or too old to be known: nothing to touch
     bool gap = placed->platformID == int(PlatformType::Shield) || placed->platformID < 0;
-    if (gap && !shield) continue;  // the shield pads only carry a shielded ball
+    if (gap && !shield) return;  // the shield pads only carry a shielded ball
     c.solid = true;
     c.top = placed->height;
     c.id = gap ? int(PlatformType::Normal) : placed->platformID;
     c.combo = placed->isComboPlatform;
-  }
-  for (int k = 0; k < int(t.cols.size()); ++k) {
+  };
+  auto top3 = [&](int k) {
     float top = std::numeric_limits<float>::lowest();
-    for (int i = std::max(0, k - 1); i <= std::min(int(t.cols.size()) - 1, k + 1); ++i)
+    for (int i = std::max(0, k - 1); i <= std::min(n - 1, k + 1); ++i)
       if (t.cols[size_t(i)].solid) top = std::max(top, t.cols[size_t(i)].top);
     t.top3[size_t(k)] = top;
+  };
+  // The generator only adds columns at its next x until it clears the record for a new
+  // level: when that is all that happened, the known columns move down and only the new
+  // ones are read (a column placed since is too new to alias any that stay).
+  const int added = level->nextLinePositionX - t.next;
+  const bool onlyAdded = t.level == level && t.epoch == level->placedEpoch() && t.shield == shield &&
+                         added >= 1 && added < n;
+  t.level = level;
+  t.epoch = level->placedEpoch();
+  t.revision = level->placedRevision();
+  t.next = level->nextLinePositionX;
+  t.shield = shield;
+  if (onlyAdded) {
+    std::copy(t.cols.begin() + added, t.cols.end(), t.cols.begin());
+    std::copy(t.top3.begin() + added, t.top3.end(), t.top3.begin());
+    for (int k = n - added; k < n; ++k) read(k);
+    top3(0);  // its left neighbour went
+    for (int k = n - added - 1; k < n; ++k) top3(k);
+    if (checkReusedFlights) {
+      const ColumnTable moved = t;
+      for (int k = 0; k < n; ++k) read(k);
+      for (int k = 0; k < n; ++k) top3(k);
+      if (!(moved.cols == t.cols) || !(moved.top3 == t.top3)) ++reusedFlightsDiffering;
+    }
+    return t;
   }
+  for (int k = 0; k < n; ++k) read(k);
+  for (int k = 0; k < n; ++k) top3(k);
   return t;
 }
 

@@ -61,11 +61,12 @@ class AutoPlayer : public engine::Component {
   Outcome Predict(engine::Vector2 p, engine::Vector2 v, float delayBeforeSlam, float slamSpeed) const;
 
   /// Whether Predict answers from the flights it followed before (on by default), and for
-  /// tests: whether each such answer is also followed afresh and compared.
+  /// tests: whether each such answer is also followed afresh and compared (and each
+  /// update of the bot's copy of the level's columns compared with a fresh copy).
   bool reuseFlights = true;
   bool checkReusedFlights = false;
   /// Flights followed, answers taken from earlier flights, and (when checked) answers
-  /// that differed from a fresh follow.
+  /// or column copies that differed from fresh ones.
   mutable int64_t flightsFollowed = 0, flightsReused = 0, reusedFlightsDiffering = 0;
 
   /// What a landing is worth, counting whether the bounce it gives can reach safety again
@@ -87,6 +88,7 @@ class AutoPlayer : public engine::Component {
   /// the ball's shield) instead of at every look of every predicted step.
   struct ColumnTable {
     const void* level = nullptr;
+    uint64_t epoch = 0;  // the generator's record since it was last cleared
     uint64_t revision = 0;
     int next = 0;  // the generator's next column: columns from here on count as ground at 0
     bool shield = false;
