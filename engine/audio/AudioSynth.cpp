@@ -241,7 +241,11 @@ void AddNoise(std::vector<float>& out, int rate, double start, double duration, 
 }
 
 // Scales the mix so its loudest sample is peak, and makes the clip.
+// Whether clips made on this thread are left silent (AudioSynth::SilentScope).
+thread_local bool tSilent = false;
+
 AudioClipPtr Finish(const std::string& name, std::vector<float>& mix, float peak, int rate) {
+  if (tSilent) return AudioClip::Create(name, std::vector<int16_t>(mix.size(), 0), 1, rate);
   float target = std::isfinite(peak) ? std::clamp(peak, 0.0f, 1.0f) : 0.8f;
   float loudest = 0;
   for (float v : mix) loudest = std::max(loudest, std::abs(v));
@@ -337,6 +341,9 @@ void AddSample(std::vector<float>& out, int rate, double start, const std::vecto
 
 // --- recipes ------------------------------------------------------------------------------------
 
+AudioSynth::SilentScope::SilentScope() : was_(tSilent) { tSilent = true; }
+AudioSynth::SilentScope::~SilentScope() { tSilent = was_; }
+
 float AudioSynth::NoteFrequency(float semitonesFromA4) {
   return float(440.0 * std::exp2(double(semitonesFromA4) / 12.0));
 }
@@ -351,7 +358,7 @@ AudioClipPtr AudioSynth::Tone(const ToneDef& def) {
   n.vibratoDepth = std::isfinite(def.vibratoDepth) ? std::clamp(def.vibratoDepth, 0.0f, 2.0f) : 0;
   n.vibratoRate = Seconds(def.vibratoRate, 0.1, 20);
   std::vector<float> mix = Buffer(n.duration, rate);
-  AddNote(mix, rate, 0, n);
+  if (!tSilent) AddNote(mix, rate, 0, n);
   return Finish(def.name, mix, def.peak, rate);
 }
 
@@ -364,7 +371,7 @@ AudioClipPtr AudioSynth::Sweep(const SweepDef& def) {
   n.duration = Seconds(def.duration, 0.01, 600);
   n.envelope = def.envelope;
   std::vector<float> mix = Buffer(n.duration, rate);
-  AddNote(mix, rate, 0, n);
+  if (!tSilent) AddNote(mix, rate, 0, n);
   return Finish(def.name, mix, def.peak, rate);
 }
 
@@ -374,8 +381,9 @@ AudioClipPtr AudioSynth::Noise(const NoiseDef& def) {
   const double hp = std::isfinite(def.highpass) && def.highpass > 0 ? Hz(def.highpass) : 0.0;
   Rng rng(def.seed);
   std::vector<float> mix = Buffer(duration, rate);
-  AddNoise(mix, rate, 0, duration, 1.0, Hz(def.startCutoff), Hz(def.endCutoff), hp, def.envelope,
-           rng);
+  if (!tSilent)
+    AddNoise(mix, rate, 0, duration, 1.0, Hz(def.startCutoff), Hz(def.endCutoff), hp, def.envelope,
+             rng);
   return Finish(def.name, mix, def.peak, rate);
 }
 
@@ -388,7 +396,7 @@ AudioClipPtr AudioSynth::Chord(const ChordDef& def) {
   const double note = Seconds(def.noteDuration, 0.01, 600);
   const double step = Seconds(def.step, 0, 60);
   std::vector<float> mix = Buffer(step * double(def.frequencies.size() - 1) + note, rate);
-  for (size_t i = 0; i < def.frequencies.size(); ++i) {
+  for (size_t i = 0; i < def.frequencies.size() && !tSilent; ++i) {
     Note n;
     n.wave = def.wave;
     n.frequency = Hz(def.frequencies[i]);

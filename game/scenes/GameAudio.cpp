@@ -1,5 +1,7 @@
 #include "game/scenes/GameAudio.h"
 
+#include <optional>
+
 #include "engine/audio/AudioSynth.h"
 #include "engine/audio/ClipComposer.h"
 #include "engine/core/GameObject.h"
@@ -102,13 +104,19 @@ void EnsureGameAudio(GameObject* holder) {
     holder->AddComponent<Tween>();
     Tween::Init(300, 100, 100, false);
   }
+  Runtime* rt = Runtime::Current();
   AudioSettings settings;
-  settings.sounds = MakeSounds();  // the music list's entries fill as their tracks are composed
+  {
+    // Headless runs play nothing: their sounds keep the lengths that time the sources,
+    // without the samples (rendering them is most of a headless start).
+    std::optional<AudioSynth::SilentScope> silent;
+    if (rt && rt->headless()) silent.emplace();
+    settings.sounds = MakeSounds();  // the music list's entries fill as their tracks are composed
+  }
   AudioController::Init(&settings, holder);
   // The track is composed on a worker (a few hundred milliseconds, too long for the
   // start-up path) and joins the music list when done; music asked for before then starts
   // as it arrives. Headless runs play nothing, so they compose nothing.
-  Runtime* rt = Runtime::Current();
   if (rt && !rt->headless()) {
     MusicDef def;
     def.name = "game_music";
