@@ -81,7 +81,7 @@ void GameController::MusicContoroll() {
 }
 
 void GameController::Start() {
-  CurrenciesController::Initialise();
+  if (currenciesController) currenciesController->Initialise();
   if (uiController) {
     uiController->Initialise();
     uiController->InitialisePages();
@@ -142,6 +142,7 @@ void GameController::StartGame() {
   ++runsStarted;
   ++RunStats::runs;
   RunStats::lastScore = 0;
+  RunStats::lastCoins = 0;
   if (playerController) playerController->SimulateFirstTap();
   if (CameraController::instance) CameraController::instance->OnGameStarted();
   AddEnergyCount(-1, false);
