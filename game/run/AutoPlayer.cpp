@@ -162,6 +162,13 @@ const AutoPlayer::ColumnTable& AutoPlayer::Columns() const {
 }
 
 namespace {
+// int(std::floor(v)) for the column numbers of a flight (|v| far below 2^24), without the
+// library call: truncation, one lower for a negative fraction.
+int FloorToInt(float v) {
+  const int i = int(v);
+  return float(i) > v ? i - 1 : i;
+}
+
 // Bitwise equality: a reused flight must start from exactly the same numbers.
 bool Same(Vector2 a, Vector2 b) {
   return std::bit_cast<uint32_t>(a.x) == std::bit_cast<uint32_t>(b.x) &&
@@ -258,7 +265,7 @@ AutoPlayer::Outcome AutoPlayer::Predict(Vector2 p, Vector2 v, float delayBeforeS
 
 int AutoPlayer::Touching(const ColumnTable& table, float x, float y, Col& hit) {
   const float r = kBallRadius;
-  const int middle = int(std::floor(x + 0.5f));
+  const int middle = FloorToInt(x + 0.5f);
   // Clearly above all three columns (by more than rounding can blur): no touch.
   if (table.TopNear(middle) < y - r - 0.01f) return -1;
   for (int j = middle - 1; j <= middle + 1; ++j) {
@@ -294,8 +301,8 @@ AutoPlayer::Outcome AutoPlayer::Follow(Vector2 p, Vector2 v, int slamStep, float
   float winTop = 0;
   auto clearAbove = [&](Vector2 a, Vector2 b) {
     const float lowY = std::min(a.y, b.y) - r - 0.02f;
-    const int j0 = int(std::floor(std::min(a.x, b.x) - 0.01f + 0.5f));
-    const int j1 = int(std::floor(std::max(a.x, b.x) + 0.01f + 0.5f));
+    const int j0 = FloorToInt(std::min(a.x, b.x) - 0.01f + 0.5f);
+    const int j1 = FloorToInt(std::max(a.x, b.x) + 0.01f + 0.5f);
     if (j0 < winLo || j1 > winHi) {
       winLo = j0;
       winHi = std::max(j1, j0 + 8);
@@ -340,7 +347,7 @@ AutoPlayer::Outcome AutoPlayer::Follow(Vector2 p, Vector2 v, int slamStep, float
   // Records the flight's end: its steps so far and the columns any of its looks could read.
   auto finish = [&](int end) {
     if (!record) return;
-    int lo = int(std::floor(minX - 0.01f + 0.5f)) - 1, hi = int(std::floor(maxX + 0.01f + 0.5f)) + 1;
+    int lo = FloorToInt(minX - 0.01f + 0.5f) - 1, hi = FloorToInt(maxX + 0.01f + 0.5f) + 1;
     if (out.lands) {
       lo = std::min(lo, judgedLo);
       hi = std::max(hi, judgedHi);
