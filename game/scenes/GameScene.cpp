@@ -54,6 +54,7 @@
 #include "game/ui/UIGame.h"
 #include "game/ui/UIGameOver.h"
 #include "game/ui/UIMainMenu.h"
+#include "game/ui/UISystemPopup.h"
 
 using namespace engine;
 
@@ -301,7 +302,8 @@ void BuildGameScene() {
   // Pages.
   GameObject* uiRoot = GameObject::Create("UI");
   auto* ui = uiRoot->AddComponent<UIController>();
-  for (UIPage* page : std::initializer_list<UIPage*>{UIGame::Build(), UIMainMenu::Build(), UIGameOver::Build()})
+  for (UIPage* page : std::initializer_list<UIPage*>{UIGame::Build(), UIMainMenu::Build(), UIGameOver::Build(),
+                                                          UISystemPopup::Build()})
     ui->pages.emplace_back(page);
   ui->currencyCloud = uiRoot->AddComponent<FloatingCloud>();
   UIController::currencyCloudInitialise = [](FloatingCloud* cloud) { cloud->Initialise(); };
