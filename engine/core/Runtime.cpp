@@ -36,6 +36,7 @@ Runtime::Runtime(RuntimeOptions options)
   Random::InitState(options.seed);
   lastClock_ = clock_->Now();
   for (auto& p : passes_) p.reserve(256);
+  serviceSlots_.reserve(64);  // every service type the game has, so asking never allocates in play
   startQueue_.reserve(256);
 }
 

@@ -43,6 +43,7 @@ AutoPlayer* AutoPlayer::Install(uint64_t seed, Mode mode) {
   GameObject::DontDestroyOnLoad(holder);
   auto* bot = holder->AddComponent<AutoPlayer>();
   bot->state_ ^= seed * 0xbf58476d1ce4e5b9ull + 1;
+  bot->flights_ = std::make_unique<std::array<Flight, 8>>();  // made before play, not in it
   if (mode != Mode::Classic)
     bot->planned_ = std::make_unique<PlannedPlayer>(mode == Mode::Expert ? BotStyle::Expert() : BotStyle::Casual(), seed);
   return bot;
