@@ -30,6 +30,7 @@
 #include "game/run/BalanceRecorder.h"
 #include "game/run/RunStats.h"
 #include "game/scenes/Scenes.h"
+#include "game/scenes/SoundSet.h"
 #include "game/shell/LocalNotifications.h"
 #include "game/shell/QuitSequence.h"
 #include "game/shell/SaveController.h"
@@ -117,6 +118,9 @@ int Run(const Options& opt) {
     engine::Assets::Fatal(reader.error());
     return 1;
   }
+
+  // The sound set is synthesised on a helper thread while the window and GL context open.
+  game::SoundSetPreparation soundSet;
 
   engine::RuntimeOptions ro;
   ro.headless = opt.headless;

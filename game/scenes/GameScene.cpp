@@ -44,6 +44,7 @@
 #include "game/run/RunFeedback.h"
 #include "game/run/ScorePointer.h"
 #include "game/run/SkinBehaviour.h"
+#include "game/scenes/SoundSet.h"
 #include "game/scenes/GameAudio.h"
 #include "game/scenes/GameTuning.h"
 #include "game/store/CurrenciesController.h"
@@ -141,6 +142,7 @@ void RegisterSkinTemplates() {
     skin->prefab = Templates::Get("Skin.Default.Graphics");
     skin->hitEffectColor = kBallColor;
     skin->rotationMode = RotationMode::Spin;
+    skin->hitSounds = game::LandingSounds("thump");
     return d;
   });
 }
