@@ -11,8 +11,8 @@
 #include "game/shell/SaveController.h"
 
 CurrenciesController* CurrenciesController::currenciesController = nullptr;
-std::vector<Currency>* CurrenciesController::currencies = nullptr;
-std::unordered_map<Currency::Type, int> CurrenciesController::currenciesLink;
+CurrenciesDatabase::List* CurrenciesController::currencies = nullptr;
+CurrenciesController::Link CurrenciesController::currenciesLink;
 std::unordered_map<int, std::vector<int>> CurrenciesController::globalCallbacks;
 int CurrenciesController::nextGlobalId = 1;
 

@@ -24,9 +24,12 @@ class CurrenciesController : public engine::Component {
   static CurrenciesController* currenciesController;
   /// The list of the initialised database (null before Initialise and after the
   /// controller has gone).
-  static std::vector<Currency>* currencies;
-  static std::unordered_map<Currency::Type, int> currenciesLink;
-  static std::vector<Currency>* Currencies() { return currencies; }
+  static CurrenciesDatabase::List* currencies;
+  // Recycled: refilled at every game scene's start.
+  using Link = std::unordered_map<Currency::Type, int, std::hash<Currency::Type>, std::equal_to<Currency::Type>,
+                                  engine::RecyclingAllocator<std::pair<const Currency::Type, int>>>;
+  static Link currenciesLink;
+  static CurrenciesDatabase::List* Currencies() { return currencies; }
 
   /// Initialises the database, indexes its currencies by type and attaches each one's
   /// save object. A type listed twice is logged; the first entry keeps it.

@@ -32,9 +32,17 @@ constexpr NamedSlot kSoundSlots[] = {
     {"coinCollectSound", &AudioController::Sounds::coinCollectSound},
 };
 
+// The text a sound or template name is read into, emptied (a missing key leaves it so);
+// kept per thread so rereading the list for every game scene reuses its memory.
+std::string& NameScratch() {
+  thread_local std::string name;
+  name.clear();
+  return name;
+}
+
 // A sound named by its slot; an empty name (or none) leaves no sound.
 bool ReadSound(const json& obj, const char* key, engine::AudioClipPtr& out, engine::JsonReader& r) {
-  std::string name;
+  std::string& name = NameScratch();
   if (!r.String(obj, key, name, CurrenciesDatabase::kMaxNameLength)) return false;
   out = nullptr;
   if (name.empty()) return true;
@@ -51,7 +59,7 @@ bool ReadSound(const json& obj, const char* key, engine::AudioClipPtr& out, engi
 
 // A template named by its registered name; an empty name (or none) leaves none.
 bool ReadTemplate(const json& obj, const char* key, engine::Template& out, engine::JsonReader& r) {
-  std::string name;
+  std::string& name = NameScratch();
   if (!r.String(obj, key, name, CurrenciesDatabase::kMaxNameLength)) return false;
   out = {};
   if (name.empty()) return true;
@@ -119,7 +127,7 @@ bool CurrenciesDatabase::FromJson(const json& asset, CurrenciesDatabase& out, en
   const json& list = asset["currencies"];
   r.Push("currencies");
   if (!r.IsArray(list, "the currency list", kMaxCurrencies)) return false;
-  std::vector<Currency> read(list.size());
+  List read(list.size());
   for (size_t i = 0; i < list.size(); ++i) {
     r.Push(int(i));
     if (!ReadCurrency(list[i], read[i], r)) return false;

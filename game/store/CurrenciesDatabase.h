@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/JsonRead.h"
+#include "engine/core/RecyclingAllocator.h"
 #include "game/store/Currency.h"
 
 class CurrenciesDatabase {
@@ -23,8 +24,10 @@ class CurrenciesDatabase {
   static constexpr size_t kMaxNameLength = 64;
   static constexpr double kMaxRadius = 4000;
 
-  std::vector<Currency> currencies;
-  std::vector<Currency>& Currencies() { return currencies; }
+  // Recycled: the list is read anew for every game scene.
+  using List = std::vector<Currency, engine::RecyclingAllocator<Currency>>;
+  List currencies;
+  List& Currencies() { return currencies; }
 
   /// Every currency's Initialise, in list order.
   void Initialise();

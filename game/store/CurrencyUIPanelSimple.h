@@ -11,6 +11,7 @@
 #include "engine/core/Object.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/store/CurrenciesDatabase.h"
 #include "game/store/Currency.h"
 
 class CurrencyUIPanelSimple : public engine::Component {
@@ -51,5 +52,5 @@ class CurrencyUIPanelSimple : public engine::Component {
   std::string AmountText(int amount, bool format) const;
   int subscription_ = 0;
   // The currency list the subscription was made on (a scene reload makes a new one).
-  std::vector<Currency>* subscribedList_ = nullptr;
+  CurrenciesDatabase::List* subscribedList_ = nullptr;
 };
