@@ -21,7 +21,7 @@ using engine::Vector2;
 using engine::Vector3;
 
 FloatingCloud* FloatingCloud::floatingCloud = nullptr;
-std::unordered_map<int, std::unique_ptr<FloatingCloud::Data>> FloatingCloud::floatingCloudLink;
+FloatingCloud::Link FloatingCloud::floatingCloudLink;
 std::vector<std::shared_ptr<FloatingCloud::Animation>> FloatingCloud::activeClouds;
 
 namespace {
@@ -66,7 +66,7 @@ Vector2 InsideCircle(float radius) {
 void FloatingCloud::Data::Initialise() {
   engine::ObjectName poolName("FloatingCloud_");  // built in recycled storage, as every scene makes it
   poolName.append(name);
-  pool = std::make_unique<Pool>(PoolSettings(poolName, prefab, 10, true));
+  pool = std::allocate_shared<Pool>(engine::RecyclingAllocator<Pool>(), PoolSettings(poolName, prefab, 10, true));
 }
 
 void FloatingCloud::Initialise() {
@@ -95,9 +95,7 @@ void FloatingCloud::RegisterCase(Data data) {
     engine::Log::Error("Cloud " + data.name + " already registered!");
     return;
   }
-  auto entry = std::make_unique<Data>(std::move(data));
-  entry->Initialise();
-  floatingCloudLink.emplace(hash, std::move(entry));
+  floatingCloudLink.emplace(hash, std::move(data)).first->second.Initialise();
 }
 
 void FloatingCloud::RegisterCase(const FloatingCloudSettings& settings) {
@@ -112,7 +110,7 @@ void FloatingCloud::RegisterCase(const FloatingCloudSettings& settings) {
 
 FloatingCloud::Data* FloatingCloud::FindCase(int hash) {
   auto it = floatingCloudLink.find(hash);
-  return it == floatingCloudLink.end() ? nullptr : it->second.get();
+  return it == floatingCloudLink.end() ? nullptr : &it->second;
 }
 
 void FloatingCloud::SpawnCurrency(const std::string& key, RectTransform* rectTransform,
@@ -267,7 +265,7 @@ void FloatingCloud::Clear() {
   for (auto& animation : activeClouds) StopAnimation(*animation);
   activeClouds.clear();
   for (auto& [hash, data] : floatingCloudLink)
-    if (data->pool) data->pool->Clear();
+    if (data.pool) data.pool->Clear();
   floatingCloudLink.clear();
 }
 

@@ -24,6 +24,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
+#include "engine/core/RecyclingAllocator.h"
 #include "engine/ui/RectTransform.h"
 #include "game/framework/Pool.h"
 #include "game/framework/TweenCaseCollection.h"
@@ -45,7 +46,7 @@ class FloatingCloud : public engine::Component {
     engine::AudioClipPtr appearAudioClip;
     engine::AudioClipPtr collectAudioClip;
     float cloudRadius = FloatingCloudSettings::DEFAULT_RADIUS;
-    std::unique_ptr<Pool> pool;
+    std::shared_ptr<Pool> pool;  // recycled: made again with every game scene
 
     /// Makes the pool of elements ("FloatingCloud_" + name, 10 copies, growing).
     void Initialise();
@@ -113,6 +114,9 @@ class FloatingCloud : public engine::Component {
   static void OnElementArrived(const std::shared_ptr<Animation>& animation, engine::GameObject* element);
   static void Play(const engine::AudioClipPtr& clip, float pitch);
 
-  static std::unordered_map<int, std::unique_ptr<Data>> floatingCloudLink;
+  // The kinds by hash, each in its own recycled node (its address stays put).
+  using Link = std::unordered_map<int, Data, std::hash<int>, std::equal_to<int>,
+                                  engine::RecyclingAllocator<std::pair<const int, Data>>>;
+  static Link floatingCloudLink;
   static std::vector<std::shared_ptr<Animation>> activeClouds;
 };
