@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <tuple>
 
 #include "engine/core/GameObject.h"
@@ -26,9 +27,10 @@ namespace {
 
 // The text of a key, or the English line while the string table has no entry for it
 // (the lookup then answers with the key itself).
-std::string Localized(const char* key, const char* english) {
-  std::string text = TextUtils::GetLocalizeText(key);
-  return text.empty() || text == key ? std::string(english) : text;
+// A view, not a copy: the hint is rebuilt with every game scene.
+std::string_view Localized(const char* key, const char* english) {
+  std::string_view text = TextUtils::LocalizeTextView(key);
+  return text.empty() || text == key ? std::string_view(english) : text;
 }
 
 float Toward(float value, float target, float step) {

@@ -24,8 +24,10 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 11> kEnglish
 
 }  // namespace
 
-std::string TextUtils::GetLocalizeText(std::string_view key) {
+std::string TextUtils::GetLocalizeText(std::string_view key) { return std::string(LocalizeTextView(key)); }
+
+std::string_view TextUtils::LocalizeTextView(std::string_view key) {
   for (const auto& [k, text] : kEnglish)
-    if (k == key) return std::string(text);
-  return std::string(key);
+    if (k == key) return text;
+  return key;
 }

@@ -13,4 +13,7 @@ class TextUtils {
   /// The text of `key` in the selected language (for now: English, or the key itself
   /// for a key without an English text).
   static std::string GetLocalizeText(std::string_view key);
+  /// The same lookup without a copy: a view of the built-in text of `key` (it lives as
+  /// long as the program), or `key` itself when there is none.
+  static std::string_view LocalizeTextView(std::string_view key);
 };
