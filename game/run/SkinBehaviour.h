@@ -8,6 +8,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
+#include "engine/core/RecyclingAllocator.h"
 
 #include "engine/audio/AudioClip.h"
 
@@ -20,7 +21,9 @@ class SkinBehaviour : public engine::Component {
   RotationMode rotationMode = RotationMode::Spin;
   engine::Template specialHitEffectPrefab;  // may be empty
   engine::Template trailPrefab;             // may be empty
-  std::vector<engine::AudioClipPtr> hitSounds;
+  // Recycled: the skin's template is built again with every game scene.
+  using SoundList = std::vector<engine::AudioClipPtr, engine::RecyclingAllocator<engine::AudioClipPtr>>;
+  SoundList hitSounds;
   engine::AudioClipPtr gameOverSound;
 
   const engine::Template& Prefab() const { return prefab; }
@@ -28,6 +31,6 @@ class SkinBehaviour : public engine::Component {
   RotationMode GetRotationMode() const { return rotationMode; }
   const engine::Template& SpecialHitEffectPrefab() const { return specialHitEffectPrefab; }
   const engine::Template& TrailPrefab() const { return trailPrefab; }
-  const std::vector<engine::AudioClipPtr>& HitSounds() const { return hitSounds; }
+  const SoundList& HitSounds() const { return hitSounds; }
   const engine::AudioClipPtr& GameOverSound() const { return gameOverSound; }
 };

@@ -142,7 +142,8 @@ void RegisterSkinTemplates() {
     skin->prefab = Templates::Get("Skin.Default.Graphics");
     skin->hitEffectColor = kBallColor;
     skin->rotationMode = RotationMode::Spin;
-    skin->hitSounds = game::LandingSounds("thump");
+    const auto& thumps = game::LandingSounds("thump");
+    skin->hitSounds.assign(thumps.begin(), thumps.end());
     return d;
   });
 }
