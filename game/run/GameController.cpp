@@ -110,7 +110,7 @@ void GameController::Start() {
     }
   }
   GameLoading::MarkAsReadyToHide();
-  if (Initialiser::instance) StartRoutine(Initialiser::instance->AppVerify("com.tarnwick.pogovale"));
+  if (Initialiser::instance) StartRoutine(Initialiser::instance->AppVerify(Initialiser::kApplicationId));
 }
 
 void GameController::OnDisable() {

@@ -129,7 +129,7 @@ Routine Initialiser::SaveData(bool, bool) {
   co_return;
 }
 
-Routine Initialiser::AppVerify(std::string) { co_return; }
+Routine Initialiser::AppVerify(std::string_view) { co_return; }
 
 // --- quit ----------------------------------------------------------------------------------
 

@@ -17,6 +17,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "game/shell/GlobalSave.h"
 
@@ -98,8 +99,11 @@ class Initialiser : public engine::Component {
   /// until then each logs that it has nothing to show).
   void ShowAchievementUI();
   void ShowLeaderboardUI();
-  /// The version check against the store page of the application.
-  engine::Routine AppVerify(std::string applicationId);
+  /// The application's id on its store page.
+  static constexpr std::string_view kApplicationId = "com.tarnwick.pogovale";
+  /// The version check against the store page of the application. The routine keeps the
+  /// view, so the id must outlive it (kApplicationId does); no text is copied per scene.
+  engine::Routine AppVerify(std::string_view applicationId);
 
   /// Back to the state before the first Initialiser (tests).
   static void ResetStatics();
