@@ -346,7 +346,7 @@ bool JsonReader::String(const nlohmann::json& obj, const char* key, std::string&
   if (!v->is_string()) ok = Fail("must be a text, not " + JsonBrief(*v));
   else if (v->get_ref<const std::string&>().size() > maxLength)
     ok = Fail(fmt::format("may be at most {} characters long", maxLength));
-  else out = v->get<std::string>();
+  else out = v->get_ref<const std::string&>();  // copied into `out`'s own memory, no temporary
   Pop();
   return ok;
 }
