@@ -84,4 +84,9 @@ void BlockRecycler::Free(void* block, std::size_t size) noexcept {
   gLists.heads[c] = b;
 }
 
+void BlockRecycler::Reserve(std::size_t size, std::size_t count) {
+  const std::size_t bytes = size > kMaxBlock ? LargeSizeOf(size) : (ClassOf(size) + 1) * kGranule;
+  for (std::size_t i = 0; i < count; ++i) Free(::operator new(bytes), size);
+}
+
 }  // namespace engine

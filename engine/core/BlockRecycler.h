@@ -21,6 +21,9 @@ class BlockRecycler {
   static void* Allocate(std::size_t size);
   /// Gives back a block from Allocate with the same size.
   static void Free(void* block, std::size_t size) noexcept;
+  /// Adds `count` new free blocks for requests of `size` to this thread's lists, so a
+  /// later rise of that many blocks above the present use takes them instead of the heap.
+  static void Reserve(std::size_t size, std::size_t count);
 };
 
 }  // namespace engine
