@@ -17,6 +17,7 @@
 #include "game/level/SpawnController.h"
 #include "game/run/CameraController.h"
 #include "game/run/PlayerController.h"
+#include "game/run/RecycledMemoryReserve.h"
 #include "game/run/ReferenceController.h"
 #include "game/run/RunStats.h"
 #include "game/run/ScorePointer.h"
@@ -110,6 +111,7 @@ void GameController::Start() {
     }
   }
   GameLoading::MarkAsReadyToHide();
+  game::ReserveRecycledMemory();  // the first scene is up: what play adds on top is set aside now
   if (Initialiser::instance) StartRoutine(Initialiser::instance->AppVerify(Initialiser::kApplicationId));
 }
 
