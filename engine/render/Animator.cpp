@@ -1,4 +1,5 @@
 // Animator: parameters, transitions and clip sampling.
+#include "engine/core/NameHash.h"
 #include "engine/render/Animator.h"
 
 #include <algorithm>
@@ -71,14 +72,7 @@ int AnimatorController::FindParameter(int hash) const {
   return -1;
 }
 
-int Animator::StringToHash(std::string_view name) {
-  uint32_t h = 2166136261u;  // FNV-1a
-  for (char c : name) {
-    h ^= uint8_t(c);
-    h *= 16777619u;
-  }
-  return int(h);
-}
+int Animator::StringToHash(std::string_view name) { return NameHash(name); }
 
 void Animator::SetController(std::shared_ptr<AnimatorController> controller) {
   controller_ = std::move(controller);

@@ -9,6 +9,7 @@
 
 #include "engine/core/JsonRead.h"
 #include "engine/core/Log.h"
+#include "engine/core/NameHash.h"
 
 namespace {
 
@@ -149,14 +150,7 @@ std::unordered_map<int, int>& Ease::CustomMap() {
   return map;
 }
 
-int Ease::NameHash(std::string_view name) {
-  uint32_t h = 2166136261u;
-  for (unsigned char c : name) {
-    h ^= c;
-    h *= 16777619u;
-  }
-  return static_cast<int>(h);
-}
+int Ease::NameHash(std::string_view name) { return engine::NameHash(name); }
 
 void Ease::Initialise(const EasingSettings* easingSettings) {
   EasingTable();

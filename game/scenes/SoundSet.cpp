@@ -66,17 +66,13 @@ SoundLayer Bell(float hz, float ratio, float index, float duration, float gain, 
   l.fmIndexEnd = 0;
   return l;
 }
+// A noise burst whose low-pass cutoff moves from `fromCutoff` to `toCutoff` Hz.
 SoundLayer Hiss(float fromCutoff, float toCutoff, float highpass, float duration, float gain, Envelope env,
                 float start = 0) {
-  SoundLayer l;
+  SoundLayer l = Tone(Waveform::Sine, fromCutoff, duration, gain, env, start);
   l.noise = true;
-  l.frequency = fromCutoff;
   l.endFrequency = toCutoff;
   l.highpass = highpass;
-  l.duration = duration;
-  l.gain = gain;
-  l.envelope = env;
-  l.start = start;
   return l;
 }
 SoundLayer Vibrato(SoundLayer l, float depth, float rate) {

@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/Log.h"
+#include "engine/core/NameHash.h"
 #include "engine/core/Runtime.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -79,15 +80,7 @@ void FloatingCloud::OnDestroy() {
   if (floatingCloud == this) floatingCloud = nullptr;
 }
 
-int FloatingCloud::StringToHash(std::string_view cloudName) {
-  // FNV-1a, 32 bits.
-  uint32_t h = 2166136261u;
-  for (unsigned char c : cloudName) {
-    h ^= c;
-    h *= 16777619u;
-  }
-  return static_cast<int>(h);
-}
+int FloatingCloud::StringToHash(std::string_view cloudName) { return engine::NameHash(cloudName); }
 
 void FloatingCloud::RegisterCase(Data data) {
   const int hash = StringToHash(data.name);
