@@ -88,6 +88,7 @@ PhysicsWorld::PhysicsWorld()
   moving_.reserve(32);
   events_.reserve(64);
   pairs_.reserve(64);
+  freePairs_.reserve(64);
   if (Runtime* rt = Runtime::Current()) {
     // Services live as long as their runtime, so the hooks never outlive this world.
     rt->AddHook(FramePhase::PhysicsStep, [this] { Step(Time::fixedDeltaTime()); }, 0);
