@@ -199,6 +199,12 @@ void AudioController::Init(const AudioSettings* settings, GameObject* target) {
   s->music = settings->music;
   s->vibrations = settings->vibrations;
   s->audioSources.clear();
+  // Room for the most sources play has been seen to keep busy at once, so the lists don't
+  // regrow in the middle of a run; the pool itself still starts small.
+  constexpr size_t kListRoom = 32;
+  s->audioSources.reserve(kListRoom);
+  s->activeSounds.reserve(kListRoom);
+  s->activeMusic.reserve(kListRoom);
   for (int i = 0; i < AUDIO_SOURCES_AMOUNT; ++i) s->audioSources.push_back(s->CreateSource());
   s->vibrationState = StoredVibration(s);
   s->volume = StoredVolume(s);
