@@ -18,6 +18,8 @@ void MovingPlatformBehaviour::Init(MovingPlatformSpawnSettings* settings) {
   speedSign = 1;
   isFirstPlarform = false;
   guideLines = {};
+  // A group is a handful of platforms; room for one up front, so the list never regrows.
+  if (currentlySpawningMovingPlatform.capacity() == 0) currentlySpawningMovingPlatform.reserve(16);
   currentlySpawningMovingPlatform.push_back(this);
   if (!settings) {
     // Without its group's settings the platform moves alone and lays no guideline.
