@@ -47,6 +47,12 @@ void TweenCase::operator delete(void* p, std::size_t size) {
   g_free[c] = b;
 }
 
+void TweenCase::ReserveBlocks(std::size_t size, std::size_t count) {
+  const std::size_t c = ClassOf(size);
+  if (c > kClasses) return;  // such cases come from the heap directly
+  for (std::size_t i = 0; i < count; ++i) operator delete(::operator new(c * kGranule), size);
+}
+
 TweenCase::TweenCase()
     : easeFunction(Ease::GetFunction(Ease::Type::Linear)), tableEasing_(easeFunction) {}
 

@@ -98,6 +98,8 @@ class TweenCase : public RefCounted {
   /// touch the heap.
   static void* operator new(std::size_t size);
   static void operator delete(void* p, std::size_t size);
+  /// Adds `count` free blocks for cases of `size` bytes to those lists ahead of use.
+  static void ReserveBlocks(std::size_t size, std::size_t count);
 
  protected:
   /// False for cases without a target, whose Validate is always true: the engine then

@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "engine/core/BlockRecycler.h"
+#include "game/framework/TweenCase.h"
 
 namespace game {
 
@@ -22,6 +23,9 @@ constexpr Reserve kReserves[] = {
     {3040, 4},  {8192, 6},
 };
 
+// Tween cases keep their own lists (16-byte classes).
+constexpr Reserve kTweenReserves[] = {{208, 8}, {224, 32}, {288, 16}};
+
 }  // namespace
 
 void ReserveRecycledMemory() {
@@ -29,6 +33,7 @@ void ReserveRecycledMemory() {
   if (done) return;
   done = true;
   for (const Reserve& r : kReserves) engine::BlockRecycler::Reserve(r.size, r.count);
+  for (const Reserve& r : kTweenReserves) TweenCase::ReserveBlocks(r.size, r.count);
 }
 
 }  // namespace game
