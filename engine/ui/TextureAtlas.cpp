@@ -63,6 +63,9 @@ AtlasSlot TextureAtlas::Reserve(int w, int h) {
                                                            : Texture::Create(side, side),
                           {}, 0, side});
     pages_.back().shelves.reserve(64);
+    // Nothing reads a page back but the draws, and a slot is written once: the GL copy
+    // can be the only one.
+    pages_.back().texture->KeepOnlyOnGpu();
     target = &pages_.back();
     if (!Place(*target, w, h, x, y)) return slot;
   }

@@ -8,7 +8,9 @@
 // memory and in the GL driver, and an unused 1024x1024 page is 8 MB. Images too large
 // for the first page, and every later page, get full-size pages. An atlas of white images
 // (text glyphs) keeps alpha-only pages, a quarter of the cost. Pixels go straight into the
-// page textures (CPU copies uploaded lazily by the renderer), so packing works headless.
+// page textures (CPU copies uploaded lazily by the renderer), so packing works headless;
+// where the application allows it, a page keeps only its GL copy once uploaded
+// (Texture::KeepOnlyOnGpu).
 #pragma once
 
 #include <cstdint>
