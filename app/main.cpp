@@ -33,6 +33,7 @@
 #include "game/scenes/Scenes.h"
 #include "game/shell/QuitSequence.h"
 #include "game/shell/SaveController.h"
+#include "game/store/Currency.h"
 
 namespace {
 
@@ -84,7 +85,7 @@ bool NoDisplay() {
 void PrintStats(uint64_t frames, double wallSeconds, double firstFrameMs) {
   const std::string firstFrame = firstFrameMs < 0 ? "null" : fmt::format("{:.1f}", firstFrameMs);
   // The bests come from the save objects, so they carry over from earlier runs.
-  int bestScore = 0, bestComboEver = 0;
+  int bestScore = 0, bestComboEver = 0, coins = 0;
   float bestDistance = 0.0f;
   // A run that ends during the start-up logo has not read the save file yet: read it now.
   if (!SaveController::IsSaveLoaded()) SaveController::Initialise(false, false);
@@ -92,14 +93,15 @@ void PrintStats(uint64_t frames, double wallSeconds, double firstFrameMs) {
     if (auto* s = SaveController::GetSaveObject<SimpleIntSave>(SaveController::high_score)) bestScore = s->Value();
     if (auto* s = SaveController::GetSaveObject<SimpleIntSave>(SaveController::high_combo)) bestComboEver = s->Value();
     if (auto* s = SaveController::GetSaveObject<SimpleFloatSave>(SaveController::best_distance)) bestDistance = s->Value();
+    if (auto* s = SaveController::GetSaveObject<Currency::Save>(Currency::SaveKey(Currency::Type::Coins))) coins = s->amount;
   }
   std::printf("%s\n",
               fmt::format(R"({{"frames":{},"sim_seconds":{:.3f},"wall_seconds":{:.3f},)"
                           R"("score":{},"distance":{:.2f},"best_combo":{},"runs":{},"deaths":{},)"
-                          R"("best_score":{},"best_combo_ever":{},"best_distance":{:.2f},"first_frame_ms":{}}})",
+                          R"("best_score":{},"best_combo_ever":{},"best_distance":{:.2f},"coins":{},"first_frame_ms":{}}})",
                           frames, engine::Time::unscaledTime(), wallSeconds, RunStats::lastScore,
                           RunStats::distance, RunStats::bestCombo, RunStats::runs, RunStats::deaths,
-                          bestScore, bestComboEver, bestDistance, firstFrame)
+                          bestScore, bestComboEver, bestDistance, coins, firstFrame)
                   .c_str());
   std::fflush(stdout);
 }

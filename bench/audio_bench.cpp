@@ -1,6 +1,7 @@
 // Audio benchmark: one frame of the audio clock with looping sources and a stream of
-// one-shots (silent and on OpenAL's null device), and the time to synthesise sounds and a
-// music track. Reports CPU time and heap allocations per frame in steady state.
+// one-shots (silent and on OpenAL's null device), the game's audio facade playing eight
+// sounds a frame, and the time to synthesise sounds and a music track. Reports CPU time
+// and heap allocations per frame in steady state.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -13,6 +14,9 @@
 #include "engine/audio/AudioSynth.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
+#include "game/framework/AudioCase.h"
+#include "game/framework/AudioController.h"
+#include "game/framework/Tween.h"
 
 using namespace engine;
 
@@ -62,6 +66,55 @@ void BM_AudioFrame(benchmark::State& state) {
   state.counters["peak_rss_kib"] = double(bench::PeakRssKiB());
 }
 
+// Eight sounds a frame through the facade, as a busy run plays them (landings, coins,
+// buttons). range(0): 1 = on the null device, 0 = silent; range(1): 1 = PlaySmartSound
+// (which hands back a case), 0 = PlaySound. Target: PlaySound allocates nothing once the
+// pool has grown to the sounds alive at once (0 allocations per frame).
+void BM_FacadeSounds(benchmark::State& state) {
+  setenv("ALSOFT_DRIVERS", "null", 0);
+  Runtime rt;
+  if (state.range(0) && !AudioDevice::Current()->Open()) {
+    state.SkipWithError("no OpenAL device (ALSOFT_DRIVERS=null) could be opened");
+    return;
+  }
+  Tween::Init(300, 100, 100, false);
+  GameObject* holder = GameObject::Create("Initialiser");
+  GameObject::DontDestroyOnLoad(holder);
+  AudioSettings settings;
+  AudioController::Init(&settings, holder);
+  std::vector<AudioClipPtr> clips;
+  for (int i = 0; i < 8; ++i) {
+    ToneDef tone;
+    tone.frequency = 300.0f + 80.0f * float(i);
+    tone.duration = 0.08f + 0.02f * float(i);  // 5 to 14 frames long
+    clips.push_back(AudioSynth::Tone(tone));
+  }
+  const bool smart = state.range(1) != 0;
+  auto frame = [&] {
+    for (const AudioClipPtr& clip : clips) {
+      if (smart)
+        benchmark::DoNotOptimize(AudioController::PlaySmartSound(clip, 1, 1));
+      else
+        AudioController::PlaySound(clip, 1, 1);
+    }
+    rt.Frame();
+  };
+  for (int n = 0; n < 240; ++n) frame();  // warm up: the pool grows to what is alive at once
+
+  const uint64_t allocBefore = bench::AllocationCount();
+  const size_t poolBefore = AudioController::AudioSources().size();
+  uint64_t frames = 0;
+  for (auto _ : state) {
+    frame();
+    ++frames;
+  }
+  state.counters["allocs_per_frame"] = double(bench::AllocationCount() - allocBefore) / double(frames);
+  state.counters["sounds_per_frame"] = double(clips.size());
+  state.counters["pool_sources"] = double(AudioController::AudioSources().size());
+  state.counters["pool_growth"] = double(AudioController::AudioSources().size() - poolBefore);
+  state.SetLabel(smart ? "PlaySmartSound: one case per sound" : "PlaySound; target 0 allocs_per_frame");
+}
+
 void BM_SynthMusic(benchmark::State& state) {
   MusicDef def;
   def.duration = float(state.range(0));
@@ -91,6 +144,7 @@ void BM_SynthEffects(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_AudioFrame)->Args({8, 0})->Args({8, 1})->Args({24, 1})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FacadeSounds)->Args({0, 0})->Args({1, 0})->Args({1, 1})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SynthMusic)->Arg(90)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SynthEffects)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -9,6 +9,7 @@
 #include "game/framework/Pool.h"
 #include "game/framework/PoolManager.h"
 #include "game/run/PhysicsHelper.h"
+#include "game/run/RunStats.h"
 #include "game/store/CurrenciesController.h"
 
 using namespace engine;
@@ -51,10 +52,12 @@ void CoinBehaviour::MoveToPosition(Vector3 position) {
   transformRef->SetPosition(Vector3::MoveTowards(transformRef->position(), position, currentSpeed * dt));
 }
 
-// The ball collects the coin: its value goes to the coin store and the coin disappears
-// (which shows the pick-up effect).
+// The ball collects the coin: its value is credited to the coin balance at once (so it is
+// saved even if the run never reaches its game-over page), counted for the run's figure,
+// and the coin disappears (which shows the pick-up effect).
 void CoinBehaviour::OnTriggerEnter2D(Collider2D* other) {
   if (!other || !other->gameObject()->CompareTag(PhysicsHelper::TagPlayer)) return;
-  CurrenciesController::Add(value);
+  RunStats::lastCoins += value;
+  CurrenciesController::Add(Currency::Type::Coins, value);
   gameObject()->SetActive(false);
 }

@@ -9,6 +9,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "game/framework/AudioCaseCustom.h"
 #include "game/framework/AudioController.h"
 #include "game/framework/Pool.h"
 #include "game/framework/PoolManager.h"
@@ -80,7 +81,7 @@ void GameController::MusicContoroll() {
 }
 
 void GameController::Start() {
-  CurrenciesController::Initialise();
+  if (currenciesController) currenciesController->Initialise();
   if (uiController) {
     uiController->Initialise();
     uiController->InitialisePages();
@@ -141,6 +142,7 @@ void GameController::StartGame() {
   ++runsStarted;
   ++RunStats::runs;
   RunStats::lastScore = 0;
+  RunStats::lastCoins = 0;
   if (playerController) playerController->SimulateFirstTap();
   if (CameraController::instance) CameraController::instance->OnGameStarted();
   AddEnergyCount(-1, false);

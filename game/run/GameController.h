@@ -16,7 +16,7 @@
 namespace engine { class Transform; }
 
 class CurrenciesController;
-class CustomAudioCase;
+class AudioCaseCustom;
 class PlayerController;
 class Pool;
 class ReferenceController;
@@ -44,7 +44,7 @@ class GameController : public engine::Component {
   ReferenceController* referenceController = nullptr;
   engine::Transform* playerTransform = nullptr;
   Pool* scorePointersPool = nullptr;
-  std::array<CustomAudioCase*, 2> customMusicCases{nullptr, nullptr};
+  std::array<std::shared_ptr<AudioCaseCustom>, 2> customMusicCases;
   engine::AudioClipPtr gameOverSound;
   ScorePointer* playerHighscorePointer = nullptr;
   SkinBehaviour* currentCharacter = nullptr;

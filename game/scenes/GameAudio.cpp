@@ -1,6 +1,5 @@
 #include "game/scenes/GameAudio.h"
 
-#include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSynth.h"
 #include "engine/audio/ClipComposer.h"
 #include "engine/core/GameObject.h"
@@ -96,14 +95,16 @@ void EnsureGameAudio(GameObject* holder) {
   if (!holder) {
     holder = GameObject::Create("[SERVICES]");
     GameObject::DontDestroyOnLoad(holder);
-    holder->AddComponent<AudioListener>();
+    AudioController::CreateAudioListener();
   }
   if (!Tween::instance) {
     // The tween engine's lists, sized for the busiest scene so they never grow in play.
     holder->AddComponent<Tween>();
     Tween::Init(300, 100, 100, false);
   }
-  AudioController::Init(MakeSounds(), {}, holder);
+  AudioSettings settings;
+  settings.sounds = MakeSounds();  // the music list's entries fill as their tracks are composed
+  AudioController::Init(&settings, holder);
   // The track is composed on a worker (a few hundred milliseconds, too long for the
   // start-up path) and joins the music list when done; music asked for before then starts
   // as it arrives. Headless runs play nothing, so they compose nothing.

@@ -47,6 +47,7 @@
 #include "game/scenes/GameAudio.h"
 #include "game/scenes/GameTuning.h"
 #include "game/store/CurrenciesController.h"
+#include "game/store/FloatingCloud.h"
 #include "game/store/StoreController.h"
 #include "game/ui/FirstRunHint.h"
 #include "game/ui/UIController.h"
@@ -69,6 +70,16 @@ GameTuning LoadTuning() {
   JsonReader reader = Assets::ReaderFor("tuning");
   if (!GameTuning::FromJson(asset, tune, reader)) Assets::Fatal(reader.error());
   return tune;
+}
+
+// The currency list, made anew for every scene (its currencies carry the scene's
+// listeners); a rejected value stops start-up with file, line and reason.
+std::shared_ptr<CurrenciesDatabase> LoadCurrencies() {
+  auto database = std::make_shared<CurrenciesDatabase>();
+  const nlohmann::json& asset = Assets::RequireJson("currencies");
+  JsonReader reader = Assets::ReaderFor("currencies");
+  if (!CurrenciesDatabase::FromJson(asset, *database, reader)) Assets::Fatal(reader.error());
+  return database;
 }
 
 std::shared_ptr<Material> PlatformMaterial(Color high, Color low, const char* name) {
@@ -285,12 +296,16 @@ void BuildGameScene() {
   skin.prefab = Templates::Get("Skin.Default");
   store->products.push_back(skin);
   auto* currencies = storeObj->AddComponent<CurrenciesController>();
+  currencies->currenciesDatabase = LoadCurrencies();
 
   // Pages.
   GameObject* uiRoot = GameObject::Create("UI");
   auto* ui = uiRoot->AddComponent<UIController>();
   for (UIPage* page : std::initializer_list<UIPage*>{UIGame::Build(), UIMainMenu::Build(), UIGameOver::Build()})
     ui->pages.emplace_back(page);
+  ui->currencyCloud = uiRoot->AddComponent<FloatingCloud>();
+  UIController::currencyCloudInitialise = [](FloatingCloud* cloud) { cloud->Initialise(); };
+  UIController::currencyCloudClear = &FloatingCloud::Clear;
   FirstRunHint::Build();
 
   // The run controller.

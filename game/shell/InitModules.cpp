@@ -64,9 +64,7 @@ bool AudioControllerInitModule::LoadFields(const json& e, JsonReader& r) {
 
 void AudioControllerInitModule::CreateComponent(Initialiser* initialiser) {
   game::EnsureGameAudio(initialiser ? initialiser->gameObject() : nullptr);
-  if (playRandomMusic)
-    if (auto* track = AudioController::GetCustomSource(true, AudioController::AudioType::Music))
-      track->PlayRandomMusic();
+  if (playRandomMusic) AudioController::PlayRandomMusic();
 }
 
 // --- ads -------------------------------------------------------------------------------------

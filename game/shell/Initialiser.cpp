@@ -4,7 +4,7 @@
 
 #include <cctype>
 
-#include "engine/audio/AudioListener.h"
+#include "game/framework/AudioController.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -96,7 +96,7 @@ Routine Initialiser::StartSequence() {
 void Initialiser::Initialise(bool loadingScene) {
   if (IsStartInitialized) return;
   if (initSettings) initSettings->StartInit(this);
-  if (!gameObject()->GetComponent<AudioListener>()) gameObject()->AddComponent<AudioListener>();
+  AudioController::CreateAudioListener();
   IsStartInitialized = true;
   if (loadingScene)
     GameLoading::LoadGameScene(nullptr);

@@ -5,7 +5,11 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIFactory.h"
+#include "game/framework/TweenExtensions.h"
+#include "game/run/RunStats.h"
 #include "game/run/ScoreAnimationController.h"
+#include "game/store/CurrenciesController.h"
+#include "game/store/CurrencyUIPanelSimple.h"
 #include "game/ui/UIController.h"
 
 using namespace engine;
@@ -22,11 +26,36 @@ void UIGame::HideScoreText() {
   if (scoreAnimation) scoreAnimation->HideScoreText();
 }
 
-void UIGame::Initialise() {}
+void UIGame::Initialise() {
+  CurrencyUIPanelSimple* panel = coinsPanel.Get();
+  Currency* coins = CurrenciesController::Find(Currency::Type::Coins);
+  if (!panel || !coins) return;
+  panel->Initialise();  // the coin icon
+  ShowRunCoins(false);
+  // A coin collected in the run: its count is already up when the balance changes.
+  coinsSubscription_ = coins->OnCurrencyChanged.AddListener([this](Currency&, int difference) {
+    if (difference > 0 && isPageDisplayed) ShowRunCoins(true);
+  });
+}
+
+void UIGame::OnDestroy() {
+  if (!coinsSubscription_) return;
+  if (Currency* coins = CurrenciesController::Find(Currency::Type::Coins))
+    coins->OnCurrencyChanged.RemoveListener(coinsSubscription_);
+  coinsSubscription_ = 0;
+}
+
+void UIGame::ShowRunCoins(bool pulse) {
+  CurrencyUIPanelSimple* panel = coinsPanel.Get();
+  if (!panel) return;
+  panel->SetAmount(RunStats::lastCoins, true);
+  if (pulse) DOPushScale(panel->transform(), 1.18f, 1.0f, 0.08f, 0.12f, Ease::Type::QuadOut, Ease::Type::QuadIn, 0, true);
+}
 
 void UIGame::PlayShowAnimation() {
   UIController::OnPageOpened(this);
   ShowScoreText();
+  ShowRunCoins(false);
 }
 
 void UIGame::PlayHideAnimation() { UIController::OnPageClosed(this); }
@@ -78,5 +107,12 @@ UIGame* UIGame::Build() {
   Place(plus2, {0.5f, 1}, {0, 0.5f}, {74, -108}, {280, 70});
   anim->additionalScoreText1 = plus1;
   anim->additionalScoreText2 = plus2;
+
+  // The run's coins, top left, clear of the score in the middle.
+  CurrencyUIPanelSimple* coins = CurrencyUIPanelSimple::Build(canvas->transform(), "RunCoins", {220, 64}, 52, 44);
+  auto* coinsRect = static_cast<RectTransform*>(coins->transform());
+  coinsRect->SetAnchors({0, 1}, {0, 1});
+  coinsRect->SetAnchoredPosition({150, -62});
+  page->coinsPanel = coins;
   return page;
 }

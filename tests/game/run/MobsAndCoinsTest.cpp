@@ -8,6 +8,7 @@
 #include "game/run/MobBehaviour.h"
 #include "game/store/CurrenciesController.h"
 #include "tests/game/run/PowerUpFixture.h"
+#include "tests/support/CoinStore.h"
 
 using namespace engine;
 
@@ -15,9 +16,10 @@ namespace {
 
 struct MobsAndCoinsTest : PowerUpFixture {
   void SetUp() override {
+    gc->currenciesController = testsupport::AddCoinStore(false);
     StartRunFloating();
-    CurrenciesController::coinsAmount = 0;
   }
+  static int Coins() { return CurrenciesController::Get(Currency::Type::Coins); }
   /// Active copies of a pool.
   int ActiveIn(const char* pool) {
     int n = 0;
@@ -147,12 +149,12 @@ TEST_F(MobsAndCoinsTest, TheBallCollectsACoinAndLeavesTheEffectOfItsHeight) {
   for (Case c : {Case{2, "CoinPickUpParticle"}, Case{8, "CoinPickUpRelaxParticle"}}) {
     SCOPED_TRACE(c.y);
     const int before = ActiveIn(c.effect);
-    const int coins = CurrenciesController::coinsAmount;
+    const int coins = Coins();
     GameObject* coin = Spawn("Coin", {40, c.y, 0});
     Place({40, c.y}, {0.5f, 0});
     Steps(3);
     EXPECT_FALSE(coin->activeSelf()) << "collected";
-    EXPECT_EQ(CurrenciesController::coinsAmount, coins + 1);
+    EXPECT_EQ(Coins(), coins + 1);
     EXPECT_EQ(ActiveIn(c.effect), before + 1);
     Place({0, 30}, {0, 0});
   }
@@ -176,7 +178,7 @@ TEST_F(MobsAndCoinsTest, TheMagnetPullsCoinsItCatchesUntilTheyAreCollected) {
   StepSeconds(1.5f);
   EXPECT_FALSE(inReach->activeSelf()) << "flew to the ball and was collected";
   EXPECT_TRUE(outOfReach->activeSelf());
-  EXPECT_EQ(CurrenciesController::coinsAmount, 1);
+  EXPECT_EQ(Coins(), 1);
   EXPECT_TRUE(magnet->coinsList.empty());
   // Activating again restores the full time; the magnet then runs out.
   StepSeconds(1.0f);

@@ -18,6 +18,8 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Image.h"
+#include "engine/audio/AudioListener.h"
+#include "game/framework/AudioCaseCustom.h"
 #include "game/framework/AudioController.h"
 #include "game/framework/SimpleOutline.h"
 #include "game/framework/Tween.h"
@@ -107,6 +109,11 @@ TEST_F(Boot, LogoThenLoadingScreenThenTheMenu) {
   RunSeconds(0.5);
   EXPECT_EQ(SceneManager::GetActiveScene()->name(), "Game");
   EXPECT_NE(LoadingGraphics::instance, nullptr);
+  // One listener, kept across scene loads, and the run's music on a custom source.
+  ASSERT_NE(AudioController::GetAudioListener(), nullptr);
+  EXPECT_EQ(AudioController::GetAudioListener()->gameObject()->name, "[AUDIO LISTENER]");
+  ASSERT_EQ(AudioController::ActiveCustomSourcesCases().size(), 1u);
+  EXPECT_TRUE(AudioController::ActiveCustomSourcesCases()[0]->autoRelease);
   // A tap on the loading screen does not start a run on the menu hidden beneath it.
   ASSERT_NE(GameController::instance, nullptr);
   Input::FeedTap({640, 360});
@@ -131,6 +138,9 @@ TEST_F(Boot, TheBotPlaysPastTheStartAndQuittingSavesTheProgress) {
   AutoPlayer::Install(7);
   RunSeconds(90);  // long enough for a game over and a restart
   EXPECT_GT(RunStats::runs - runsBefore, 1);
+  // Each restart released the run's music source and the next scene took it back.
+  EXPECT_EQ(AudioController::ActiveCustomSourcesCases().size(), 1u);
+  EXPECT_TRUE(AudioController::CustomSources().empty());
 
   auto* best = SaveController::GetSaveObject<SimpleIntSave>(SaveController::high_score);
   ASSERT_NE(best, nullptr);

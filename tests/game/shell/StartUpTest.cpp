@@ -19,6 +19,9 @@
 #include "engine/core/Paths.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "game/framework/AudioController.h"
 #include "game/framework/Tween.h"
 #include "game/framework/TweenInitModule.h"
 #include "game/shell/InitModules.h"
@@ -146,6 +149,32 @@ TEST(StartUpModules, CustomTemplatesAreMadeInOrderAndAMissingOneIsSkipped) {
   ASSERT_EQ(go->transform()->childCount(), 2);
   EXPECT_EQ(go->transform()->GetChild(0)->gameObject()->name, "A");
   EXPECT_EQ(go->transform()->GetChild(1)->gameObject()->name, "B");
+  GameObject::Destroy(go);
+  rt.Frame();
+  Initialiser::ResetStatics();
+}
+
+// The audio module makes the facade on the start-up object; its start-up music waits for
+// the first composed track and then loops until the streams are released.
+TEST(StartUpModules, TheAudioModulesRandomMusicStartsWhenItsTrackArrives) {
+  Runtime rt(Stepped());
+  GameObject* go = GameObject::Create("Initialiser");
+  auto* initialiser = go->AddComponent<Initialiser>();
+  AudioControllerInitModule module;
+  module.playRandomMusic = true;
+  module.CreateComponent(initialiser);
+  ASSERT_TRUE(AudioController::IsInitialised());
+  std::vector<AudioSource*> sources;
+  go->GetComponents(sources);
+  EXPECT_EQ(sources.size(), size_t(AudioController::AUDIO_SOURCES_AMOUNT));
+  EXPECT_TRUE(AudioController::ActiveMusic().empty());
+  AudioController::AddMusic(AudioClip::Create("track", std::vector<int16_t>(8000), 1, 8000));
+  ASSERT_EQ(AudioController::ActiveMusic().size(), 1u);
+  EXPECT_TRUE(AudioController::ActiveMusic()[0]->loop);
+  rt.RunFrames(120);
+  EXPECT_TRUE(AudioController::ActiveMusic()[0]->isPlaying());
+  AudioController::ReleaseStreams();
+  EXPECT_TRUE(AudioController::ActiveMusic().empty());
   GameObject::Destroy(go);
   rt.Frame();
   Initialiser::ResetStatics();

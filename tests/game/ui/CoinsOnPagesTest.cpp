@@ -1,0 +1,195 @@
+// Coins on the real game scene: coins the ball picks up are counted on the HUD and
+// credited to the balance at once; the game-over page flies them as a coin cloud from the
+// run's coin figure to the balance counter, which counts up as they land; the balance is
+// there again at the next start. A second test draws the HUD counter and a cloud in flight
+// (skipped where nothing can be drawn).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/support/PictureWindow.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Paths.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
+#include "engine/core/StoredSettings.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/render/Renderer.h"
+#include "game/framework/PoolManager.h"
+#include "game/run/GameController.h"
+#include "game/run/PlayerController.h"
+#include "game/run/RunStats.h"
+#include "game/scenes/Scenes.h"
+#include "game/shell/SaveController.h"
+#include "game/store/CurrenciesController.h"
+#include "game/store/CurrencyUIPanelSimple.h"
+#include "game/store/FloatingCloud.h"
+#include "game/ui/UIController.h"
+#include "game/ui/UIGame.h"
+#include "game/ui/UIGameOver.h"
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr Currency::Type kCoins = Currency::Type::Coins;
+
+std::string Shown(const Handle<CurrencyUIPanelSimple>& panel) {
+  return panel && panel->Text() ? panel->Text()->text() : "(none)";
+}
+
+// The steps of a player's game with coins, on whichever runtime is running.
+struct CoinGame {
+  std::function<void(int)> frames;
+
+  void StartRun() {
+    GameController::OnStartGame();
+    ASSERT_TRUE(GameController::IsGameActive());
+    frames(30);
+  }
+  // Puts `count` coins of the level's pool on the ball; they are picked up at once.
+  void CollectCoins(int count) {
+    Pool* pool = PoolManager::GetPoolByName("Coin");
+    ASSERT_NE(pool, nullptr);
+    const Vector2 at = PlayerController::instance->rigidbodyRef->position();
+    for (int i = 0; i < count; ++i) pool->GetPooledObject(Vector3{at.x, at.y, 0});
+    frames(3);
+  }
+  // The ball falls below the screen; steps until the game-over page is up.
+  void Fall() {
+    PlayerController* p = PlayerController::instance;
+    p->isShieldActive = false;
+    p->rigidbodyRef->SetPosition({p->rigidbodyRef->position().x, -2.5f});
+    p->rigidbodyRef->SetVelocity({3, -6});
+    for (int i = 0; i < 120 && !UIController::GetPage<UIGameOver>()->IsPageDisplayed(); ++i) frames(1);
+    ASSERT_TRUE(UIController::GetPage<UIGameOver>()->IsPageDisplayed());
+  }
+};
+
+struct CoinsOnPagesTest : ::testing::Test {
+  LogCapture quiet;
+  fs::path dir = fs::temp_directory_path() /
+                 ("pogo_coins_" + std::to_string(::getpid()) + "_" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  std::unique_ptr<Runtime> rt;
+  CoinGame game{[this](int n) { rt->RunFrames(n); }};
+
+  CoinsOnPagesTest() {
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    Paths::SetPersistentDataPath(dir.string());
+    SaveController::Reset();
+  }
+  ~CoinsOnPagesTest() override {
+    rt.reset();
+    SaveController::Reset();
+    fs::remove_all(dir);
+  }
+  // A start of the application: the save read from the data directory and the game scene
+  // settled in its menu.
+  void StartApplication() {
+    rt.reset();
+    SaveController::Reset();
+    StoredSettings::Load(dir.string());
+    rt = std::make_unique<Runtime>();
+    game::RegisterScenes();
+    SceneManager::LoadScene("Game");
+    rt->RunFrames(90);
+  }
+};
+
+TEST_F(CoinsOnPagesTest, RunCoinsAreCountedCreditedFlownToTheBalanceAndKept) {
+  StartApplication();
+  ASSERT_EQ(CurrenciesController::Get(kCoins), 0);
+  game.StartRun();
+  UIGame* hud = UIController::GetPage<UIGame>();
+  EXPECT_EQ(Shown(hud->coinsPanel), "0");
+  game.CollectCoins(18);
+  EXPECT_EQ(RunStats::lastCoins, 18);
+  EXPECT_EQ(Shown(hud->coinsPanel), "18") << "the HUD counts the run's coins";
+  EXPECT_EQ(CurrenciesController::Get(kCoins), 18) << "credited when picked up";
+
+  game.Fall();
+  UIGameOver* page = UIController::GetPage<UIGameOver>();
+  EXPECT_EQ(Shown(page->runCoinsPanel), "+18");
+  EXPECT_EQ(Shown(page->currencyPanel), "0") << "the balance before the run's coins land";
+  ASSERT_EQ(FloatingCloud::ActiveClouds().size(), 1u);
+  EXPECT_EQ(FloatingCloud::ActiveClouds()[0]->elementsAmount, UIGameOver::maxCloudElements);
+  rt->RunFrames(60);  // 1 s: still in the air
+  EXPECT_EQ(Shown(page->currencyPanel), "0");
+  rt->RunFrames(60);  // 2 s: landed, counted up
+  EXPECT_TRUE(FloatingCloud::ActiveClouds().empty());
+  EXPECT_EQ(Shown(page->currencyPanel), "18");
+  EXPECT_EQ(CurrenciesController::Get(kCoins), 18) << "the cloud shows the coins; it pays nothing more";
+
+  // Play again (the scene is loaded anew): the cloud's kind is registered again, once.
+  GameController::RestartGame(true);
+  rt->RunFrames(60);
+  EXPECT_FALSE(quiet.Contains(LogLevel::Error, "already registered"));
+  game.StartRun();
+  game.CollectCoins(2);
+  game.Fall();
+  ASSERT_EQ(FloatingCloud::ActiveClouds().size(), 1u);
+  EXPECT_EQ(FloatingCloud::ActiveClouds()[0]->elementsAmount, 2);
+  EXPECT_EQ(Shown(UIController::GetPage<UIGameOver>()->currencyPanel), "18");
+  rt->RunFrames(120);
+  EXPECT_EQ(Shown(UIController::GetPage<UIGameOver>()->currencyPanel), "20");
+
+  // The save the periodic save or the quit would make; the next start has the coins.
+  SaveController::Save();
+  StartApplication();
+  EXPECT_EQ(CurrenciesController::Get(kCoins), 20);
+  game.StartRun();
+  game.Fall();
+  EXPECT_TRUE(FloatingCloud::ActiveClouds().empty()) << "no coins this run: no cloud";
+  EXPECT_FALSE(UIController::GetPage<UIGameOver>()->runCoinsPanel->gameObject()->activeSelf());
+  EXPECT_EQ(Shown(UIController::GetPage<UIGameOver>()->currencyPanel), "20");
+}
+
+TEST(CoinsShowcaseTest, HudCounterAndACloudInFlight) {
+  LogCapture quiet;
+  const fs::path dir = fs::temp_directory_path() / ("pogo_coins_showcase_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  Paths::SetPersistentDataPath(dir.string());
+  SaveController::Reset();
+  StoredSettings::Load(dir.string());
+
+  testutil::PictureRun pic;
+  if (!pic.Open("Coins showcase", 1280, 720)) GTEST_SKIP() << "no display to draw on: " << pic.error;
+  game::RegisterScenes();
+  SceneManager::LoadScene("Game");
+  auto shoot = [&](const char* name) {
+    Renderer& r = Renderer::Install(pic.window, testutil::PathBesideTestBinary(name));
+    pic.Draw(1);
+    std::vector<uint8_t> px;
+    int w = 0, h = 0;
+    ASSERT_TRUE(r.ReadPixels(px, w, h));
+    ASSERT_TRUE(Renderer::WriteScreenshot()) << name;
+    EXPECT_GT(testutil::CoarseColourCount(px), 30u) << name << ": a picture, not a blank screen";
+  };
+  ASSERT_TRUE(Renderer::Install(pic.window).ready());
+  pic.Draw(100);
+
+  CoinGame game{[&](int n) { pic.Draw(n); }};
+  game.StartRun();
+  PlayerController::instance->isShieldActive = true;
+  game.CollectCoins(12);
+  pic.Draw(10);
+  shoot("coins_hud.png");
+  game.Fall();
+  pic.Draw(50);  // the coins have burst out and are on their way to the counter
+  ASSERT_EQ(FloatingCloud::ActiveClouds().size(), 1u);
+  shoot("coins_cloud.png");
+  pic.Draw(70);
+  shoot("coins_landed.png");
+  SaveController::Reset();
+  fs::remove_all(dir);
+}
+
+}  // namespace
