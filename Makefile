@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 
 PREFIX ?= /usr/local
 
-.PHONY: deps configure build run test bench install soak killtest fuzz balance clean
+.PHONY: deps configure build run test bench install soak killtest fuzz balance sounds clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -52,3 +52,9 @@ balance: build
 
 clean:
 	rm -rf build build-debug build-tsan build-fuzz
+
+# Every synthesised clip and music loop as WAV files in build/sounds, with a level table;
+# scripts/measure-sounds.sh then checks them with sox when it is installed.
+sounds: build
+	./build/tools/render_sounds build/sounds
+	bash scripts/measure-sounds.sh build/sounds

@@ -31,6 +31,8 @@
 #include "game/run/BalanceRecorder.h"
 #include "game/run/RunStats.h"
 #include "game/scenes/Scenes.h"
+#include "game/scenes/SoundSet.h"
+#include "game/shell/LocalNotifications.h"
 #include "game/shell/QuitSequence.h"
 #include "game/shell/SaveController.h"
 #include "game/store/Currency.h"
@@ -85,7 +87,7 @@ bool NoDisplay() {
 void PrintStats(uint64_t frames, double wallSeconds, double firstFrameMs) {
   const std::string firstFrame = firstFrameMs < 0 ? "null" : fmt::format("{:.1f}", firstFrameMs);
   // The bests come from the save objects, so they carry over from earlier runs.
-  int bestScore = 0, bestComboEver = 0, coins = 0;
+  int bestScore = 0, bestComboEver = 0, coins = 0, energy = 0;
   float bestDistance = 0.0f;
   // A run that ends during the start-up logo has not read the save file yet: read it now.
   if (!SaveController::IsSaveLoaded()) SaveController::Initialise(false, false);
@@ -94,14 +96,15 @@ void PrintStats(uint64_t frames, double wallSeconds, double firstFrameMs) {
     if (auto* s = SaveController::GetSaveObject<SimpleIntSave>(SaveController::high_combo)) bestComboEver = s->Value();
     if (auto* s = SaveController::GetSaveObject<SimpleFloatSave>(SaveController::best_distance)) bestDistance = s->Value();
     if (auto* s = SaveController::GetSaveObject<Currency::Save>(Currency::SaveKey(Currency::Type::Coins))) coins = s->amount;
+    if (auto* s = SaveController::GetSaveObject<SimpleIntSave>(SaveController::energy_count)) energy = s->Value();
   }
   std::printf("%s\n",
               fmt::format(R"({{"frames":{},"sim_seconds":{:.3f},"wall_seconds":{:.3f},)"
                           R"("score":{},"distance":{:.2f},"best_combo":{},"runs":{},"deaths":{},)"
-                          R"("best_score":{},"best_combo_ever":{},"best_distance":{:.2f},"coins":{},"first_frame_ms":{}}})",
+                          R"("best_score":{},"best_combo_ever":{},"best_distance":{:.2f},"coins":{},"energy":{},"first_frame_ms":{}}})",
                           frames, engine::Time::unscaledTime(), wallSeconds, RunStats::lastScore,
                           RunStats::distance, RunStats::bestCombo, RunStats::runs, RunStats::deaths,
-                          bestScore, bestComboEver, bestDistance, coins, firstFrame)
+                          bestScore, bestComboEver, bestDistance, coins, energy, firstFrame)
                   .c_str());
   std::fflush(stdout);
 }
@@ -116,6 +119,9 @@ int Run(const Options& opt) {
     engine::Assets::Fatal(reader.error());
     return 1;
   }
+
+  // The sound set is synthesised on a helper thread while the window and GL context open.
+  game::SoundSetPreparation soundSet;
 
   engine::RuntimeOptions ro;
   ro.headless = opt.headless;
@@ -156,6 +162,7 @@ int Run(const Options& opt) {
   }
 
   engine::StoredSettings::Load(engine::Paths::persistentDataPath());
+  LocalNotifications::InstallDefault(opt.headless);
   game::RegisterScenes();
   engine::SceneManager::LoadScene(0);
   if (!opt.autoplay.empty()) {
@@ -193,6 +200,7 @@ int Run(const Options& opt) {
     if (!opt.headless) window.Present();
   });
   engine::StoredSettings::Save();
+  LocalNotifications::Install(nullptr);  // lets a notification still being handed over finish
   return 0;
 }
 

@@ -1,7 +1,8 @@
 // Audio benchmark: one frame of the audio clock with looping sources and a stream of
 // one-shots (silent and on OpenAL's null device), the game's audio facade playing eight
-// sounds a frame, and the time to synthesise sounds and a music track. Reports CPU time
-// and heap allocations per frame in steady state.
+// sounds a frame, and the time to synthesise sounds, the game's sound set, a music track
+// and each of the game's music loops. Reports CPU time and heap allocations per frame in
+// steady state.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -17,6 +18,7 @@
 #include "game/framework/AudioCase.h"
 #include "game/framework/AudioController.h"
 #include "game/framework/Tween.h"
+#include "game/scenes/SoundSet.h"
 
 using namespace engine;
 
@@ -141,10 +143,32 @@ void BM_SynthEffects(benchmark::State& state) {
   }
 }
 
+// The game's whole sound set (made on the main thread at start-up) and each music loop
+// (made on a worker): state.range(0) picks the loop.
+void BM_SoundSet(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(game::MakeSoundSet().buttonSound);
+}
+
+void BM_MusicLoop(benchmark::State& state) {
+  const LoopDef& def = game::MusicLoopRecipes()[size_t(state.range(0))];
+  state.SetLabel(def.name);
+  double seconds = 0;
+  for (auto _ : state) {
+    AudioClipPtr clip = AudioSynth::Loop(def);
+    seconds = clip->length();
+    benchmark::DoNotOptimize(clip->data().data());
+  }
+  state.counters["seconds_of_music"] = seconds;
+  state.counters["resident_kib"] = seconds * def.sampleRate * 2 / 1024;
+  state.counters["peak_rss_kib"] = double(bench::PeakRssKiB());
+}
+
 }  // namespace
 
 BENCHMARK(BM_AudioFrame)->Args({8, 0})->Args({8, 1})->Args({24, 1})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FacadeSounds)->Args({0, 0})->Args({1, 0})->Args({1, 1})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SynthMusic)->Arg(90)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SynthEffects)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SoundSet)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MusicLoop)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -64,7 +64,9 @@ AudioClipPtr AudioClip::FromFloats(std::string name, std::span<const float> samp
   std::vector<int16_t> pcm(samples.size());
   for (size_t i = 0; i < samples.size(); ++i) {
     float v = std::isfinite(samples[i]) ? std::clamp(samples[i], -1.0f, 1.0f) : 0.0f;
-    pcm[i] = int16_t(std::lround(v * 32767.0f));
+    // Rounds half away from zero, as lround does, without its call per sample.
+    const float scaled = v * 32767.0f;
+    pcm[i] = int16_t(scaled + (scaled >= 0.0f ? 0.5f : -0.5f));
   }
   return std::make_shared<const AudioClip>(Key{}, std::move(name), std::move(pcm), channels,
                                            frequency);

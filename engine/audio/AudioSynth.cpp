@@ -1,260 +1,32 @@
-// AudioSynth: oscillators, envelopes, filtered noise and the seeded music composer.
+// AudioSynth: the sound recipes and the seeded music track (the building blocks are in
+// SynthDsp, the loops in AudioSynthLoop.cpp).
 #include "engine/audio/AudioSynth.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
+#include "engine/audio/SynthDsp.h"
 #include "engine/core/Log.h"
 
 namespace engine {
 
 namespace {
 
+using namespace synth;
+
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
-constexpr double kMinEdge = 0.005;  // shortest fade at either end of a note, seconds
-
-// splitmix64: a small generator local to each call, so synthesis never touches Random.
-struct Rng {
-  uint64_t state;
-  explicit Rng(uint64_t seed) : state(seed) {}
-  uint64_t Next() {
-    uint64_t z = (state += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-  }
-  double Unit() { return double(Next() >> 11) * (1.0 / 9007199254740992.0); }  // [0, 1)
-  int Range(int lo, int hiExclusive) {
-    return hiExclusive <= lo ? lo : lo + int(Next() % uint64_t(hiExclusive - lo));
-  }
-  bool Chance(double p) { return Unit() < p; }
-};
-
-int SampleRate(int requested) { return std::clamp(requested, 8000, 192000); }
-double Seconds(float s, double lo, double hi) {
-  return std::isfinite(s) ? std::clamp(double(s), lo, hi) : lo;
-}
-double Hz(float f) { return std::isfinite(f) ? std::clamp(double(f), 10.0, 20000.0) : 440.0; }
-
-// --- envelope -------------------------------------------------------------------------------
-
-struct Shape {
-  double attack, decay, sustain, release, duration;
-};
-
-Shape MakeShape(const Envelope& e, double duration) {
-  Shape s;
-  s.duration = duration;
-  const double edge = std::min(kMinEdge, duration / 2);
-  s.attack = std::max(edge, std::isfinite(e.attack) ? double(e.attack) : 0.0);
-  s.release = std::max(edge, std::isfinite(e.release) ? double(e.release) : 0.0);
-  if (s.attack + s.release > duration) {  // shrink both to fit, keeping their ratio
-    double k = duration / (s.attack + s.release);
-    s.attack *= k;
-    s.release *= k;
-    if (s.attack < edge) {
-      s.attack = edge;
-      s.release = duration - edge;
-    } else if (s.release < edge) {
-      s.release = edge;
-      s.attack = duration - edge;
-    }
-  }
-  s.decay = std::clamp(std::isfinite(e.decay) ? double(e.decay) : 0.0, 0.0,
-                       duration - s.attack - s.release);
-  s.sustain = std::clamp(std::isfinite(e.sustain) ? double(e.sustain) : 1.0, 0.0, 1.0);
-  return s;
-}
-
-// One cycle of a sine in a table, read with linear interpolation (error below 1e-7):
-// several times faster than std::sin, which matters for minutes of music.
-constexpr int kTableSize = 4096;
-const float* SineTable() {
-  static const std::vector<float> table = [] {
-    std::vector<float> t(kTableSize + 1);
-    for (int i = 0; i <= kTableSize; ++i) t[size_t(i)] = float(std::sin(kTwoPi * i / kTableSize));
-    return t;
-  }();
-  return table.data();
-}
-
-// sin(2 pi p) for a phase p in cycles, 0 <= p < 1.
-double SineOfPhase(double p) {
-  double x = p * kTableSize;
-  int i = int(x);
-  double f = x - i;
-  const float* t = SineTable();
-  return t[i] + f * (t[i + 1] - t[i]);
-}
-
-double Wrap(double p) { return p - std::floor(p); }
-
-// 0 at x = 0 rising smoothly to 1 at x = 1: (1 - cos(pi x)) / 2.
-double RaisedCosine(double x) {
-  x = std::clamp(x, 0.0, 1.0);
-  return 0.5 - 0.5 * SineOfPhase(Wrap(0.25 + 0.5 * x));
-}
-
-double HeldLevel(const Shape& s, double t) {  // attack, decay and sustain, ignoring release
-  if (t < s.attack) return RaisedCosine(t / s.attack);
-  if (t < s.attack + s.decay)
-    return 1.0 + (s.sustain - 1.0) * RaisedCosine((t - s.attack) / s.decay);
-  return s.sustain;
-}
-
-double Level(const Shape& s, double t) {
-  if (t < 0 || t >= s.duration) return 0.0;
-  double releaseStart = s.duration - s.release;
-  if (t < releaseStart) return HeldLevel(s, t);
-  return HeldLevel(s, releaseStart) * (1.0 - RaisedCosine((t - releaseStart) / s.release));
-}
-
-// --- oscillators ------------------------------------------------------------------------------
-
-// PolyBLEP correction for a step at phase 0 (phase p, increment dt, both in cycles).
-double Blep(double p, double dt) {
-  if (p < dt) {
-    p /= dt;
-    return p + p - p * p - 1.0;
-  }
-  if (p > 1.0 - dt) {
-    p = (p - 1.0) / dt;
-    return p * p + p + p + 1.0;
-  }
-  return 0.0;
-}
-
-// One sample of waveform W at phase p (cycles, 0 <= p < 1) advancing dt per sample.
-template <Waveform W>
-inline double Oscillator(const float* sine, double p, double dt) {
-  if constexpr (W == Waveform::Sine) {
-    double x = p * kTableSize;
-    int i = int(x);
-    return sine[i] + (x - i) * (sine[i + 1] - sine[i]);
-  } else if constexpr (W == Waveform::Triangle) {  // starts at 0 rising, like the sine
-    double q = p + 0.25;
-    if (q >= 1.0) q -= 1.0;
-    return 1.0 - 4.0 * std::abs(q - 0.5);
-  } else if constexpr (W == Waveform::Square) {
-    double q = p + 0.5;
-    if (q >= 1.0) q -= 1.0;
-    return (p < 0.5 ? 1.0 : -1.0) + Blep(p, dt) - Blep(q, dt);
-  } else {
-    return 2.0 * p - 1.0 - Blep(p, dt);
-  }
-}
-
-// One note mixed into out at start seconds.
-struct Note {
-  Waveform wave = Waveform::Sine;
-  double frequency = 440;
-  double endFrequency = 0;  // > 0: glide to it over the note
-  double duration = 0.25;
-  double amplitude = 1;
-  Envelope envelope;
-  double vibratoDepth = 0;  // semitones
-  double vibratoRate = 5;
-  double vibratoDelay = 0;  // seconds before the vibrato starts
-};
-
-// The envelope and the vibrato change slowly: they are worked out every kBlock samples
-// (0.7 ms at 44.1 kHz) and the envelope is interpolated in between.
-constexpr int kBlock = 32;
-
-template <Waveform W>
-void AddNoteOf(std::vector<float>& out, int rate, double start, const Note& n) {
-  const float* sine = SineTable();
-  const Shape shape = MakeShape(n.envelope, n.duration);
-  const int64_t first = std::max<int64_t>(0, std::llround(start * rate));
-  const int64_t count =
-      std::min(int64_t(std::ceil(n.duration * rate)), int64_t(out.size()) - first);
-  const double step = 1.0 / rate;
-  const double glide =
-      n.endFrequency > 0 ? std::pow(n.endFrequency / n.frequency, 1.0 / (n.duration * rate)) : 1.0;
-  const double vib = n.vibratoDepth / 12.0 * std::numbers::ln2;  // small-angle 2^x
-  double f = n.frequency, phase = 0;
-  double level = Level(shape, 0);
-  for (int64_t k0 = 0; k0 < count; k0 += kBlock) {
-    const int64_t k1 = std::min(k0 + kBlock, count);
-    const double t = double(k0) * step;
-    const double nextLevel = Level(shape, double(k1) * step);
-    const double dLevel = (nextLevel - level) / double(k1 - k0);
-    double wobble = 1.0;
-    if (vib != 0 && t > n.vibratoDelay) {
-      double ramp = std::min(1.0, (t - n.vibratoDelay) / 0.15);
-      wobble = 1.0 + vib * ramp * SineOfPhase(Wrap(n.vibratoRate * t));
-    }
-    float* o = out.data() + first;
-    for (int64_t k = k0; k < k1; ++k) {
-      const double dt = std::min(f * wobble * step, 0.5);
-      o[k] += float(n.amplitude * level * Oscillator<W>(sine, phase, dt));
-      level += dLevel;
-      phase += dt;
-      if (phase >= 1.0) phase -= 1.0;
-      f *= glide;
-    }
-    level = nextLevel;
-  }
-}
-
-void AddNote(std::vector<float>& out, int rate, double start, const Note& n) {
-  switch (n.wave) {
-    case Waveform::Sine:
-      return AddNoteOf<Waveform::Sine>(out, rate, start, n);
-    case Waveform::Triangle:
-      return AddNoteOf<Waveform::Triangle>(out, rate, start, n);
-    case Waveform::Square:
-      return AddNoteOf<Waveform::Square>(out, rate, start, n);
-    case Waveform::Saw:
-      return AddNoteOf<Waveform::Saw>(out, rate, start, n);
-  }
-}
-
-// Filtered noise mixed into out: a two-pole low-pass gliding between cutoffs, then an
-// optional one-pole high-pass.
-void AddNoise(std::vector<float>& out, int rate, double start, double duration, double amplitude,
-              double cutoffStart, double cutoffEnd, double highpass, const Envelope& env,
-              Rng& rng) {
-  const Shape shape = MakeShape(env, duration);
-  const int64_t first = std::llround(start * rate);
-  const int64_t count = int64_t(std::ceil(duration * rate));
-  const double glide = std::pow(cutoffEnd / cutoffStart, 1.0 / double(count));
-  const double hpA = highpass > 0 ? 1.0 - std::exp(-kTwoPi * highpass / rate) : 0.0;
-  double cutoff = cutoffStart, lp1 = 0, lp2 = 0, hpLow = 0;
-  for (int64_t k = 0; k < count; ++k) {
-    double a = 1.0 - std::exp(-kTwoPi * std::min(cutoff, 0.45 * rate) / rate);
-    double x = rng.Unit() * 2.0 - 1.0;
-    lp1 += a * (x - lp1);
-    lp2 += a * (lp1 - lp2);
-    double y = lp2;
-    if (hpA > 0) {
-      hpLow += hpA * (y - hpLow);
-      y -= hpLow;
-    }
-    cutoff *= glide;
-    int64_t at = first + k;
-    if (at < 0) continue;
-    if (at >= int64_t(out.size())) break;
-    out[size_t(at)] += float(amplitude * Level(shape, double(k) / rate) * y);
-  }
-}
 
 // Scales the mix so its loudest sample is peak, and makes the clip.
 AudioClipPtr Finish(const std::string& name, std::vector<float>& mix, float peak, int rate) {
   float target = std::isfinite(peak) ? std::clamp(peak, 0.0f, 1.0f) : 0.8f;
-  float loudest = 0;
-  for (float v : mix) loudest = std::max(loudest, std::abs(v));
+  const float loudest = PeakOf(mix);
   if (loudest > 0) {
     float k = target / loudest;
     for (float& v : mix) v *= k;
   }
   if (!mix.empty()) mix.front() = mix.back() = 0.0f;
   return AudioClip::FromFloats(name, mix, 1, rate);
-}
-
-std::vector<float> Buffer(double seconds, int rate) {
-  return std::vector<float>(size_t(std::ceil(seconds * rate)), 0.0f);
 }
 
 // --- music ------------------------------------------------------------------------------------
@@ -312,7 +84,7 @@ Drums MakeDrums(int rate, Rng& rng) {
   AddNote(d.kick, rate, 0, kick);
 
   d.snare = Buffer(0.16, rate);
-  AddNoise(d.snare, rate, 0, 0.16, 0.9, 5000, 2500, 800, {0.002f, 0.12f, 0.0f, 0.03f}, rng);
+  AddNoise(d.snare, rate, 0, {0.16, 0.9, 5000, 2500, 800, {0.002f, 0.12f, 0.0f, 0.03f}}, rng);
   Note body;
   body.wave = Waveform::Triangle;
   body.frequency = 190;
@@ -323,14 +95,8 @@ Drums MakeDrums(int rate, Rng& rng) {
   AddNote(d.snare, rate, 0, body);
 
   d.hat = Buffer(0.05, rate);
-  AddNoise(d.hat, rate, 0, 0.05, 0.7, 12000, 9000, 7000, {0.001f, 0.035f, 0.0f, 0.01f}, rng);
+  AddNoise(d.hat, rate, 0, {0.05, 0.7, 12000, 9000, 7000, {0.001f, 0.035f, 0.0f, 0.01f}}, rng);
   return d;
-}
-
-void AddSample(std::vector<float>& out, int rate, double start, const std::vector<float>& s,
-               float gain) {
-  size_t first = size_t(std::llround(start * rate));
-  for (size_t k = 0; k < s.size() && first + k < out.size(); ++k) out[first + k] += gain * s[k];
 }
 
 }  // namespace
@@ -374,7 +140,7 @@ AudioClipPtr AudioSynth::Noise(const NoiseDef& def) {
   const double hp = std::isfinite(def.highpass) && def.highpass > 0 ? Hz(def.highpass) : 0.0;
   Rng rng(def.seed);
   std::vector<float> mix = Buffer(duration, rate);
-  AddNoise(mix, rate, 0, duration, 1.0, Hz(def.startCutoff), Hz(def.endCutoff), hp, def.envelope,
+  AddNoise(mix, rate, 0, {duration, 1.0, Hz(def.startCutoff), Hz(def.endCutoff), hp, def.envelope},
            rng);
   return Finish(def.name, mix, def.peak, rate);
 }
@@ -397,6 +163,97 @@ AudioClipPtr AudioSynth::Chord(const ChordDef& def) {
     AddNote(mix, rate, step * double(i), n);
   }
   return Finish(def.name, mix, def.peak, rate);
+}
+
+AudioClipPtr AudioSynth::Sound(const SoundDef& def) {
+  const int rate = SampleRate(def.sampleRate);
+  if (def.layers.empty()) {
+    Log::Warning("[Audio] sound '" + def.name + "' has no layers; its clip is empty");
+    return AudioClip::Create(def.name, {}, 1, rate);
+  }
+  double end = 0;
+  for (const SoundLayer& l : def.layers)
+    end = std::max(end, Seconds(l.start, 0, 30) + Seconds(l.duration, 0.005, 30));
+  // The effects ring on after the last layer: echoes until they fall below -50 dB, the
+  // reverb for most of its decay (the final fade takes the rest).
+  const double echoDelay = Seconds(def.echoDelay, 0, 2);
+  const double echoFeedback = Seconds(def.echoFeedback, 0, 0.9);
+  const double echoWet = Seconds(def.echoWet, 0, 1);
+  const double reverbDecay = Seconds(def.reverbDecay, 0, 6);
+  const double reverbWet = Seconds(def.reverbWet, 0, 1);
+  double tail = 0;
+  if (echoDelay > 0 && echoWet > 0) {
+    int repeats = echoFeedback > 0.01
+                      ? int(std::ceil(std::log(0.003 / echoWet) / std::log(echoFeedback))) + 1
+                      : 1;
+    tail = std::max(tail, echoDelay * std::clamp(repeats, 1, 40));
+  }
+  if (reverbDecay > 0 && reverbWet > 0) tail = std::max(tail, reverbDecay * 0.7);
+  tail = std::min(tail, 6.0);
+
+  Rng rng(def.seed);
+  std::vector<float> mix = Buffer(end + tail, rate);
+  for (const SoundLayer& l : def.layers) {
+    const double start = Seconds(l.start, 0, 30);
+    const double duration = Seconds(l.duration, 0.005, 30);
+    const double gain = std::isfinite(l.gain) ? std::clamp(double(l.gain), 0.0, 8.0) : 0.0;
+    if (l.noise) {
+      const double from = Hz(l.frequency);
+      const double hp = std::isfinite(l.highpass) && l.highpass > 0 ? Hz(l.highpass) : 0.0;
+      AddNoise(mix, rate, start,
+               {duration, gain, from, l.endFrequency > 0 ? Hz(l.endFrequency) : from, hp, l.envelope},
+               rng);
+      continue;
+    }
+    Note n;
+    n.wave = l.wave;
+    n.frequency = Hz(l.frequency);
+    n.endFrequency = l.endFrequency > 0 ? Hz(l.endFrequency) : 0;
+    n.glideTime = Seconds(l.glideTime, 0, 30);
+    n.duration = duration;
+    n.amplitude = gain;
+    n.envelope = l.envelope;
+    n.vibratoDepth = Seconds(l.vibratoDepth, 0, 12);
+    n.vibratoRate = Seconds(l.vibratoRate, 0.1, 40);
+    n.fmRatio = Seconds(l.fmRatio, 0, 16);
+    n.fmIndex = Seconds(l.fmIndex, 0, 30);
+    n.fmIndexEnd = l.fmIndexEnd >= 0 ? Seconds(l.fmIndexEnd, 0, 30) : -1;
+    AddNote(mix, rate, start, n);
+  }
+  if (echoDelay > 0) Echo(mix, rate, echoDelay, echoFeedback, 0.35, echoWet, false);
+  if (reverbDecay > 0) Reverb(mix, rate, reverbDecay, reverbWet, false);
+  if (def.lowpass > 0 && std::isfinite(def.lowpass)) Lowpass(mix, rate, Hz(def.lowpass), false);
+  if (def.drive > 0 && std::isfinite(def.drive)) SoftClip(mix, def.drive);
+
+  // A 20 Hz high-pass takes out any offset (a silent start stays silent); then the last
+  // stretch fades out, so a cut reverb tail or echo never ends in a click.
+  {
+    const double r = 1.0 - kTwoPi * 20.0 / rate;
+    double prevIn = 0, prevOut = 0;
+    for (float& v : mix) {
+      double y = v - prevIn + r * prevOut;
+      prevIn = v;
+      prevOut = y;
+      v = float(y);
+    }
+    const size_t fade = std::min(mix.size(), size_t((tail > 0 ? std::min(0.3 * tail + 0.01, 0.5) : 0.01) * rate));
+    // The curve is worked out every 32 samples and interpolated in between.
+    for (size_t i0 = 0; i0 < fade; i0 += 32) {
+      const size_t i1 = std::min(i0 + 32, fade);
+      const double a = RaisedCosine(double(i0) / double(fade));
+      const double step = (RaisedCosine(double(i1) / double(fade)) - a) / double(i1 - i0);
+      for (size_t i = i0; i < i1; ++i) mix[mix.size() - 1 - i] *= float(a + step * double(i - i0));
+    }
+  }
+
+  float target = std::isfinite(def.peak) ? std::clamp(def.peak, 0.0f, 1.0f) : 0.8f;
+  if (def.loudness > 0 && std::isfinite(def.loudness)) {
+    const float loudest = PeakOf(mix);
+    const double rms = ShortTermRms(mix, rate);
+    if (loudest > 0 && rms > 0)
+      target = std::min(target, float(loudest * std::clamp(double(def.loudness), 0.0, 1.0) / rms));
+  }
+  return Finish(def.name, mix, target, rate);
 }
 
 AudioClipPtr AudioSynth::Music(const MusicDef& def, const std::atomic<bool>* cancelled) {

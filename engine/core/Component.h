@@ -62,6 +62,9 @@ class Component : public Object {
   virtual void LateUpdate();
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
+  /// The application went to the background (true: a phone's home key, the desktop
+  /// window minimised) or came back (false). Sent to every active, enabled component.
+  virtual void OnApplicationPause(bool /*pause*/) {}
 
   // --- contacts (delivered by engine/physics after each step) ------------------------
   virtual void OnCollisionEnter2D(const Collision2D&) {}

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/InputState.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -326,6 +327,18 @@ void Runtime::ProcessSceneLoad() {
     op->isDone = true;
     if (op->completed) op->completed();
   }
+}
+
+void Runtime::SetApplicationPaused(bool paused) {
+  if (paused == applicationPaused_) return;
+  applicationPaused_ = paused;
+  // Collected first: a handler may create or destroy objects.
+  std::vector<Component*> found;
+  for (Scene* scene : {persistentScene_.get(), activeScene_.get()})
+    for (GameObject* root : scene->rootObjects()) root->GetComponentsInChildren<Component>(found, false);
+  std::vector<Handle<Component>> targets(found.begin(), found.end());
+  for (const Handle<Component>& h : targets)
+    if (Component* c = h.Get(); c && c->isActiveAndEnabled()) c->OnApplicationPause(paused);
 }
 
 void Runtime::LoadPendingScenesNow() {

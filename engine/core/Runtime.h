@@ -103,6 +103,11 @@ class Runtime {
   bool headless() const { return headless_; }
   bool cosmeticEffects() const { return cosmeticEffects_; }
   void RequestQuit() { quitRequested_ = true; }
+  /// Tells every active, enabled component of the loaded scenes that the application
+  /// moved to the background (true) or back (false); a repeat of the current state is
+  /// not sent again.
+  void SetApplicationPaused(bool paused);
+  bool applicationPaused() const { return applicationPaused_; }
   bool quitRequested() const { return quitRequested_; }
 
   /// Caps fixed steps per frame; time beyond the cap is dropped so a slow frame can't snowball.
@@ -165,6 +170,7 @@ class Runtime {
   bool headless_ = true;
   bool cosmeticEffects_ = true;
   bool quitRequested_ = false;
+  bool applicationPaused_ = false;
   double lastClock_ = 0;
   TimeState time_;
   std::unique_ptr<RoutineScheduler> routines_;

@@ -15,6 +15,7 @@
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/ProcessClock.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/SdlInput.h"
 #include "engine/render/GlContext.h"
 #include "engine/render/LibraryPin.h"
@@ -124,8 +125,22 @@ bool Window::PumpEvents() {
         break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) RefreshSize();
-        if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) minimized_ = true;
-        if (e.window.event == SDL_WINDOWEVENT_RESTORED) minimized_ = false;
+        // A minimised window is the desktop's "in the background"; a focus loss alone is not.
+        if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+          minimized_ = true;
+          if (Runtime* rt = Runtime::Current()) rt->SetApplicationPaused(true);
+        }
+        if (e.window.event == SDL_WINDOWEVENT_RESTORED) {
+          minimized_ = false;
+          if (Runtime* rt = Runtime::Current()) rt->SetApplicationPaused(false);
+        }
+        break;
+      // Phones: the application leaves for the background and comes back.
+      case SDL_APP_WILLENTERBACKGROUND:
+        if (Runtime* rt = Runtime::Current()) rt->SetApplicationPaused(true);
+        break;
+      case SDL_APP_DIDENTERFOREGROUND:
+        if (Runtime* rt = Runtime::Current()) rt->SetApplicationPaused(false);
         break;
       case SDL_KEYDOWN:
         if (!e.key.repeat && (e.key.keysym.sym == SDLK_F11 ||

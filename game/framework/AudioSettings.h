@@ -32,6 +32,9 @@ class AudioSettings {
     engine::AudioClipPtr slamSound, fallSound;
     /// The coin cloud: a shimmer when the coins appear and a tick as each one arrives.
     engine::AudioClipPtr coinAppearSound, coinCollectSound;
+    /// The combo: a tier reached (played higher for the second tier), the top tier, a
+    /// combo of a tier or more lost.
+    engine::AudioClipPtr comboTierUpSound, comboUltraSound, comboLostSound;
   };
 
   /// Vibration lengths in milliseconds for callers that vibrate.

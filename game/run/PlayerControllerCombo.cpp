@@ -9,6 +9,7 @@
 #include "engine/render/Material.h"
 #include "game/level/ColorsController.h"
 #include "game/level/ParticleSetuper.h"
+#include "game/framework/AudioController.h"
 #include "game/run/ComboVisualizer.h"
 #include "game/run/FloatingText.h"
 #include "game/run/GameController.h"
@@ -38,6 +39,8 @@ void PlayerController::OnNotComboPlatformHitted() {
 
 void PlayerController::BreakCombo(bool showUI) {
   if (comboState == ComboState::Ultra) ColorsController::OnUltraComboBroke();
+  if (showUI && comboState != ComboState::None)
+    AudioController::PlaySound(AudioController::GetSounds().comboLostSound, 1.0f, 1.0f);
   combo = 1;
   OnComboIncreased();
   if (showUI) DisplayComboText("MISS", Style::ComboBreak);
@@ -83,6 +86,7 @@ void PlayerController::InitBasicComboState() {
   ChangeComboSpeedAddition(basicSpeedAddition);
   DisplayNewComboStateText("AMAZING!\nX" + std::to_string(combo), Style::BasicState);
   if (comboVisualiser) comboVisualiser->OnNewState(ComboState::Basic);
+  AudioController::PlaySound(AudioController::GetSounds().comboTierUpSound, 1.0f, 1.0f);
   SetTrail(*this, 10, comboVisualiser ? &comboVisualiser->basicStateColor : nullptr);
   TintHighlight(*this, ComboState::Basic);
 }
@@ -92,6 +96,8 @@ void PlayerController::InitMiddleComboState() {
   ChangeComboSpeedAddition(middleSpeedAddition);
   DisplayNewComboStateText("FEVER!\nX" + std::to_string(combo), Style::MiddleState);
   if (comboVisualiser) comboVisualiser->OnNewState(ComboState::Middle);
+  // The same rise a major third higher: the second tier sounds a step up from the first.
+  AudioController::PlaySound(AudioController::GetSounds().comboTierUpSound, 1.0f, 1.26f);
   SetTrail(*this, 25, comboVisualiser ? &comboVisualiser->middleStateColor : nullptr);
   TintHighlight(*this, ComboState::Middle);
 }
@@ -107,6 +113,7 @@ void PlayerController::InitUltraComboState() {
                            Style::UltraState);
   ColorsController::SetUltraPreset();
   if (comboVisualiser) comboVisualiser->OnNewState(ComboState::Ultra);
+  AudioController::PlaySound(AudioController::GetSounds().comboUltraSound, 1.0f, 1.0f);
   SetTrail(*this, 50, comboVisualiser ? &comboVisualiser->ultraStateColor : nullptr);
   TintHighlight(*this, ComboState::Ultra);
 }

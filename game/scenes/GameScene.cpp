@@ -44,6 +44,7 @@
 #include "game/run/RunFeedback.h"
 #include "game/run/ScorePointer.h"
 #include "game/run/SkinBehaviour.h"
+#include "game/scenes/SoundSet.h"
 #include "game/scenes/GameAudio.h"
 #include "game/scenes/GameTuning.h"
 #include "game/store/CurrenciesController.h"
@@ -54,6 +55,7 @@
 #include "game/ui/UIGame.h"
 #include "game/ui/UIGameOver.h"
 #include "game/ui/UIMainMenu.h"
+#include "game/ui/UISystemPopup.h"
 
 using namespace engine;
 
@@ -140,6 +142,7 @@ void RegisterSkinTemplates() {
     skin->prefab = Templates::Get("Skin.Default.Graphics");
     skin->hitEffectColor = kBallColor;
     skin->rotationMode = RotationMode::Spin;
+    skin->hitSounds = game::LandingSounds("thump");
     return d;
   });
 }
@@ -301,7 +304,8 @@ void BuildGameScene() {
   // Pages.
   GameObject* uiRoot = GameObject::Create("UI");
   auto* ui = uiRoot->AddComponent<UIController>();
-  for (UIPage* page : std::initializer_list<UIPage*>{UIGame::Build(), UIMainMenu::Build(), UIGameOver::Build()})
+  for (UIPage* page : std::initializer_list<UIPage*>{UIGame::Build(), UIMainMenu::Build(), UIGameOver::Build(),
+                                                          UISystemPopup::Build()})
     ui->pages.emplace_back(page);
   ui->currencyCloud = uiRoot->AddComponent<FloatingCloud>();
   UIController::currencyCloudInitialise = [](FloatingCloud* cloud) { cloud->Initialise(); };

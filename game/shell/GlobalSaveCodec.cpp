@@ -482,13 +482,20 @@ bool ParseLocalDateTime(std::string_view text, SaveDateTime& out) {
       text[16] != ':')
     return false;
   auto num = [&](size_t at, size_t len, int& v) {
+    // Digits only: from_chars would also take a sign ("-0").
+    for (size_t i = at; i < at + len; ++i)
+      if (text[i] < '0' || text[i] > '9') return false;
     auto [p, ec] = std::from_chars(text.data() + at, text.data() + at + len, v);
     return ec == std::errc() && p == text.data() + at + len;
   };
   int y, mo, d, h, mi, s;
   if (!num(0, 4, y) || !num(5, 2, mo) || !num(8, 2, d) || !num(11, 2, h) || !num(14, 2, mi) || !num(17, 2, s))
     return false;
-  if (y < kMinYear || y >= kMaxYear || mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || s > 60) return false;
+  if (y < kMinYear || y >= kMaxYear || mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || s > 59) return false;
+  // A day past the month's end ("02-30") is no date, not the next month's.
+  static constexpr int kDays[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+  if (d > kDays[mo - 1] || (mo == 2 && d == 29 && !leap)) return false;
   std::tm tm{};
   tm.tm_year = y - 1900;
   tm.tm_mon = mo - 1;

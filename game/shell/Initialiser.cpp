@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/ui/Image.h"
+#include "game/shell/LocalNotifications.h"
 #include "game/shell/LocalSave.h"
 #include "game/shell/SaveController.h"
 #include "game/ui/GameLoading.h"
@@ -67,6 +68,8 @@ void Initialiser::ResetStatics() {
   IsInititalized = false;
   IsStartInitialized = false;
   quitting_ = false;
+  ElapsedRechargeTime = 0;
+  RemainRechargeTime = kRechargeTime;
 }
 
 // --- start ---------------------------------------------------------------------------------
@@ -82,7 +85,7 @@ void Initialiser::ShowStartLogo() {
 }
 
 Routine Initialiser::StartSequence() {
-  // 1. The notification channel is registered here once notifications are part of the game.
+  InitializeNotification();
   ShowStartLogo();
   co_await WaitForSeconds(kLogoTime);
   co_await LoginGame(true);
@@ -113,8 +116,10 @@ Routine Initialiser::LoginGame(bool) {
 
 Routine Initialiser::LoadData(bool) {
   SaveController::Initialise(false, false, -1);
-  // The cloud copy's merge and the restored notification switch, language and energy
-  // follow the local load once those services exist.
+  // The cloud copy is merged here once the cloud service exists; then the notification
+  // switch, the language (with the language service) and the energy are restored.
+  LoadNotification();
+  LoadEnergy();
   co_return;
 }
 
@@ -144,12 +149,15 @@ void Initialiser::QuitGame() {
 }
 
 Routine Initialiser::QuitRoutine() {
-  // 1. The elapsed recharge time is stored here once energy recharges over time.
+  StoreRechargedTime();
   co_await SaveData(true, false);
-  // 3. The "energy is full" notification is scheduled here once notifications exist.
+  SendNotification();
   co_await NextFrame();
-  // The file must be on disk before the process ends.
+  // The file must be on disk, and the notification handed to the platform, before the
+  // process ends.
   SaveController::WaitForWrites();
+  if (!LocalNotifications::Service().WaitIdle(std::chrono::seconds(3)))
+    Log::Warning("[Initialiser]: The notification was still being scheduled when the game ended.");
   Log::Info("[Initialiser]: Progress saved; quitting.");
   if (Runtime* rt = Runtime::Current()) rt->RequestQuit();
 }

@@ -6,12 +6,19 @@
 // quit routine, which saves the progress and waits for the save file to be written
 // before the application ends.
 //
-// Sign-in, the cloud copy, notifications and the language belong to services that are
-// not part of this game yet; their steps end at once and the other steps keep their order.
+// It also keeps the energy recharge clock: the time recharged of the current unit, the
+// catch-up at load that credits the time spent closed, the pause handler that stores the
+// clock and schedules the "energy is full" notification, and that notification's channel
+// (InitialiserEnergy.cpp).
+//
+// Sign-in, the cloud copy and the language belong to services that are not part of this
+// game yet; their steps end at once and the other steps keep their order.
 #pragma once
 
 #include <memory>
 #include <string>
+
+#include "game/shell/GlobalSave.h"
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
@@ -87,12 +94,61 @@ class Initialiser : public engine::Component {
   static void ReportAchievementBestScore(int) {}
   static void ReportLeaderboardBestCombo(int) {}
   static void ReportAchievementBestCombo(int) {}
-  static void ResetRechargeTimestamp(int) {}
+  /// The platform's achievements and leaderboards screens (the game services join later;
+  /// until then each logs that it has nothing to show).
+  void ShowAchievementUI();
+  void ShowLeaderboardUI();
   /// The version check against the store page of the application.
   engine::Routine AppVerify(std::string applicationId);
 
   /// Back to the state before the first Initialiser (tests).
   static void ResetStatics();
+
+  // --- energy recharge clock and notifications (seconds) ---------------------------------
+  static constexpr float kRechargeTime = 600.0f;  // GameController::RechargeTime
+  static constexpr int kMaxEnergy = 5;            // GameController::MaxEnergy
+  static constexpr const char* kNotificationPermission = "android.permission.POST_NOTIFICATIONS";
+  /// How much of the current unit's recharge has passed.
+  static inline float ElapsedRechargeTime = 0;
+  /// Always kRechargeTime - ElapsedRechargeTime after a change made here.
+  static inline float RemainRechargeTime = kRechargeTime;
+  static void ResetRechargeTimestamp(float value);
+  static void AddRechargeCurrentTime(float add);
+
+  /// The notification channel's identifier, visible name and description (used as they
+  /// are, not as text keys).
+  std::string CHANNEL_ID = "notify_channel_01";
+  std::string notifyTitle = "notify_title";
+  std::string notifyDesc = "notify_description";
+  /// A notification has been scheduled since the last resume.
+  bool alreadySendNotify = false;
+  /// The "last_saved_time" of the last load.
+  SaveDateTime LastSavedTime{};
+
+  /// Credits the energy recharged while the game was closed and sets the clock. A fresh
+  /// record (no "last_saved_time") starts with full energy.
+  void LoadEnergy();
+  /// The first start turns the notification switch on.
+  void LoadNotification();
+  /// Asks for the notification permission where the platform needs it, cancels what was
+  /// scheduled and registers the channel.
+  void InitializeNotification();
+  /// Schedules the "energy is full" notification for the moment the budget fills up.
+  void SendNotification();
+  void CancelNotification();
+  /// Stamps "last_saved_time" and writes the save file now.
+  void JustSaveData();
+  /// Background: stores the clock and (once per stay) schedules the notification and
+  /// saves. Back: cancels the notification.
+  void OnApplicationPause(bool pause) override;
+  /// Logs what the notification service finished in the background.
+  void Update() override;
+
+  /// Local wall-clock time (tests set `clockForTests`).
+  static SaveDateTime CurrentLocalTime();
+  static inline SaveDateTime (*clockForTests)() = nullptr;
+  /// "recharged_time" = the elapsed recharge time in whole seconds (pause and quit).
+  static void StoreRechargedTime();
 
  private:
   engine::Routine StartSequence();

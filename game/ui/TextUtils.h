@@ -1,6 +1,6 @@
 // TextUtils: the text lookup every page uses to show a string-table entry by key.
 // Until the language service supplies the selected locale's table, the lookup gives the
-// key itself, so pages show their keys rather than nothing.
+// English text of the keys the game uses so far, and any other key as itself.
 #pragma once
 
 #include <string>
@@ -10,6 +10,7 @@ class TextUtils {
  public:
   /// The name of the string table the game's texts live in.
   static constexpr std::string_view kLocaleTable = "LocaleTable";
-  /// The text of `key` in the selected language (for now: the key).
+  /// The text of `key` in the selected language (for now: English, or the key itself
+  /// for a key without an English text).
   static std::string GetLocalizeText(std::string_view key);
 };

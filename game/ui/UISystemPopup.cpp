@@ -1,7 +1,11 @@
 // UISystemPopup: filling, button handling and the pop-up's entrance and exit.
 #include "game/ui/UISystemPopup.h"
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UIFactory.h"
 #include "game/ui/TextUtils.h"
 #include "game/ui/UIController.h"
 
@@ -33,6 +37,10 @@ void UISystemPopup::Fill(PopupType type, const std::string& content,
                          const std::string& confirmText, const std::string& cancelText,
                          Callback confirmAction, Callback cancelAction) {
   if (cancelButton) cancelButton->gameObject()->SetActive(type == PopupType::CONFIRM_CANCEL);
+  // A lone confirm button stands in the middle of the row.
+  if (confirmOffset != 0 && confirmButton)
+    static_cast<engine::RectTransform*>(confirmButton->transform())
+        ->SetAnchoredPosition({type == PopupType::CONFIRM_CANCEL ? confirmOffset : 0.0f, 0});
   if (contentText) contentText->SetText(TextUtils::GetLocalizeText(content));
   if (confirmButtonText) confirmButtonText->SetText(TextUtils::GetLocalizeText(confirmText));
   if (cancelButtonText) cancelButtonText->SetText(TextUtils::GetLocalizeText(cancelText));
@@ -56,4 +64,45 @@ void UISystemPopup::PlayShowAnimation() {
 void UISystemPopup::PlayHideAnimation() {
   okButtonScalable.Hide(false, 1.1f, 0.5f);
   UIController::OnPageClosed(this);
+}
+
+UISystemPopup* UISystemPopup::Build() {
+  using namespace engine;
+  // Above every page, below the start-up's system canvas and the loading screen.
+  Canvas* canvas = UIFactory::CreateCanvas("SystemPopupPage", 100);
+  Transform* root = canvas->transform();
+  auto* page = canvas->gameObject()->AddComponent<UISystemPopup>();
+  auto rect = [](Component* c) { return static_cast<RectTransform*>(c->transform()); };
+
+  // The dimmed screen catches presses, so nothing beneath reacts while the question is up.
+  UIFactory::CreateImage(root, "Shade", Color(0.01f, 0.01f, 0.05f, 0.62f), {}, true);
+  Image* rim = UIFactory::CreateImage(root, "Rim", Color::FromRGBA8(120, 140, 255, 150), Sprite::RoundedRect(31));
+  rect(rim)->SetSizeDelta({726, 336});
+  Image* panel = UIFactory::CreateImage(root, "Panel", Color::FromRGBA8(34, 40, 84, 255), Sprite::RoundedRect(28));
+  rect(panel)->SetSizeDelta({720, 330});
+
+  Text* message = UIFactory::CreateText(panel->transform(), "Message", "", 38, Color::white());
+  message->SetFontStyle(FontStyle::Bold);
+  message->raycastTarget = false;
+  message->SetHorizontalOverflow(Text::Overflow::Wrap);
+  rect(message)->SetAnchoredPosition({0, 62});
+  rect(message)->SetSizeDelta({640, 150});
+  page->contentText = message;
+
+  GameObject* row = UIFactory::CreateObject("Buttons", panel->transform());
+  static_cast<RectTransform*>(row->transform())->SetAnchoredPosition({0, -86});
+  static_cast<RectTransform*>(row->transform())->SetSizeDelta({620, 96});
+  page->okButtonScalable.rect = static_cast<RectTransform*>(row->transform());
+  Button* confirm = UIFactory::CreateButton(row->transform(), "Confirm", "OK", {290, 84}, Color::FromRGBA8(64, 190, 110));
+  confirm->isDefault = true;  // Enter confirms
+  rect(confirm)->SetAnchoredPosition({165, 0});
+  Button* cancel = UIFactory::CreateButton(row->transform(), "Cancel", "Cancel", {290, 84}, Color::FromRGBA8(96, 104, 140));
+  rect(cancel)->SetAnchoredPosition({-165, 0});
+  // Room for the longer words of other languages.
+  for (Button* b : {confirm, cancel})
+    if (Text* label = b->gameObject()->GetComponentInChildren<Text>(true)) label->SetFontSize(28);
+  page->confirmButton = confirm;
+  page->cancelButton = cancel;
+  page->confirmOffset = 165;
+  return page;
 }

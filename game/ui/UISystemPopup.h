@@ -28,6 +28,8 @@ class UISystemPopup : public UIPage {
   engine::Handle<engine::Text> cancelButtonText;   // found by Initialise
   Callback callbackConfirm;
   Callback callbackCancel;
+  /// With two buttons, the confirm button's x in its row (0: where it was placed).
+  float confirmOffset = 0;
 
   /// Wires the buttons to ClosePopup and finds the label inside each.
   void Initialise() override;
@@ -41,6 +43,10 @@ class UISystemPopup : public UIPage {
 
   void PlayShowAnimation() override;
   void PlayHideAnimation() override;
+
+  /// Builds the pop-up on its own canvas above the pages: a dimmed screen that takes
+  /// every press, a panel with the message and the button row.
+  static UISystemPopup* Build();
 
  private:
   void Fill(PopupType type, const std::string& content, const std::string& confirmText,

@@ -2,6 +2,7 @@
 // determinism.
 #include "AudioFixture.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -191,6 +192,99 @@ TEST(AudioSynthTest, MusicIsExactlyAsLongAsAskedAndNeverFallsSilent) {
       EXPECT_GT(rms, 0.01) << "second " << sec;
     }
   }
+}
+
+// RMS of clip between two times, as a fraction of full scale.
+double RmsBetween(const AudioClip& clip, double from, double to) {
+  const auto& d = clip.data();
+  size_t a = size_t(from * clip.frequency()), b = std::min(d.size(), size_t(to * clip.frequency()));
+  double sum = 0;
+  for (size_t i = a; i < b; ++i) sum += double(d[i]) * d[i];
+  return b > a ? std::sqrt(sum / double(b - a)) / 32767 : 0;
+}
+
+TEST(AudioSynthTest, LayeredSoundsRingOutThroughTheirEffects) {
+  SoundLayer blip;
+  blip.duration = 0.05f;
+  blip.frequency = 1000;
+  SoundLayer late = blip;
+  late.start = 0.2f;
+  late.wave = Waveform::Square;
+  SoundDef dry;
+  dry.layers = {blip, late};
+  ExpectCleanSound(AudioSynth::Sound(dry), 0.85f, 0.25);
+
+  // An echo repeats the first blip 0.1 s later and lengthens the clip for its repeats;
+  // the ending still fades to silence.
+  SoundDef echoed;
+  echoed.layers = {blip};
+  echoed.echoDelay = 0.1f;
+  echoed.echoFeedback = 0.5f;
+  echoed.echoWet = 0.5f;
+  AudioClipPtr e = AudioSynth::Sound(echoed);
+  ExpectCleanSound(e, 0.85f, e->length());
+  EXPECT_GT(e->length(), 0.5f);
+  EXPECT_GT(RmsBetween(*e, 0.1, 0.15), 0.2 * RmsBetween(*e, 0.0, 0.05));
+  EXPECT_LT(RmsBetween(*e, 0.06, 0.09), 0.01);  // silence between blip and repeat
+
+  SoundDef room = dry;
+  room.reverbDecay = 1.0f;
+  room.drive = 0.6f;
+  room.lowpass = 3000;
+  AudioClipPtr r = AudioSynth::Sound(room);
+  ExpectCleanSound(r, 0.85f, r->length());
+  EXPECT_GT(RmsBetween(*r, 0.3, 0.4), 0.001);  // the room rings on after the last layer
+
+  LogCapture log;
+  EXPECT_EQ(AudioSynth::Sound(SoundDef{})->samples(), 0);
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "no layers"));
+}
+
+TEST(AudioSynthTest, SoundsOfDifferentShapesMeetOneLoudness) {
+  // A loud sustained tone and a quiet click-like burst, both asked for the same loudness:
+  // their loudest 50 ms match, and neither passes its peak.
+  SoundLayer tone;
+  tone.duration = 0.4f;
+  tone.envelope = {0.01f, 0.0f, 1.0f, 0.05f};
+  SoundLayer burst;
+  burst.noise = true;
+  burst.duration = 0.08f;
+  burst.gain = 0.05f;
+  burst.frequency = 8000;
+  for (float loudness : {0.1f, 0.2f}) {
+    std::vector<double> levels;
+    for (const SoundLayer& l : {tone, burst}) {
+      SoundDef d;
+      d.layers = {l};
+      d.loudness = loudness;
+      AudioClipPtr c = AudioSynth::Sound(d);
+      EXPECT_LE(c->Peak(), 0.85f + 1e-4f);
+      double best = 0;
+      for (double t = 0; t + 0.05 <= c->length(); t += 0.005) best = std::max(best, RmsBetween(*c, t, t + 0.05));
+      levels.push_back(best);
+    }
+    EXPECT_NEAR(20 * std::log10(levels[0] / levels[1]), 0.0, 1.0) << loudness;
+    EXPECT_NEAR(levels[0], loudness, loudness * 0.15);
+  }
+}
+
+TEST(AudioSynthTest, LoopsAreWholeSectionsSeededAndCancellable) {
+  LoopDef def;
+  def.tempo = 120;  // a bar is 2 s, a section 16 s
+  def.maxDuration = 40;
+  def.sampleRate = 22050;
+  def.mood = MusicMood::Intense;
+  AudioClipPtr a = AudioSynth::Loop(def);
+  ASSERT_TRUE(a);
+  EXPECT_EQ(a->samples(), 32 * 22050);
+  EXPECT_EQ(AudioSynth::Loop(def)->data(), a->data());
+  def.seed = 2;
+  EXPECT_NE(AudioSynth::Loop(def)->data(), a->data());
+  def.maxDuration = 5;  // shorter than a section: one section all the same
+  EXPECT_EQ(AudioSynth::Loop(def)->samples(), 16 * 22050);
+
+  std::atomic<bool> cancelled{true};
+  EXPECT_EQ(AudioSynth::Loop(def, &cancelled), nullptr);
 }
 
 TEST(AudioSynthTest, NoteFrequencyFollowsEqualTemperament) {

@@ -2,7 +2,9 @@
 // with real physics.
 #include <cmath>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/render/ParticleSystem.h"
+#include "game/framework/AudioController.h"
 #include "game/level/ColorsController.h"
 #include "game/level/ColorsPreset.h"
 #include "game/level/ParticleSetuper.h"
@@ -249,6 +251,49 @@ TEST_F(ComboTriggerTest, ATriggerRecycledWithTheBallInsideGivesTheCountBack) {
   EXPECT_EQ(ComboTrigger::collisionsCount, 0);
   EXPECT_FALSE(trigger->gameObject()->activeSelf());
   EXPECT_FALSE(ComboTrigger::IsHittedComboPlatform());
+}
+
+}  // namespace
+
+namespace {
+
+// The combo's sounds: each tier reached plays its clip (the second tier the first's a
+// major third up), and a miss from a tier plays the lost sound; a miss below the first
+// tier, or a break without the "MISS" text, stays quiet.
+TEST_F(ComboTest, TierChangesAndLostCombosAreHeard) {
+  auto clip = [](const char* name) { return AudioClip::Create(name, std::vector<int16_t>(8000), 1, 8000); };
+  AudioSettings settings;
+  settings.sounds.comboTierUpSound = clip("tier");
+  settings.sounds.comboUltraSound = clip("ultra");
+  settings.sounds.comboLostSound = clip("lost");
+  GameObject* holder = GameObject::Create("audio");
+  AudioController::Init(&settings, holder);
+  // What started since the last look: clip name and pitch of each newly playing sound.
+  size_t seen = 0;
+  auto played = [&] {
+    std::vector<std::pair<std::string, float>> out;
+    const auto& active = AudioController::ActiveSounds();
+    for (size_t i = seen; i < active.size(); ++i) out.emplace_back(active[i]->clip()->name(), active[i]->pitch);
+    seen = active.size();
+    return out;
+  };
+  using Heard = std::vector<std::pair<std::string, float>>;
+  HitUntil(4);
+  EXPECT_EQ(played(), Heard{});
+  player->OnNotComboPlatformHitted();  // a miss below the first tier
+  EXPECT_EQ(played(), Heard{});
+  HitUntil(5);
+  EXPECT_EQ(played(), (Heard{{"tier", 1.0f}}));
+  HitUntil(10);
+  EXPECT_EQ(played(), (Heard{{"tier", 1.26f}}));
+  HitUntil(15);
+  EXPECT_EQ(played(), (Heard{{"ultra", 1.0f}}));
+  player->OnNotComboPlatformHitted();
+  EXPECT_EQ(played(), (Heard{{"lost", 1.0f}}));
+  HitUntil(6);
+  played();
+  player->BreakCombo(false);  // a quiet break (the ball fell): the game-over sound speaks
+  EXPECT_EQ(played(), Heard{});
 }
 
 }  // namespace

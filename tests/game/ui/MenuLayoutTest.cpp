@@ -47,7 +47,7 @@ TEST(MenuLayout, TapToPlayStandsClearOfThePlatformTops) {
     rt.RunFrames(120);  // the menu settles; the camera is on its menu framing
     UIMainMenu* menu = UIController::GetPage<UIMainMenu>();
     ASSERT_NE(menu, nullptr);
-    Text* hint = menu->hintText.Get();
+    Text* hint = menu->playNotifyText.Get();
     ASSERT_NE(hint, nullptr);
     Vector3 c[4];
     static_cast<RectTransform*>(hint->transform())->GetWorldCorners(c);
@@ -73,6 +73,7 @@ TEST(MenuLayout, TapToPlayStandsClearOfThePlatformTops) {
     ASSERT_GT(under, 0) << "no platform under the text to check against";
     EXPECT_GE(text.yMin(), highestTop + 0.02f * shape.h) << "text bottom " << text.yMin() << ", top " << highestTop;
   }
+  Screen::SetSize(1280, 720);  // the next test in this process starts on the default screen
   fs::remove_all(dir);
 }
 

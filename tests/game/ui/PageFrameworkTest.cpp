@@ -20,6 +20,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/ui/TextUtils.h"
 #include "game/framework/Tween.h"
 #include "game/ui/UIController.h"
 #include "game/ui/UIFade.h"
@@ -201,8 +202,8 @@ TEST_F(PageFrameworkTest, ConfirmOnlyPopupHidesCancelAndClosesOnConfirm) {
                            "PopupButton_Cancel");
   EXPECT_TRUE(popup->IsPageDisplayed());
   EXPECT_FALSE(popup->cancelButton->gameObject()->activeSelf());
-  EXPECT_EQ(popup->contentText->text(), "PopupMsg_EnoughGold");
-  EXPECT_EQ(popup->confirmButtonText->text(), "PopupButton_OK");
+  EXPECT_EQ(popup->contentText->text(), TextUtils::GetLocalizeText("PopupMsg_EnoughGold"));
+  EXPECT_EQ(popup->confirmButtonText->text(), TextUtils::GetLocalizeText("PopupButton_OK"));
   popup->confirmButton->Press();
   EXPECT_FALSE(popup->IsPageDisplayed());  // the canvas goes off at once
   EXPECT_FALSE(CanvasOn(popup));
@@ -210,7 +211,7 @@ TEST_F(PageFrameworkTest, ConfirmOnlyPopupHidesCancelAndClosesOnConfirm) {
   UISystemPopup::ShowPopup(PopupType::CONFIRM_CANCEL, "PopupMsg_Buy", "PopupButton_OK",
                            "PopupButton_Cancel");
   EXPECT_TRUE(popup->cancelButton->gameObject()->activeSelf());
-  EXPECT_EQ(popup->cancelButtonText->text(), "PopupButton_Cancel");
+  EXPECT_EQ(popup->cancelButtonText->text(), TextUtils::GetLocalizeText("PopupButton_Cancel"));
 }
 
 TEST_F(PageFrameworkTest, AButtonsCallbackRunsBeforeThePopupCloses) {
@@ -241,7 +242,7 @@ TEST_F(PageFrameworkTest, ShowingThePopupFromItsOwnCallbackReplacesTheTextsOfThe
   EXPECT_EQ(opened, 1);
   popup->confirmButton->Press();
   EXPECT_EQ(opened, 1);  // it was still displayed: no new entrance
-  EXPECT_EQ(popup->contentText->text(), "PopupMsg_Done");
+  EXPECT_EQ(popup->contentText->text(), TextUtils::GetLocalizeText("PopupMsg_Done"));
   EXPECT_FALSE(popup->cancelButton->gameObject()->activeSelf());
   EXPECT_FALSE(popup->IsPageDisplayed());  // and the page then closed
   EXPECT_EQ(second, 0);
