@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -121,7 +122,9 @@ int Run(const Options& opt) {
   }
 
   // The sound set is synthesised on a helper thread while the window and GL context open.
-  game::SoundSetPreparation soundSet;
+  // A headless run plays nothing: the audio facade makes it silent, at its lengths, itself.
+  std::optional<game::SoundSetPreparation> soundSet;
+  if (!opt.headless) soundSet.emplace();
 
   engine::RuntimeOptions ro;
   ro.headless = opt.headless;

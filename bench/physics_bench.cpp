@@ -318,8 +318,9 @@ template <class Scene> void RunSteps(benchmark::State& state, Scene& scene, b2Wo
   }
   state.counters["allocs/step"] = double(allocs) / double(steps);
   state.counters["mallocs/step"] = double(mallocs) / double(steps);
-  // Box2D's own timing of b2World::Step, to tell its share from ours.
-  state.counters["b2Step_ns"] = box2dMs * 1e6 / double(steps);
+  // Box2D's own timing of b2World::Step, to tell its share from ours: measured only with
+  // step profiling on (POGO_STEP_PROFILE=1), which adds the clock reads to both sides.
+  if (engine::PhysicsWorld::StepProfiling()) state.counters["b2Step_ns"] = box2dMs * 1e6 / double(steps);
   state.counters["contacts"] = contacts / double(steps);
   state.counters["peakRSS_KiB"] = double(bench::PeakRssKiB());
 }
@@ -405,6 +406,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
+  // The game steps with Box2D's profiling timer silent; so do both sides here unless asked.
+  if (const char* profile = std::getenv("POGO_STEP_PROFILE"); profile && std::string(profile) == "1")
+    engine::PhysicsWorld::SetStepProfiling(true);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -88,6 +88,7 @@ SessionFigures RunSession(uint64_t seed) {
   {
     RuntimeOptions ro;
     ro.seed = seed;
+    ro.cosmeticEffects = false;  // as the game's --headless run, whose real-time target this shares
     ro.clock = std::make_unique<SteppedClock>(1.0 / 60.0);
     Runtime rt(std::move(ro));
     Time::SetFixedDeltaTime(0.02f);

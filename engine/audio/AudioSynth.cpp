@@ -18,7 +18,11 @@ using namespace synth;
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
 
 // Scales the mix so its loudest sample is peak, and makes the clip.
+// Whether clips made on this thread are left silent (AudioSynth::SilentScope).
+thread_local bool tSilent = false;
+
 AudioClipPtr Finish(const std::string& name, std::vector<float>& mix, float peak, int rate) {
+  if (tSilent) return AudioClip::Create(name, std::vector<int16_t>(mix.size(), 0), 1, rate);
   float target = std::isfinite(peak) ? std::clamp(peak, 0.0f, 1.0f) : 0.8f;
   const float loudest = PeakOf(mix);
   if (loudest > 0) {
@@ -103,6 +107,9 @@ Drums MakeDrums(int rate, Rng& rng) {
 
 // --- recipes ------------------------------------------------------------------------------------
 
+AudioSynth::SilentScope::SilentScope() : was_(tSilent) { tSilent = true; }
+AudioSynth::SilentScope::~SilentScope() { tSilent = was_; }
+
 float AudioSynth::NoteFrequency(float semitonesFromA4) {
   return float(440.0 * std::exp2(double(semitonesFromA4) / 12.0));
 }
@@ -117,7 +124,7 @@ AudioClipPtr AudioSynth::Tone(const ToneDef& def) {
   n.vibratoDepth = std::isfinite(def.vibratoDepth) ? std::clamp(def.vibratoDepth, 0.0f, 2.0f) : 0;
   n.vibratoRate = Seconds(def.vibratoRate, 0.1, 20);
   std::vector<float> mix = Buffer(n.duration, rate);
-  AddNote(mix, rate, 0, n);
+  if (!tSilent) AddNote(mix, rate, 0, n);
   return Finish(def.name, mix, def.peak, rate);
 }
 
@@ -130,7 +137,7 @@ AudioClipPtr AudioSynth::Sweep(const SweepDef& def) {
   n.duration = Seconds(def.duration, 0.01, 600);
   n.envelope = def.envelope;
   std::vector<float> mix = Buffer(n.duration, rate);
-  AddNote(mix, rate, 0, n);
+  if (!tSilent) AddNote(mix, rate, 0, n);
   return Finish(def.name, mix, def.peak, rate);
 }
 
@@ -140,8 +147,9 @@ AudioClipPtr AudioSynth::Noise(const NoiseDef& def) {
   const double hp = std::isfinite(def.highpass) && def.highpass > 0 ? Hz(def.highpass) : 0.0;
   Rng rng(def.seed);
   std::vector<float> mix = Buffer(duration, rate);
-  AddNoise(mix, rate, 0, {duration, 1.0, Hz(def.startCutoff), Hz(def.endCutoff), hp, def.envelope},
-           rng);
+  if (!tSilent)
+    AddNoise(mix, rate, 0, {duration, 1.0, Hz(def.startCutoff), Hz(def.endCutoff), hp, def.envelope},
+             rng);
   return Finish(def.name, mix, def.peak, rate);
 }
 
@@ -154,7 +162,7 @@ AudioClipPtr AudioSynth::Chord(const ChordDef& def) {
   const double note = Seconds(def.noteDuration, 0.01, 600);
   const double step = Seconds(def.step, 0, 60);
   std::vector<float> mix = Buffer(step * double(def.frequencies.size() - 1) + note, rate);
-  for (size_t i = 0; i < def.frequencies.size(); ++i) {
+  for (size_t i = 0; i < def.frequencies.size() && !tSilent; ++i) {
     Note n;
     n.wave = def.wave;
     n.frequency = Hz(def.frequencies[i]);
@@ -193,6 +201,7 @@ AudioClipPtr AudioSynth::Sound(const SoundDef& def) {
 
   Rng rng(def.seed);
   std::vector<float> mix = Buffer(end + tail, rate);
+  if (tSilent) return Finish(def.name, mix, 0, rate);  // its length only
   for (const SoundLayer& l : def.layers) {
     const double start = Seconds(l.start, 0, 30);
     const double duration = Seconds(l.duration, 0.005, 30);

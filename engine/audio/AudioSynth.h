@@ -184,6 +184,20 @@ class AudioSynth {
 
   /// Frequency in Hz of the note `semitones` above A4 (440 Hz); negative is below.
   static float NoteFrequency(float semitonesFromA4);
+
+  /// While one lives, the tones, sweeps, noises and chords made on its thread have their
+  /// usual length, rate and name but silent samples: nothing is rendered. For runs that
+  /// play nothing yet time their sources by the clips' lengths (headless runs).
+  class SilentScope {
+   public:
+    SilentScope();
+    ~SilentScope();
+    SilentScope(const SilentScope&) = delete;
+    SilentScope& operator=(const SilentScope&) = delete;
+
+   private:
+    bool was_;
+  };
 };
 
 }  // namespace engine

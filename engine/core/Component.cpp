@@ -14,8 +14,6 @@ Component::~Component() {
   }
 }
 
-Transform* Component::transform() const { return gameObject_ ? gameObject_->transform() : nullptr; }
-
 const std::string& Component::tag() const { return gameObject_->tag; }
 bool Component::CompareTag(std::string_view t) const { return gameObject_->tag == t; }
 

@@ -38,7 +38,8 @@ class Component : public Object {
   ~Component() override;
 
   GameObject* gameObject() const { return gameObject_; }
-  Transform* transform() const;
+  /// Its object's Transform (null before it is attached); an object keeps its Transform.
+  Transform* transform() const { return transform_; }
 
   /// Enabled flag of the component itself (Transform is always enabled).
   bool enabled() const { return enabled_; }
@@ -99,6 +100,7 @@ class Component : public Object {
   uint8_t passMask_ = kFixed | kUpdate | kLate;  // cleared bit: the pass is not overridden
 
   GameObject* gameObject_ = nullptr;
+  Transform* transform_ = nullptr;  // gameObject_'s, kept here: read on every per-frame path
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;

@@ -31,6 +31,7 @@ GameObject* GameObject::CreateWith(std::string name, Transform* parent,
   auto* go = new GameObject(std::move(name));
   go->transform_ = transform.get();
   transform->gameObject_ = go;
+  transform->transform_ = go->transform_;
   go->components_.push_back(std::move(transform));
   if (parent && parent->gameObject()) {
     go->scene_ = parent->gameObject()->scene_;
@@ -63,6 +64,7 @@ GameObject::~GameObject() {
 void GameObject::Attach(std::unique_ptr<Component> owned) {
   Component* c = owned.get();
   c->gameObject_ = this;
+  c->transform_ = transform_;
   components_.push_back(std::move(owned));
   Runtime* rt = Runtime::Current();
   if (!rt || destroying_) return;

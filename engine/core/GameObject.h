@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/ComponentCast.h"
 #include "engine/core/Object.h"
 
 namespace engine {
@@ -55,12 +56,12 @@ class GameObject : public Object {
   }
   template <class T> T* GetComponent() const {
     for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if (auto* t = ComponentCast<T>(c.get())) return t;
     return nullptr;
   }
   template <class T, class A> void GetComponents(std::vector<T*, A>& out) const {
     for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (auto* t = ComponentCast<T>(c.get())) out.push_back(t);
   }
   /// First T on this object or its descendants, depth first; inactive ones only if asked.
   template <class T> T* GetComponentInChildren(bool includeInactive = false) const;

@@ -1,6 +1,7 @@
 #include "engine/core/Runtime.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "engine/core/Component.h"
@@ -35,6 +36,7 @@ Runtime::Runtime(RuntimeOptions options)
   Random::InitState(options.seed);
   lastClock_ = clock_->Now();
   for (auto& p : passes_) p.reserve(256);
+  serviceSlots_.reserve(64);  // every service type the game has, so asking never allocates in play
   startQueue_.reserve(256);
 }
 
@@ -48,9 +50,24 @@ Runtime::~Runtime() {
   destroyObjects_.clear();
   destroyComponents_.clear();
   routines_->StopAll();
+  servicesClosing_ = true;
+  serviceSlots_.clear();
   for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it) services_.erase(*it);
   StoredSettings::Save();
   if (current_ == this) current_ = nullptr;
+}
+
+// --- services ------------------------------------------------------------------------------
+
+size_t Runtime::NewServiceSlot() {
+  static std::atomic<size_t> next{0};
+  return next.fetch_add(1);
+}
+
+void Runtime::RememberService(size_t slot, RuntimeService* service) {
+  if (servicesClosing_) return;
+  if (slot >= serviceSlots_.size()) serviceSlots_.resize(slot + 1, nullptr);
+  serviceSlots_[slot] = service;
 }
 
 // --- hooks ---------------------------------------------------------------------------------
@@ -193,14 +210,16 @@ void Runtime::RunPass(int pass) {
   if (passDirty_[pass]) CompactPass(pass);
   auto& list = passes_[pass];
   const size_t n = list.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = list[i];
-    if (!c) continue;
-    switch (pass) {
-      case 0: c->FixedUpdate(); break;
-      case 1: c->Update(); break;
-      default: c->LateUpdate(); break;
-    }
+  // One loop per pass: the list is read afresh at each entry (a call may take a
+  // component out, leaving a null), and components added during the pass wait for the next.
+  auto run = [&](auto call) {
+    for (size_t i = 0; i < n; ++i)
+      if (Component* c = list[i]) call(c);
+  };
+  switch (pass) {
+    case 0: run([](Component* c) { c->FixedUpdate(); }); break;
+    case 1: run([](Component* c) { c->Update(); }); break;
+    default: run([](Component* c) { c->LateUpdate(); }); break;
   }
   if (passDirty_[pass]) CompactPass(pass);
 }

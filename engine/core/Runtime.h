@@ -84,17 +84,25 @@ class Runtime {
   void RemoveHook(int id);
 
   template <class T> T& Service() {
+    // Per-frame paths ask for services many times a frame: a slot per type answers
+    // without hashing the type's name.
+    const size_t slot = ServiceSlot<T>();
+    if (slot < serviceSlots_.size() && serviceSlots_[slot]) return static_cast<T&>(*serviceSlots_[slot]);
     auto it = services_.find(std::type_index(typeid(T)));
     if (it == services_.end()) {
       auto owned = std::make_unique<T>();
       T* raw = owned.get();
       services_.emplace(std::type_index(typeid(T)), std::move(owned));
       serviceOrder_.push_back(std::type_index(typeid(T)));
+      RememberService(slot, raw);
       return *raw;
     }
+    RememberService(slot, it->second.get());
     return static_cast<T&>(*it->second);
   }
   template <class T> T* FindService() {
+    const size_t slot = ServiceSlot<T>();
+    if (slot < serviceSlots_.size() && serviceSlots_[slot]) return static_cast<T*>(serviceSlots_[slot]);
     auto it = services_.find(std::type_index(typeid(T)));
     return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
   }
@@ -210,6 +218,16 @@ class Runtime {
 
   std::unordered_map<std::type_index, std::unique_ptr<RuntimeService>> services_;
   std::vector<std::type_index> serviceOrder_;
+  // services_ by a process-wide index per service type (null: not made, or not yet asked
+  // for by type); emptied and no longer filled while the services are destroyed.
+  std::vector<RuntimeService*> serviceSlots_;
+  bool servicesClosing_ = false;
+  static size_t NewServiceSlot();
+  template <class T> static size_t ServiceSlot() {
+    static const size_t slot = NewServiceSlot();
+    return slot;
+  }
+  void RememberService(size_t slot, RuntimeService* service);
 };
 
 /// Opens a build scope for the lifetime of the object (scene builders, Instantiate).

@@ -289,7 +289,7 @@ void PhysicsWorld::TransformChanged(Transform* t) {
   // Called from inside Transform's change; only note which bodies must follow.
   const auto& comps = t->gameObject()->components();
   for (const auto& comp : comps) {
-    auto* c = dynamic_cast<Collider2D*>(comp.get());
+    auto* c = ComponentCast<Collider2D>(comp.get());
     if (!c || c->link_ != &c->ownBody_) continue;
     BodyLink& link = c->ownBody_;
     if (link.activeSlot < 0 || link.queued) continue;

@@ -73,6 +73,11 @@ class PhysicsWorld : public RuntimeService, private Transform::ChangeObserver {
   uint32_t LayerMaskOf(int layer) const;
   int velocityIterations = 8;
   int positionIterations = 3;
+  /// Whether Box2D's step profile (b2World::GetProfile) is measured, for every world of the
+  /// process. Off by default: the measuring reads the clock several times per island of
+  /// every step, and nothing in the game reads it (see StepTimer.cpp).
+  static void SetStepProfiling(bool on);
+  static bool StepProfiling();
 
   // --- figures for tests and benchmarks --------------------------------------------------
   uint64_t stepCount() const { return stepCount_; }

@@ -156,7 +156,7 @@ void UISystem::Traverse(Transform* t, const Matrix4x4& world, State st, bool lay
   for (const auto& owned : go->components()) {
     Component* comp = owned.get();
     if (comp == t) continue;
-    auto* ui = dynamic_cast<UIBehaviour*>(comp);
+    auto* ui = ComponentCast<UIBehaviour>(comp);
     if (!ui) continue;
     switch (ui->uiKind()) {
       case UIBehaviour::kCanvas:

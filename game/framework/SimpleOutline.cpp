@@ -2,6 +2,7 @@
 #include "game/framework/SimpleOutline.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
@@ -59,6 +60,9 @@ void SimpleOutline::LateUpdate() {
     if (mask_) mask_->gameObject()->SetActive(show);
   }
   if (!show) return;
+  // The shells only make the picture (nothing collides with them or reads where they
+  // are): a run that never draws leaves them where they are.
+  if (const Runtime* rt = Runtime::Current(); rt && !rt->cosmeticEffects()) return;
   const float scale = t->lossyScale().x;
   const float r = radius * scale;
   const Vector3 p = t->position();

@@ -58,12 +58,16 @@ void Platform::OnEnable() {
 }
 
 void Platform::Update() {
-  Vector3 p = transform()->position();
-  if (disablerTransform && p.x < disablerTransform->position().x) {
+  // Every platform in the level runs this each frame; most only compare their x.
+  if (disablerTransform && transform()->position().x < disablerTransform->position().x) {
     DisablePlatform();
     return;
   }
-  if (!appearingZoneAnimationActive) return;
+  if (appearingZoneAnimationActive) UpdateAppearing();
+}
+
+void Platform::UpdateAppearing() {
+  Vector3 p = transform()->position();
   float d = std::clamp(p.x - PlayerController::Position().x, appearingZoneAnimFinishDifference,
                        appearingZoneAnimStartDifference);
   if (d == appearingZoneAnimStartDifference) return;

@@ -101,5 +101,8 @@ class Platform : public engine::Component {
   void ShowComboLook(bool show);
 
  private:
+  /// The rise from below while the appearing zone's animation runs (kept apart from
+  /// Update, whose every-frame path is the disabler check alone).
+  [[gnu::noinline]] void UpdateAppearing();
   std::shared_ptr<engine::Material> lookBeforeCombo_;
 };

@@ -101,6 +101,7 @@ void SpawnController::StartGeneration() {
   lastSpawnedPortalIn = nullptr;
   placed_ = {};
   placedRevision_ = NextPlacedRevision();
+  placedEpoch_ = placedRevision_;
   GenerateStartPlatforms();
   if (Routines::IsRunning(generation_)) StopRoutine(generation_);
   if (gameObject()->activeInHierarchy()) generation_ = StartRoutine(GenerationCoroutine());

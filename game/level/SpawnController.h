@@ -82,6 +82,9 @@ class SpawnController : public engine::Component {
   /// Changes (to a value no other controller has had) whenever the record changes, so
   /// readers can keep a copy of it.
   uint64_t placedRevision() const { return placedRevision_; }
+  /// Changes (likewise) whenever the record is cleared for a new level; between two
+  /// changes, columns are only ever added at nextLinePositionX.
+  uint64_t placedEpoch() const { return placedEpoch_; }
 
   /// Starts the endless level for a run.
   void LaunchOnInfiniteMode();
@@ -121,5 +124,6 @@ class SpawnController : public engine::Component {
   std::array<PlacedColumn, kPlacedColumns> placed_{};
   static uint64_t NextPlacedRevision();
   uint64_t placedRevision_ = NextPlacedRevision();
+  uint64_t placedEpoch_ = placedRevision_;
   engine::RoutineHandle generation_;
 };

@@ -2,6 +2,7 @@
 #include "game/run/AutoPlayer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -42,6 +43,7 @@ AutoPlayer* AutoPlayer::Install(uint64_t seed, Mode mode) {
   GameObject::DontDestroyOnLoad(holder);
   auto* bot = holder->AddComponent<AutoPlayer>();
   bot->state_ ^= seed * 0xbf58476d1ce4e5b9ull + 1;
+  bot->flights_ = std::make_unique<std::array<Flight, 8>>();  // made before play, not in it
   if (mode != Mode::Classic)
     bot->planned_ = std::make_unique<PlannedPlayer>(mode == Mode::Expert ? BotStyle::Expert() : BotStyle::Casual(), seed);
   return bot;
@@ -110,56 +112,187 @@ const AutoPlayer::ColumnTable& AutoPlayer::Columns() const {
       t.shield == shield)
     return t;
   static_assert(std::tuple_size_v<decltype(t.cols)> == SpawnController::kPlacedColumns);
-  t.level = level;
-  t.revision = level->placedRevision();
-  t.next = level->nextLinePositionX;
-  t.shield = shield;
-  for (int k = 0; k < int(t.cols.size()); ++k) {
-    const int j = t.next - int(t.cols.size()) + k;
+  const int n = int(t.cols.size());
+  auto read = [&](int k) {
+    const int j = t.next - n + k;
     Col& c = t.cols[size_t(k)];
     c = Col{};
     const SpawnController::PlacedColumn* placed = level->PlacedColumnAt(j);
-    if (!placed) continue;  // not placed, or too old to be known: nothing to touch
+    if (!placed) return;  // not placed, or too old to be known: nothing to touch
     bool gap = placed->platformID == int(PlatformType::Shield) || placed->platformID < 0;
-    if (gap && !shield) continue;  // the shield pads only carry a shielded ball
+    if (gap && !shield) return;  // the shield pads only carry a shielded ball
     c.solid = true;
     c.top = placed->height;
     c.id = gap ? int(PlatformType::Normal) : placed->platformID;
     c.combo = placed->isComboPlatform;
-  }
-  for (int k = 0; k < int(t.cols.size()); ++k) {
+  };
+  auto top3 = [&](int k) {
     float top = std::numeric_limits<float>::lowest();
-    for (int i = std::max(0, k - 1); i <= std::min(int(t.cols.size()) - 1, k + 1); ++i)
+    for (int i = std::max(0, k - 1); i <= std::min(n - 1, k + 1); ++i)
       if (t.cols[size_t(i)].solid) top = std::max(top, t.cols[size_t(i)].top);
     t.top3[size_t(k)] = top;
+  };
+  // The generator only adds columns at its next x until it clears the record for a new
+  // level: when that is all that happened, the known columns move down and only the new
+  // ones are read (a column placed since is too new to alias any that stay).
+  const int added = level->nextLinePositionX - t.next;
+  const bool onlyAdded = t.level == level && t.epoch == level->placedEpoch() && t.shield == shield &&
+                         added >= 1 && added < n;
+  t.level = level;
+  t.epoch = level->placedEpoch();
+  t.revision = level->placedRevision();
+  t.next = level->nextLinePositionX;
+  t.shield = shield;
+  if (onlyAdded) {
+    std::copy(t.cols.begin() + added, t.cols.end(), t.cols.begin());
+    std::copy(t.top3.begin() + added, t.top3.end(), t.top3.begin());
+    for (int k = n - added; k < n; ++k) read(k);
+    top3(0);  // its left neighbour went
+    for (int k = n - added - 1; k < n; ++k) top3(k);
+    if (checkReusedFlights) {
+      const ColumnTable moved = t;
+      for (int k = 0; k < n; ++k) read(k);
+      for (int k = 0; k < n; ++k) top3(k);
+      if (!(moved.cols == t.cols) || !(moved.top3 == t.top3)) ++reusedFlightsDiffering;
+    }
+    return t;
   }
+  for (int k = 0; k < n; ++k) read(k);
+  for (int k = 0; k < n; ++k) top3(k);
   return t;
 }
 
+namespace {
+// int(std::floor(v)) for the column numbers of a flight (|v| far below 2^24), without the
+// library call: truncation, one lower for a negative fraction.
+int FloorToInt(float v) {
+  const int i = int(v);
+  return float(i) > v ? i - 1 : i;
+}
+
+// Bitwise equality: a reused flight must start from exactly the same numbers.
+bool Same(Vector2 a, Vector2 b) {
+  return std::bit_cast<uint32_t>(a.x) == std::bit_cast<uint32_t>(b.x) &&
+         std::bit_cast<uint32_t>(a.y) == std::bit_cast<uint32_t>(b.y);
+}
+bool Same(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+bool Same(const AutoPlayer::Outcome& a, const AutoPlayer::Outcome& b) {
+  return a.lands == b.lands && Same(a.x, b.x) && a.column == b.column && Same(a.top, b.top) &&
+         a.platformID == b.platformID && a.value == b.value;
+}
+}  // namespace
+
 AutoPlayer::Outcome AutoPlayer::Predict(Vector2 p, Vector2 v, float delayBeforeSlam, float slamSpeed) const {
-  Outcome out;
-  const SpawnController* level = SpawnController::instance;
+  if (!SpawnController::instance || !PlayerController::instance) return Outcome{};
   const PlayerController* ball = PlayerController::instance;
-  if (!level || !ball) return out;
   const float g = Physics2D::gravity().y;
   const float dt = Time::fixedDeltaTime() > 0 ? Time::fixedDeltaTime() : 0.02f;
   const bool tough = ball->isShieldActive || ball->combo >= ball->middleStateHits;
+  // The step that starts with the slam, counted as the flight counts its time.
+  int slamStep = -1;
+  if (slamSpeed != 0) {
+    float t = 0;
+    for (int step = 0; step < Flight::kSteps; ++step, t += dt)
+      if (t >= delayBeforeSlam - 1e-4f) {
+        slamStep = step;
+        break;
+      }
+    if (slamStep < 0) slamStep = Flight::kSteps;  // never within the horizon
+  }
+  if (!reuseFlights) {
+    ++flightsFollowed;
+    return Follow(p, v, slamStep, slamSpeed, g, dt, tough, nullptr);
+  }
+  if (!flights_) flights_ = std::make_unique<std::array<Flight, 8>>();
+  const ColumnTable& table = Columns();
+  ++flightClock_;
+  for (Flight& f : *flights_) {
+    if (!f.used || !Same(f.gravity, g) || !Same(f.dt, dt) || f.tough != tough || !Same(f.slamSpeed, slamSpeed))
+      continue;
+    // From step i on, the flight is this one: the same state, the slam as many steps
+    // sooner, and the same answer still ahead (a flight without one within the horizon
+    // may find one past it, so it serves only its own start).
+    const int last = f.end == Flight::kSteps ? 0 : f.end - 1;
+    for (int i = f.hint; i <= std::min(last, f.hint + 2); ++i) {
+      if (slamStep >= 0 && (f.slamStep < i || slamStep != f.slamStep - i)) continue;
+      if (!Same(p, f.p[size_t(i)]) || !Same(v, f.v[size_t(i)])) continue;
+      if (f.seenLevel != table.level || f.seenRevision != table.revision || f.seenNext != table.next ||
+          f.seenShield != table.shield) {
+        bool columnsSame = true;
+        for (int k = 0; k < f.columnCount && columnsSame; ++k)
+          columnsSame = table.At(f.firstColumn + k) == f.columns[size_t(k)];
+        if (!columnsSame) break;
+        f.seenLevel = table.level;
+        f.seenRevision = table.revision;
+        f.seenNext = table.next;
+        f.seenShield = table.shield;
+      }
+      if (i > 0) {
+        // The touch the flight carried into step i must be the one a new flight starts with.
+        Col hit;
+        if ((Touching(table, p.x, p.y, hit) >= 0) != f.touching[size_t(i)]) continue;
+      }
+      f.hint = i;
+      f.lastUse = flightClock_;
+      ++flightsReused;
+      if (checkReusedFlights && !Same(Follow(p, v, slamStep, slamSpeed, g, dt, tough, nullptr), f.outcome))
+        ++reusedFlightsDiffering;
+      return f.outcome;
+    }
+  }
+  // Follow it afresh, in place of the flight used longest ago.
+  Flight* slot = &(*flights_)[0];
+  for (Flight& f : *flights_)
+    if (!f.used || f.lastUse < slot->lastUse) slot = &f;
+  ++flightsFollowed;
+  slot->used = false;
+  const Outcome out = Follow(p, v, slamStep, slamSpeed, g, dt, tough, slot);
+  if (slot->used) {
+    slot->seenLevel = table.level;
+    slot->seenRevision = table.revision;
+    slot->seenNext = table.next;
+    slot->seenShield = table.shield;
+    slot->gravity = g;
+    slot->dt = dt;
+    slot->tough = tough;
+    slot->slamSpeed = slamSpeed;
+    slot->slamStep = slamStep;
+    slot->hint = 0;
+    slot->lastUse = flightClock_;
+    slot->outcome = out;
+  }
+  return out;
+}
+
+int AutoPlayer::Touching(const ColumnTable& table, float x, float y, Col& hit) {
+  const float r = kBallRadius;
+  const int middle = FloorToInt(x + 0.5f);
+  // Clearly above all three columns (by more than rounding can blur): no touch.
+  if (table.TopNear(middle) < y - r - 0.01f) return -1;
+  for (int j = middle - 1; j <= middle + 1; ++j) {
+    Col c = table.At(j);
+    if (!c.solid) continue;
+    float nx = std::clamp(x, float(j) - 0.5f, float(j) + 0.5f);
+    float ny = std::clamp(y, c.top - 2.0f, c.top);
+    if ((x - nx) * (x - nx) + (y - ny) * (y - ny) <= r * r) {
+      hit = c;
+      return j;
+    }
+  }
+  return -1;
+}
+
+AutoPlayer::Outcome AutoPlayer::Follow(Vector2 p, Vector2 v, int slamStep, float slamSpeed, float g, float dt,
+                                       bool tough, Flight* record) const {
+  Outcome out;
   const float r = kBallRadius;
   const ColumnTable& table = Columns();
-  auto column = [&](int j) { return table.At(j); };
-  // The first solid column the circle at (x, y) touches, or -1.
-  auto touching = [&](float x, float y, Col& hit) {
-    for (int j = int(std::floor(x + 0.5f)) - 1; j <= int(std::floor(x + 0.5f)) + 1; ++j) {
-      Col c = column(j);
-      if (!c.solid) continue;
-      float nx = std::clamp(x, float(j) - 0.5f, float(j) + 0.5f);
-      float ny = std::clamp(y, c.top - 2.0f, c.top);
-      if ((x - nx) * (x - nx) + (y - ny) * (y - ny) <= r * r) {
-        hit = c;
-        return j;
-      }
-    }
-    return -1;
+  // The columns the landing rule looked at beside the first touch.
+  int judgedLo = std::numeric_limits<int>::max(), judgedHi = std::numeric_limits<int>::min();
+  auto column = [&](int j) {
+    judgedLo = std::min(judgedLo, j);
+    judgedHi = std::max(judgedHi, j);
+    return table.At(j);
   };
   // Whether every point between a and b is clearly above every column it could touch
   // (by more than the radius, with a margin for rounding), so no look there can hit.
@@ -169,8 +302,8 @@ AutoPlayer::Outcome AutoPlayer::Predict(Vector2 p, Vector2 v, float delayBeforeS
   float winTop = 0;
   auto clearAbove = [&](Vector2 a, Vector2 b) {
     const float lowY = std::min(a.y, b.y) - r - 0.02f;
-    const int j0 = int(std::floor(std::min(a.x, b.x) - 0.01f + 0.5f));
-    const int j1 = int(std::floor(std::max(a.x, b.x) + 0.01f + 0.5f));
+    const int j0 = FloorToInt(std::min(a.x, b.x) - 0.01f + 0.5f);
+    const int j1 = FloorToInt(std::max(a.x, b.x) + 0.01f + 0.5f);
     if (j0 < winLo || j1 > winHi) {
       winLo = j0;
       winHi = std::max(j1, j0 + 8);
@@ -199,7 +332,7 @@ AutoPlayer::Outcome AutoPlayer::Predict(Vector2 p, Vector2 v, float delayBeforeS
     // contact solver moves the ball a little before the rule reads its x, so keep clear.
     if (y < c.top || left - x > 0.05f || x - right >= 0.25f) {
       out.value = -60;
-      return out;
+      return;
     }
     out.value = 10;
     switch (PlatformType(c.id)) {
@@ -209,38 +342,68 @@ AutoPlayer::Outcome AutoPlayer::Predict(Vector2 p, Vector2 v, float delayBeforeS
       default: break;
     }
     if (c.combo && out.value > 0) out.value += 10;
-    return out;
+  };
+  // Where the flight went: every look is within a column of these x.
+  float minX = p.x, maxX = p.x;
+  // Records the flight's end: its steps so far and the columns any of its looks could read.
+  auto finish = [&](int end) {
+    if (!record) return;
+    int lo = FloorToInt(minX - 0.01f + 0.5f) - 1, hi = FloorToInt(maxX + 0.01f + 0.5f) + 1;
+    if (out.lands) {
+      lo = std::min(lo, judgedLo);
+      hi = std::max(hi, judgedHi);
+    }
+    if (hi - lo + 1 > Flight::kColumns) return;  // too wide to keep
+    record->firstColumn = lo;
+    record->columnCount = hi - lo + 1;
+    for (int k = 0; k < record->columnCount; ++k) record->columns[size_t(k)] = table.At(lo + k);
+    record->end = end;
+    record->used = true;
   };
 
   Col hit;
-  bool wasTouching = touching(p.x, p.y, hit) >= 0;
-  float t = 0;
-  bool slammed = slamSpeed == 0;
-  for (int step = 0; step < 300; ++step) {
-    if (!slammed && t >= delayBeforeSlam - 1e-4f) {
-      v.y = -slamSpeed;
-      slammed = true;
+  bool wasTouching = Touching(table, p.x, p.y, hit) >= 0;
+  for (int step = 0; step < Flight::kSteps; ++step) {
+    if (record) {
+      record->p[size_t(step)] = p;
+      record->v[size_t(step)] = v;
+      record->touching[size_t(step)] = wasTouching;
     }
+    if (step == slamStep) v.y = -slamSpeed;
     Vector2 from = p;
     v.y += g * dt;
     p += v * dt;
-    t += dt;
+    minX = std::min(minX, p.x);
+    maxX = std::max(maxX, p.x);
     // Look between the steps too: a slammed ball moves most of a column per step.
     if (clearAbove(from, p)) {
       wasTouching = false;
     } else {
       for (int k = 1; k <= 4; ++k) {
         Vector2 q = from + (p - from) * (float(k) / 4.0f);
-        int j = touching(q.x, q.y, hit);
+        int j = Touching(table, q.x, q.y, hit);
         if (j < 0) {
           wasTouching = false;
           continue;
         }
-        if (!wasTouching) return judge(q.x, q.y, j, hit);
+        if (!wasTouching) {
+          judge(q.x, q.y, j, hit);
+          finish(step);
+          return out;
+        }
       }
     }
-    if (p.y < kLostBelowY) return out;  // falls out of the level
+    if (p.y < kLostBelowY) {  // falls out of the level
+      finish(step);
+      return out;
+    }
   }
+  if (record) {
+    record->p[Flight::kSteps] = p;
+    record->v[Flight::kSteps] = v;
+    record->touching[Flight::kSteps] = wasTouching;
+  }
+  finish(Flight::kSteps);
   return out;
 }
 

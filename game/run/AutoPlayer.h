@@ -56,7 +56,18 @@ class AutoPlayer : public engine::Component {
     int value = 0;       // higher is better; negative: the ball dies or gets hurt there
   };
   /// Follows a flight from p with velocity v until it lands or falls out of the level.
+  /// A flight that continues one followed before (the same steps from a later one of them,
+  /// over the same columns) gives that flight's answer without following it again.
   Outcome Predict(engine::Vector2 p, engine::Vector2 v, float delayBeforeSlam, float slamSpeed) const;
+
+  /// Whether Predict answers from the flights it followed before (on by default), and for
+  /// tests: whether each such answer is also followed afresh and compared (and each
+  /// update of the bot's copy of the level's columns compared with a fresh copy).
+  bool reuseFlights = true;
+  bool checkReusedFlights = false;
+  /// Flights followed, answers taken from earlier flights, and (when checked) answers
+  /// or column copies that differed from fresh ones.
+  mutable int64_t flightsFollowed = 0, flightsReused = 0, reusedFlightsDiffering = 0;
 
   /// What a landing is worth, counting whether the bounce it gives can reach safety again
   /// (accelerated: the landing follows a tap).
@@ -71,11 +82,13 @@ class AutoPlayer : public engine::Component {
     float top = 0;
     int id = 0;
     bool combo = false;
+    bool operator==(const Col&) const = default;
   };
   /// The generator's record of placed columns, read once per change of the record (or of
   /// the ball's shield) instead of at every look of every predicted step.
   struct ColumnTable {
     const void* level = nullptr;
+    uint64_t epoch = 0;  // the generator's record since it was last cleared
     uint64_t revision = 0;
     int next = 0;  // the generator's next column: columns from here on count as ground at 0
     bool shield = false;
@@ -105,6 +118,38 @@ class AutoPlayer : public engine::Component {
     }
   };
   mutable std::array<JudgedBounce, 4> judged_{};
+  /// A flight followed to its end: the state before each of its steps, the columns it could
+  /// have touched and its answer. The flight from its state before step i, with the slam
+  /// (if any) as many steps sooner, takes the same steps and gives the same answer while
+  /// those columns are unchanged: the prediction is fixed-step and reads nothing else.
+  struct Flight {
+    static constexpr int kSteps = 300;  // Predict's horizon
+    static constexpr int kColumns = 128;
+    bool used = false;
+    uint64_t lastUse = 0;
+    // What the steps depend on besides the start.
+    float gravity = 0, dt = 0, slamSpeed = 0;
+    bool tough = false;
+    int slamStep = -1;  // the step that starts with the slam; -1: no slam
+    int end = 0;        // the step in which the answer was found (kSteps: none within the horizon)
+    int hint = 0;       // the step the last reuse started from
+    Outcome outcome;
+    int firstColumn = 0, columnCount = 0;
+    std::array<Col, kColumns> columns;
+    // The column table the columns were last seen equal in: the same one needs no look.
+    const void* seenLevel = nullptr;
+    uint64_t seenRevision = 0;
+    int seenNext = 0;
+    bool seenShield = false;
+    std::array<engine::Vector2, kSteps + 1> p, v;
+    std::array<bool, kSteps + 1> touching;  // whether the ball touches a column before the step
+  };
+  /// The first solid column the ball at (x, y) touches (hit: its look), or -1.
+  static int Touching(const ColumnTable& table, float x, float y, Col& hit);
+  Outcome Follow(engine::Vector2 p, engine::Vector2 v, int slamStep, float slamSpeed, float gravity, float dt,
+                 bool tough, Flight* record) const;
+  mutable std::unique_ptr<std::array<Flight, 8>> flights_;
+  mutable uint64_t flightClock_ = 0;
   mutable size_t judgedNext_ = 0;
   float Next01();
   void PlayRun();

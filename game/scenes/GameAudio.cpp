@@ -1,6 +1,7 @@
 #include "game/scenes/GameAudio.h"
 
 #include <chrono>
+#include <optional>
 #include <random>
 
 #include "engine/audio/AudioSynth.h"
@@ -43,14 +44,20 @@ void EnsureGameAudio(GameObject* holder) {
     holder->AddComponent<Tween>();
     Tween::Init(300, 100, 100, false);
   }
+  Runtime* rt = Runtime::Current();
   AudioSettings settings;
-  settings.sounds = MakeSoundSet();  // the music list's entry fills when its loop is composed
+  {
+    // Headless runs play nothing: their sounds keep the lengths that time the sources,
+    // without the samples (rendering them is most of a headless start).
+    std::optional<AudioSynth::SilentScope> silent;
+    if (rt && rt->headless()) silent.emplace();
+    settings.sounds = MakeSoundSet();  // the music list's entry fills when its loop is composed
+  }
   AudioController::Init(&settings, holder);
   // One of the loops, drawn at random, is composed on a worker (about a tenth of a second,
   // too long for the start-up path) and joins the music list when done; music asked for
   // before then starts as it arrives. Only the drawn loop is made, so the music costs what
   // one 96 s track at 22.05 kHz does. Headless runs play nothing, so they compose nothing.
-  Runtime* rt = Runtime::Current();
   if (rt && !rt->headless()) {
     const std::vector<LoopDef>& loops = MusicLoopRecipes();
     LoopDef def = loops[PickLoop(loops.size())];

@@ -74,6 +74,13 @@ void FirstRunHint::Update() {
   comboAlpha_ = Toward(comboAlpha_, comboDone ? 0.0f : 1.0f, step);
   pulse_ += dt;
   if (group) group->alpha = alpha_;
+  if (finished && alpha_ <= 0) {
+    gameObject()->SetActive(false);
+    return;
+  }
+  // Hidden (its group wholly transparent, as in the menu): nothing to lay out. The layout
+  // below depends only on the current values, so the first visible frame sets it whole.
+  if (alpha_ <= 0) return;
   // The line still to do breathes gently, so the eye finds it.
   const float breathe = 1 + 0.035f * std::sin(pulse_ * 4.0f);
   // A finished line fades and the one left slides to the middle of a shrinking plate.
@@ -88,7 +95,6 @@ void FirstRunHint::Update() {
     r->SetLocalScale({s, s, 1});
     r->SetAnchoredPosition({0, y});
   }
-  if (finished && alpha_ <= 0) gameObject()->SetActive(false);
 }
 
 FirstRunHint* FirstRunHint::Build() {

@@ -1,5 +1,6 @@
 #include "game/ui/UIMainMenu.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -134,7 +135,11 @@ void UIMainMenu::UpdatePass(float deltaTime) {
   }
   RemainTime = Initialiser::RemainRechargeTime;
   if (RemainTime > 0) {
-    FormatRemainTime(RemainTime, rechargeTimeText);
+    const long long whole = static_cast<long long>(std::floor(std::max(0.0f, RemainTime)));
+    if (whole != formattedSeconds_) {
+      FormatRemainTime(RemainTime, rechargeTimeText);
+      formattedSeconds_ = whole;
+    }
     if (label && label->text() != rechargeTimeText) label->SetText(rechargeTimeText);
     Initialiser::AddRechargeCurrentTime(deltaTime);
   } else {

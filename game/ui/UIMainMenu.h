@@ -42,7 +42,7 @@ class UIMainMenu : public UIPage {
   std::array<engine::Handle<engine::GameObject>, kPips> energyGaugeScales;
   /// The remaining recharge time last read, in seconds.
   float RemainTime = 0;
-  /// The countdown's text, built in place every frame.
+  /// The countdown's text, built in place when its whole seconds change.
   std::string rechargeTimeText;
   engine::RoutineHandle updateCoroutine;
   /// The rest of the page (energy row, play label, the other buttons) pops in and out
@@ -90,6 +90,9 @@ class UIMainMenu : public UIPage {
   static UIMainMenu* Build();
 
  private:
+  // The whole seconds rechargeTimeText shows (-1: none yet): a frame within the same
+  // second has nothing to format.
+  long long formattedSeconds_ = -1;
   engine::Routine UpdateGame();
   float pulseTime_ = 0;
 };

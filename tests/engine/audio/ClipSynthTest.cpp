@@ -7,6 +7,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <thread>
+#include <vector>
 
 #include "engine/core/Random.h"
 
@@ -124,6 +126,58 @@ TEST(AudioSynthTest, RecipesGiveCleanNormalisedSounds) {
   ToneDef blip;  // the default fades don't fit a 10 ms note: they shrink to 5 ms each
   blip.duration = 0.01f;
   ExpectCleanSound(AudioSynth::Tone(blip), 0.8f, 0.01);
+}
+
+// A silent scope keeps each recipe's clip exactly as long (sources are timed by it), with
+// nothing in it, on its own thread only and until it ends.
+TEST(AudioSynthTest, SilentScopeKeepsLengthsAndDropsTheSamples) {
+  ToneDef tone;
+  tone.name = "tone";
+  tone.duration = 0.37f;
+  SweepDef sweep;
+  sweep.name = "sweep";
+  sweep.sampleRate = 22050;
+  NoiseDef noise;
+  noise.name = "noise";
+  noise.duration = 0.21f;
+  ChordDef chord;
+  chord.name = "chord";
+  chord.frequencies = {440, 550, 660};
+  chord.step = 0.07f;
+  SoundDef sound;  // layers with an echo and a room: the tail counts in its length
+  sound.name = "sound";
+  SoundLayer hit;
+  hit.duration = 0.1f;
+  SoundLayer air;
+  air.noise = true;
+  air.start = 0.05f;
+  air.frequency = 3000;
+  sound.layers = {hit, air};
+  sound.echoDelay = 0.12f;
+  sound.reverbDecay = 0.4f;
+  auto makeAll = [&] {
+    return std::vector<AudioClipPtr>{AudioSynth::Tone(tone), AudioSynth::Sweep(sweep), AudioSynth::Noise(noise),
+                                     AudioSynth::Chord(chord), AudioSynth::Sound(sound)};
+  };
+  const std::vector<AudioClipPtr> loud = makeAll();
+  std::vector<AudioClipPtr> silent, otherThread;
+  {
+    AudioSynth::SilentScope scope;
+    silent = makeAll();
+    std::thread([&] { otherThread = makeAll(); }).join();
+  }
+  const std::vector<AudioClipPtr> after = makeAll();
+  for (size_t i = 0; i < loud.size(); ++i) {
+    ASSERT_TRUE(loud[i] && silent[i] && otherThread[i] && after[i]);
+    EXPECT_EQ(silent[i]->name(), loud[i]->name());
+    EXPECT_EQ(silent[i]->samples(), loud[i]->samples()) << loud[i]->name();
+    EXPECT_EQ(silent[i]->frequency(), loud[i]->frequency());
+    EXPECT_EQ(silent[i]->channels(), loud[i]->channels());
+    EXPECT_GT(loud[i]->Peak(), 0.1f);
+    EXPECT_EQ(silent[i]->Peak(), 0.0f) << loud[i]->name();
+    EXPECT_EQ(otherThread[i]->Peak(), loud[i]->Peak()) << "another thread renders as usual";
+    EXPECT_EQ(after[i]->Peak(), loud[i]->Peak()) << "rendering is back once the scope ends";
+  }
 }
 
 TEST(AudioSynthTest, AChordOfNoNotesIsAnEmptyClip) {

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -30,7 +31,13 @@ struct Figures {
   bool operator==(const Figures&) const = default;
 };
 
-Figures Play(uint64_t seed, int frames, bool cosmeticEffects = true, AutoPlayer::Mode mode = AutoPlayer::Mode::Classic) {
+// How the bot's flight predictions went in a play.
+struct Flights {
+  int64_t followed = 0, reused = 0, differing = 0;
+};
+
+Figures Play(uint64_t seed, int frames, bool cosmeticEffects = true, AutoPlayer::Mode mode = AutoPlayer::Mode::Classic,
+             const std::function<void(AutoPlayer&)>& setUp = {}, Flights* flights = nullptr) {
   LogCapture quiet;
   // Each game starts from a fresh install in a directory of its own, never the player's.
   static int games = 0;
@@ -47,7 +54,9 @@ Figures Play(uint64_t seed, int frames, bool cosmeticEffects = true, AutoPlayer:
   game::RegisterScenes();
   SceneManager::LoadScene("Game");
   AutoPlayer* bot = AutoPlayer::Install(seed, mode);
+  if (setUp) setUp(*bot);
   rt.RunFrames(frames);
+  if (flights) *flights = {bot->flightsFollowed, bot->flightsReused, bot->reusedFlightsDiffering};
   SaveController::Reset();
   std::filesystem::remove_all(dir);
   return {RunStats::runs, RunStats::deaths, RunStats::lastScore, bot->tapsFed, RunStats::distance,
@@ -114,6 +123,20 @@ TEST(AutoPlayTest, ThePlanningPlayersReplayASeed) {
     EXPECT_EQ(a, Play(5, 60 * 60, true, c.mode)) << c.name << ": the same seed replays the same games";
     EXPECT_FALSE(a == Play(6, 60 * 60, true, c.mode)) << c.name;
   }
+}
+
+// Most looks ahead continue a flight the bot followed a frame before; their answers are
+// exactly those of following the flight afresh, so the bot plays the same games either way.
+TEST(AutoPlayTest, FlightsTakenFromEarlierOnesGiveTheFreshAnswers) {
+  Flights checked;
+  const Figures reused = Play(5, 60 * 120, true, AutoPlayer::Mode::Classic,
+                              [](AutoPlayer& bot) { bot.checkReusedFlights = true; }, &checked);
+  EXPECT_EQ(checked.differing, 0);
+  EXPECT_GT(checked.reused, checked.followed);
+  Flights fresh;
+  EXPECT_EQ(reused, Play(5, 60 * 120, true, AutoPlayer::Mode::Classic,
+                         [](AutoPlayer& bot) { bot.reuseFlights = false; }, &fresh));
+  EXPECT_EQ(fresh.reused, 0);
 }
 
 TEST(AutoPlayTest, ModesByName) {

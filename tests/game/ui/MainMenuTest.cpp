@@ -94,6 +94,12 @@ TEST_F(MainMenuTest, TheCountdownShowsTheRemainingTimeAndAddsAUnitWhenItRunsOut)
     EXPECT_EQ(Countdown(), c.shown) << c.remain;
     EXPECT_NEAR(Initialiser::RemainRechargeTime, c.remain - 0.25f, 1e-3f);  // and the clock runs on
   }
+  // Within a second the text stands; the pass that reads the next second shows it.
+  SetRemain(30.9f);
+  for (const char* shown : {"30s", "30s", "30s", "30s", "29s"}) {
+    menu->UpdatePass(0.25f);
+    EXPECT_EQ(Countdown(), shown);
+  }
   // Run out: the label is empty for that pass, one unit comes and the clock restarts.
   SetRemain(0);
   menu->UpdatePass(0.25f);
