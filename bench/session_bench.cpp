@@ -1,9 +1,11 @@
 // Whole-session benchmark: ten minutes of play (36,000 frames at the fixed 1/60 s) by the
 // autoplay bot, from the menu through every game over and scene reload, as
-// `pogovale --headless --autoplay --frames 36000` runs it. Reports heap allocations per
-// frame over the whole session, split into play frames (every frame but the one whose
-// end reloads the scene, and the one after it that starts the new scene's objects) and the
-// reloads themselves, the worst single play frame, and how
+// `pogovale --headless --autoplay --frames 36000` runs it. Reports the main thread's heap
+// allocations per frame over the session once the game is up (every frame after the
+// start-up scene and the first build of the game scene, restarts included), split into
+// play frames and restarts (the frame whose end reloads the scene and the one after it
+// that starts the new scene's objects), the worst single frame, the one-time start-up
+// allocations, what the other threads (the save writer's file output) allocate, and how
 // many times faster than real time the session ran.
 #include <benchmark/benchmark.h>
 
@@ -56,10 +58,10 @@ void TraceAllocation(std::size_t size) {
   ++gTraceCount;
 }
 
-void PrintTraces() {
+void PrintTraces(long frame) {
   for (int k = 0; k < gTraceCount; ++k) {
     char line[64];
-    const int len = std::snprintf(line, sizeof line, "--- alloc %zu\n", gTraceSizes[k]);
+    const int len = std::snprintf(line, sizeof line, "--- alloc %zu frame %ld\n", gTraceSizes[k], frame);
     if (len > 0) (void)!write(2, line, size_t(len));
     backtrace_symbols_fd(gTraces[k], gTraceDepths[k], 2);
   }
@@ -67,7 +69,10 @@ void PrintTraces() {
 
 struct SessionFigures {
   uint64_t frames = 0, playFrames = 0, reloads = 0;
-  uint64_t allocs = 0, playAllocs = 0, reloadAllocs = 0, worstPlayFrame = 0;
+  // Main thread, after start-up (the start-up scene and the first game scene build).
+  uint64_t allocs = 0, playAllocs = 0, reloadAllocs = 0, worstFrame = 0;
+  uint64_t startupAllocs = 0, startupFrames = 0;
+  uint64_t otherThreadAllocs = 0;  // all session long, on every other thread
   double wallSeconds = 0;
   int runs = 0;
   long peakRssKiB = 0;
@@ -106,35 +111,47 @@ SessionFigures RunSession(uint64_t seed) {
       backtrace(warm, 2);
     }
     const auto start = std::chrono::steady_clock::now();
+    const uint64_t allThreads0 = bench::AllocationCount(), main0 = bench::MainThreadAllocationCount();
     bool startingScene = false;
+    int loads = 0;  // scene loads so far: the start-up scene, then the game scene each time
     for (long i = 0; i < kFrames; ++i) {
       // An id, not the address: the next scene's controller may be built where the last one was.
       const uint64_t before = GameController::instance ? GameController::instance->GetInstanceID() : 0;
-      const uint64_t a0 = bench::AllocationCount();
+      const uint64_t a0 = bench::MainThreadAllocationCount();
       gTraceCount = 0;
       if (trace) bench::SetAllocationHook(TraceAllocation);
       rt.Frame();
       bench::SetAllocationHook(nullptr);
-      const uint64_t n = bench::AllocationCount() - a0;
-      f.allocs += n;
+      const uint64_t n = bench::MainThreadAllocationCount() - a0;
       ++f.frames;
       // A changed run controller means this frame ended with a scene load; the frame
       // after it starts the new scene's objects (their Start calls build the level's
-      // first stretch, the skin and the pages). Both count as the reload, as do the
-      // first two frames, which build the start-up scene.
+      // first stretch, the skin and the pages). Both count as the reload. Frame 0 builds
+      // the start-up scene; it and the first game scene's build are the one-time start-up.
       const bool loaded = i == 0 || (GameController::instance ? GameController::instance->GetInstanceID() : 0) != before;
-      if (loaded || startingScene) {
-        startingScene = loaded;
+      if (loaded) ++loads;
+      const bool reloadFrame = loaded || startingScene;
+      startingScene = loaded;
+      if (loads < 2 || (loads == 2 && reloadFrame)) {
+        f.startupAllocs += n;
+        ++f.startupFrames;
+        continue;
+      }
+      f.allocs += n;
+      f.worstFrame = std::max(f.worstFrame, n);
+      if (reloadFrame) {
         if (loaded) ++f.reloads;
         f.reloadAllocs += n;
-        if (trace && traceReloads && f.reloads == 10) PrintTraces();
+        if (trace && traceReloads && f.reloads == 10) PrintTraces(i);
       } else {
         ++f.playFrames;
         f.playAllocs += n;
-        f.worstPlayFrame = std::max(f.worstPlayFrame, n);
-        if (trace && !traceReloads) PrintTraces();
+        if (trace && !traceReloads) PrintTraces(i);
       }
     }
+    // Every thread's allocations, less the main thread's: the save writer's (it encodes and
+    // writes each save on its own thread).
+    f.otherThreadAllocs = (bench::AllocationCount() - allThreads0) - (bench::MainThreadAllocationCount() - main0);
     f.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     f.runs = RunStats::runs;
     f.peakRssKiB = bench::PeakRssKiB();
@@ -157,6 +174,7 @@ SessionFigures RunSessionInChild(uint64_t seed) {
   const pid_t child = fork();
   if (child == 0) {
     close(fds[0]);
+    bench::MarkMainThread();
     const SessionFigures mine = RunSession(seed);
     const bool ok = write(fds[1], &mine, sizeof mine) == ssize_t(sizeof mine);
     _exit(ok ? 0 : 1);
@@ -176,21 +194,28 @@ void BM_BotSession(benchmark::State& state) {
     state.SkipWithError("the session's child process failed");
     return;
   }
-  state.counters["allocs_per_frame"] = double(f.allocs) / double(f.frames);
+  const uint64_t sessionFrames = f.frames - f.startupFrames;
+  const double perFrame = double(f.allocs) / double(sessionFrames);
+  const double perRestart = f.reloads ? double(f.reloadAllocs) / double(f.reloads) : 0;
+  state.counters["allocs_per_frame"] = perFrame;
   state.counters["play_allocs_per_frame"] = double(f.playAllocs) / double(f.playFrames);
-  state.counters["worst_play_frame"] = double(f.worstPlayFrame);
-  state.counters["allocs_per_reload"] = f.reloads ? double(f.reloadAllocs) / double(f.reloads) : 0;
-  state.counters["reloads"] = double(f.reloads);
+  state.counters["allocs_per_restart"] = perRestart;
+  state.counters["worst_frame"] = double(f.worstFrame);
+  state.counters["startup_allocs"] = double(f.startupAllocs);
+  state.counters["other_thread_allocs"] = double(f.otherThreadAllocs);
+  state.counters["restarts"] = double(f.reloads);
   state.counters["runs"] = f.runs;
   state.counters["x_real_time"] = double(kFrames) / 60.0 / f.wallSeconds;
   state.counters["peak_rss_kib"] = double(f.peakRssKiB);
-  std::printf("bot session seed %lld: %.4f allocations per play frame (target 0), worst play frame %llu, "
-              "%.4f per frame with %llu reloads (%.0f each), %.0fx real time (target >= 3000)\n",
-              static_cast<long long>(state.range(0)), double(f.playAllocs) / double(f.playFrames),
-              static_cast<unsigned long long>(f.worstPlayFrame), double(f.allocs) / double(f.frames),
-              static_cast<unsigned long long>(f.reloads),
-              f.reloads ? double(f.reloadAllocs) / double(f.reloads) : 0.0,
-              double(kFrames) / 60.0 / f.wallSeconds);
+  std::printf("bot session seed %lld: %.4f main-thread allocations per frame over %llu frames with %llu restarts "
+              "(target 0): %.4f per play frame, %.1f per restart (target 0), worst frame %llu; "
+              "start-up (start-up scene and first game scene build, once) %llu; "
+              "other threads (save writer's file output) %llu; %.0fx real time\n",
+              static_cast<long long>(state.range(0)), perFrame,
+              static_cast<unsigned long long>(sessionFrames), static_cast<unsigned long long>(f.reloads),
+              double(f.playAllocs) / double(f.playFrames), perRestart,
+              static_cast<unsigned long long>(f.worstFrame), static_cast<unsigned long long>(f.startupAllocs),
+              static_cast<unsigned long long>(f.otherThreadAllocs), double(kFrames) / 60.0 / f.wallSeconds);
 }
 
 }  // namespace

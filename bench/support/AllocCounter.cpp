@@ -9,27 +9,33 @@
 namespace {
 std::atomic<uint64_t> gCount{0};
 std::atomic<uint64_t> gBytes{0};
+std::atomic<uint64_t> gMainCount{0};
 std::atomic<bench::AllocationHook> gHook{nullptr};
 thread_local bool gInHook = false;
+thread_local bool gIsMain = false;
+
+void CountOne(std::size_t size) {
+  gCount.fetch_add(1, std::memory_order_relaxed);
+  gBytes.fetch_add(size, std::memory_order_relaxed);
+  if (gIsMain) gMainCount.fetch_add(1, std::memory_order_relaxed);
+}
 
 void CallHook(std::size_t size) {
   bench::AllocationHook hook = gHook.load(std::memory_order_relaxed);
-  if (!hook || gInHook) return;
+  if (!hook || gInHook || !gIsMain) return;
   gInHook = true;
   hook(size);
   gInHook = false;
 }
 
 void* CountedAlloc(std::size_t size) {
-  gCount.fetch_add(1, std::memory_order_relaxed);
-  gBytes.fetch_add(size, std::memory_order_relaxed);
+  CountOne(size);
   CallHook(size);
   if (void* p = std::malloc(size ? size : 1)) return p;
   throw std::bad_alloc();
 }
 void* CountedAlignedAlloc(std::size_t size, std::align_val_t align) {
-  gCount.fetch_add(1, std::memory_order_relaxed);
-  gBytes.fetch_add(size, std::memory_order_relaxed);
+  CountOne(size);
   CallHook(size);
   std::size_t a = static_cast<std::size_t>(align);
   std::size_t rounded = (size + a - 1) / a * a;
@@ -43,7 +49,7 @@ void* operator new[](std::size_t size) { return CountedAlloc(size); }
 void* operator new(std::size_t size, std::align_val_t a) { return CountedAlignedAlloc(size, a); }
 void* operator new[](std::size_t size, std::align_val_t a) { return CountedAlignedAlloc(size, a); }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  gCount.fetch_add(1, std::memory_order_relaxed);
+  CountOne(size);
   return std::malloc(size ? size : 1);
 }
 void operator delete(void* p) noexcept { std::free(p); }
@@ -58,6 +64,8 @@ void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::f
 namespace bench {
 
 uint64_t AllocationCount() { return gCount.load(std::memory_order_relaxed); }
+uint64_t MainThreadAllocationCount() { return gMainCount.load(std::memory_order_relaxed); }
+void MarkMainThread() { gIsMain = true; }
 void SetAllocationHook(AllocationHook hook) { gHook.store(hook, std::memory_order_relaxed); }
 uint64_t AllocatedBytes() { return gBytes.load(std::memory_order_relaxed); }
 

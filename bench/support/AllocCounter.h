@@ -9,9 +9,14 @@ namespace bench {
 
 /// Heap allocations made by this process so far.
 uint64_t AllocationCount();
+/// Heap allocations made so far by the thread that called MarkMainThread (the game's
+/// main thread), leaving out worker threads such as the save writer.
+uint64_t MainThreadAllocationCount();
+/// Marks the calling thread as the main thread for MainThreadAllocationCount and the hook.
+void MarkMainThread();
 /// Bytes requested from the heap so far.
 uint64_t AllocatedBytes();
-/// Called on every counted allocation while set (for tracing where allocations come from);
+/// Called on every main-thread allocation while set (for tracing where allocations come from);
 /// the hook must not allocate.
 using AllocationHook = void (*)(std::size_t size);
 void SetAllocationHook(AllocationHook hook);

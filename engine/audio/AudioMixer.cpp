@@ -74,8 +74,8 @@ AudioMixerGroup* AudioMixer::AddGroup(const std::string& name, AudioMixerGroup* 
   return groups_.back().get();
 }
 
-std::vector<AudioMixerGroup*> AudioMixer::FindMatchingGroups(const std::string& subPath) const {
-  std::vector<AudioMixerGroup*> found;
+AudioMixer::GroupList AudioMixer::FindMatchingGroups(const std::string& subPath) const {
+  GroupList found;
   for (const auto& g : groups_)
     if (ContainsNoCase(g->path(), subPath)) found.push_back(g.get());
   return found;

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "engine/core/Object.h"
+#include "engine/core/RecyclingAllocator.h"
 
 namespace engine {
 
@@ -79,7 +80,8 @@ class AudioMixer : public Object {
   AudioMixerGroup* AddGroup(const std::string& name, AudioMixerGroup* parent = nullptr);
   /// The groups whose path contains subPath (ignoring case), in creation order, so
   /// "Master" gives Master first and then every other group.
-  std::vector<AudioMixerGroup*> FindMatchingGroups(const std::string& subPath) const;
+  using GroupList = std::vector<AudioMixerGroup*, RecyclingAllocator<AudioMixerGroup*>>;
+  GroupList FindMatchingGroups(const std::string& subPath) const;
 
   /// Exposes a group's volume or low-pass cutoff under a name; false (and a logged
   /// error) when the name is taken or the group belongs to another mixer.
@@ -97,8 +99,9 @@ class AudioMixer : public Object {
   };
   const Exposed* FindExposed(const std::string& name) const;
 
-  std::vector<std::unique_ptr<AudioMixerGroup>> groups_;
-  std::vector<Exposed> exposed_;
+  // Recycled: the game scene makes its mixer again at every build.
+  std::vector<std::unique_ptr<AudioMixerGroup>, RecyclingAllocator<std::unique_ptr<AudioMixerGroup>>> groups_;
+  std::vector<Exposed, RecyclingAllocator<Exposed>> exposed_;
 };
 
 }  // namespace engine

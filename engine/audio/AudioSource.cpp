@@ -12,7 +12,7 @@ namespace engine {
 namespace {
 void WarnDisabled(const AudioSource& s, const char* what) {
   Log::Warning(std::string("[Audio] can't ") + what + " on the disabled audio source of '" +
-               (s.gameObject() ? s.gameObject()->name : std::string("?")) + "'");
+               (s.gameObject() ? s.gameObject()->name.str() : std::string("?")) + "'");
 }
 }  // namespace
 

@@ -14,6 +14,7 @@ namespace {
 struct Loaded {
   nlohmann::json doc;
   std::string text;  // for the lines of values a loader rejects
+  std::string path;  // the file, as messages name it
 };
 std::unordered_map<std::string, Loaded>& Cache() {
   static std::unordered_map<std::string, Loaded> cache;
@@ -58,12 +59,15 @@ const nlohmann::json& Assets::RequireJson(const std::string& name) {
     static const nlohmann::json kEmpty = nlohmann::json::object();
     return kEmpty;
   }
+  loaded.path = PathOf(name);
   return Cache().emplace(name, std::move(loaded)).first->second.doc;
 }
 
 JsonReader Assets::ReaderFor(const std::string& name) {
   auto it = Cache().find(name);
-  return JsonReader(PathOf(name), it != Cache().end() ? &it->second.text : nullptr);
+  // A loaded asset's path was kept, so reading it again at every scene build builds none.
+  if (it != Cache().end()) return JsonReader(it->second.path, &it->second.text);
+  return JsonReader(PathOf(name), nullptr);
 }
 
 void Assets::ClearCache() { Cache().clear(); }

@@ -13,8 +13,18 @@ struct FreeBlock {
   FreeBlock* next;
 };
 
+// A freed large block remembers its (rounded) size; they are few (particle pools, long
+// lists), so one list searched by size serves them.
+struct LargeBlock {
+  LargeBlock* next;
+  std::size_t size;
+};
+
+constexpr std::size_t kLargeGranule = 4096;
+
 struct Lists {
   FreeBlock* heads[kClasses] = {};
+  LargeBlock* large = nullptr;
   ~Lists() {
     for (FreeBlock*& head : heads)
       while (head) {
@@ -22,8 +32,15 @@ struct Lists {
         head = b->next;
         ::operator delete(static_cast<void*>(b));
       }
+    while (large) {
+      LargeBlock* b = large;
+      large = b->next;
+      ::operator delete(static_cast<void*>(b));
+    }
   }
 };
+
+std::size_t LargeSizeOf(std::size_t size) { return (size + kLargeGranule - 1) / kLargeGranule * kLargeGranule; }
 
 thread_local Lists gLists;
 
@@ -34,7 +51,16 @@ std::size_t ClassOf(std::size_t size) {
 }  // namespace
 
 void* BlockRecycler::Allocate(std::size_t size) {
-  if (size > kMaxBlock) return ::operator new(size);
+  if (size > kMaxBlock) {
+    const std::size_t rounded = LargeSizeOf(size);
+    for (LargeBlock** link = &gLists.large; *link; link = &(*link)->next)
+      if ((*link)->size == rounded) {
+        LargeBlock* b = *link;
+        *link = b->next;
+        return b;
+      }
+    return ::operator new(rounded);
+  }
   const std::size_t c = ClassOf(size);
   if (FreeBlock* b = gLists.heads[c]) {
     gLists.heads[c] = b->next;
@@ -46,7 +72,10 @@ void* BlockRecycler::Allocate(std::size_t size) {
 void BlockRecycler::Free(void* block, std::size_t size) noexcept {
   if (!block) return;
   if (size > kMaxBlock) {
-    ::operator delete(block);
+    auto* b = static_cast<LargeBlock*>(block);
+    b->size = LargeSizeOf(size);
+    b->next = gLists.large;
+    gLists.large = b;
     return;
   }
   auto* b = static_cast<FreeBlock*>(block);

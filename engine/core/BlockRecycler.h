@@ -2,7 +2,8 @@
 // so objects made and dropped all through play (handle tokens, routine frames) stop
 // reaching the heap once their high-water mark is reached, scene reloads included.
 //
-// Blocks are sized in 32-byte classes up to kMaxBlock; larger requests go to the heap.
+// Blocks are sized in 32-byte classes up to kMaxBlock; larger ones (particle pools, long
+// lists) in 4 KiB steps, kept on one list and reused by exact rounded size.
 // Each thread keeps its own lists (they are freed when the thread ends); a block freed on
 // another thread than the one that made it just joins that thread's list.
 #pragma once

@@ -14,7 +14,7 @@ Component::~Component() {
   }
 }
 
-const std::string& Component::tag() const { return gameObject_->tag; }
+const ObjectName& Component::tag() const { return gameObject_->tag; }
 bool Component::CompareTag(std::string_view t) const { return gameObject_->tag == t; }
 
 bool Component::isActiveAndEnabled() const {
@@ -48,7 +48,7 @@ RoutineHandle Component::StartRoutine(Routine routine) {
   Runtime* rt = Runtime::Current();
   if (!routine || !rt) return {};
   if (destroyed_ || !gameObject_ || !gameObject_->activeInHierarchy()) {
-    Log::Warning("StartRoutine - '" + (gameObject_ ? gameObject_->name : std::string("?")) +
+    Log::Warning("StartRoutine - '" + (gameObject_ ? gameObject_->name.str() : std::string("?")) +
                  "' is inactive, so the routine was not started");
     return {};
   }

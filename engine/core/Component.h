@@ -47,7 +47,7 @@ class Component : public Object {
   /// True while enabled and its object is active in the hierarchy.
   bool isActiveAndEnabled() const;
 
-  const std::string& tag() const;
+  const ObjectName& tag() const;
   bool CompareTag(std::string_view t) const;
 
   template <class T> T* GetComponent() const;

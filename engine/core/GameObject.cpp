@@ -11,24 +11,24 @@
 
 namespace engine {
 
-GameObject::GameObject(std::string n) : Object(std::move(n)) {}
+GameObject::GameObject(std::string_view n) : Object(n) {}
 
-GameObject* GameObject::Create(std::string name, Transform* parent) {
-  return CreateWith(std::move(name), parent, std::make_unique<Transform>());
+GameObject* GameObject::Create(std::string_view name, Transform* parent) {
+  return CreateWith(name, parent, std::make_unique<Transform>());
 }
 
 GameObject* GameObject::Create(const char* name, Transform* parent) {
-  const std::size_t length = std::strlen(name);
-  std::string owned;
-  if (length > owned.capacity()) owned.reserve(length + kCopySuffixRoom);
-  owned.assign(name, length);
-  return CreateWith(std::move(owned), parent, std::make_unique<Transform>());
+  return CreateWith(std::string_view(name), parent, std::make_unique<Transform>());
 }
 
-GameObject* GameObject::CreateWith(std::string name, Transform* parent,
+GameObject* GameObject::CreateWith(std::string_view name, Transform* parent,
                                    std::unique_ptr<Transform> transform) {
   Runtime* rt = Runtime::Current();
-  auto* go = new GameObject(std::move(name));
+  auto* go = new GameObject(std::string_view{});
+  // A name too long for the inline buffer gets room for the suffix a pool adds to its
+  // copies' names, so renaming a copy needs no second block.
+  if (name.size() > go->name.capacity()) go->name.reserve(name.size() + kCopySuffixRoom);
+  go->name = name;
   go->transform_ = transform.get();
   transform->gameObject_ = go;
   transform->transform_ = go->transform_;
@@ -182,8 +182,14 @@ GameObject* GameObject::Find(const std::string& name) {
 // --- templates ---------------------------------------------------------------------------
 
 namespace {
-std::unordered_map<std::string, TemplateFn>& TemplateRegistry() {
-  static std::unordered_map<std::string, TemplateFn> registry;
+// Looked up by view (transparent hash), so a lookup needs no std::string.
+struct NameHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>()(s); }
+};
+using Registry = std::unordered_map<std::string, TemplateFn, NameHash, std::equal_to<>>;
+Registry& TemplateRegistry() {
+  static Registry registry;
   return registry;
 }
 }  // namespace
@@ -192,16 +198,16 @@ void Templates::Register(const std::string& name, TemplateFn build) {
   TemplateRegistry()[name] = std::move(build);
 }
 
-Template Templates::Get(const std::string& name) {
+Template Templates::Get(std::string_view name) {
   auto it = TemplateRegistry().find(name);
   if (it == TemplateRegistry().end()) {
-    Log::Error("Templates - no template named '" + name + "'");
-    return {name, {}};
+    Log::Error("Templates - no template named '" + std::string(name) + "'");
+    return {ObjectName(name), {}};
   }
-  return {name, it->second};
+  return {ObjectName(name), it->second};
 }
 
-bool Templates::Has(const std::string& name) { return TemplateRegistry().count(name) != 0; }
+bool Templates::Has(std::string_view name) { return TemplateRegistry().find(name) != TemplateRegistry().end(); }
 
 GameObject* Instantiate(const Template& tmpl, Transform* parent) {
   Runtime* rt = Runtime::Current();

@@ -25,19 +25,19 @@ class Scene;
 class GameObject : public Object {
  public:
   /// A new active object in the active scene (or under parent), with a plain Transform.
-  static GameObject* Create(std::string name = "GameObject", Transform* parent = nullptr);
-  /// As above, from a literal name. A name too long to be stored inline gets room for the
-  /// suffix a pool adds to its copies' names, so renaming a copy needs no second buffer.
+  /// A name too long to be stored inline gets room for the suffix a pool adds to its
+  /// copies' names, so renaming a copy needs no second buffer.
+  static GameObject* Create(std::string_view name = "GameObject", Transform* parent = nullptr);
   static GameObject* Create(const char* name, Transform* parent = nullptr);
   static constexpr std::size_t kCopySuffixRoom = 16;
   /// As Create, but the object's transform is made by makeTransform (a RectTransform, say).
-  static GameObject* CreateWith(std::string name, Transform* parent,
+  static GameObject* CreateWith(std::string_view name, Transform* parent,
                                 std::unique_ptr<Transform> transform);
 
   Transform* transform() const { return transform_; }
   Scene* scene() const { return scene_; }
 
-  std::string tag = "Untagged";
+  ObjectName tag = "Untagged";  // recycled, as the name: long tags are set at every build
   bool CompareTag(std::string_view t) const { return tag == t; }
   /// Layer index (0 = "Default"); names live in engine/physics Layers.
   int layer = 0;
@@ -92,7 +92,7 @@ class GameObject : public Object {
   friend class Runtime;
   friend class Component;
 
-  explicit GameObject(std::string name);
+  explicit GameObject(std::string_view name);
   void Attach(std::unique_ptr<Component> component);
   void RefreshActive(bool parentActive);   // recomputes activeInHierarchy down the tree
   void SetSceneRecursive(Scene* scene);
@@ -108,10 +108,39 @@ class GameObject : public Object {
 
 /// A template (the designers' prefab): a named function that builds an object tree under
 /// the given parent and returns its root.
-using TemplateFn = std::function<GameObject*(Transform* parent)>;
+/// The builder is shared, not copied: templates are copied into every pool and setting of
+/// every scene build, and copying a builder that captures values would take the heap.
+class TemplateFn {
+ public:
+  TemplateFn() = default;
+  TemplateFn(std::nullptr_t) {}  // NOLINT: an empty builder
+  template <class F, class = std::enable_if_t<!std::is_same_v<std::decay_t<F>, TemplateFn> &&
+                                              std::is_invocable_r_v<GameObject*, std::decay_t<F>&, Transform*>>>
+  TemplateFn(F&& f) {  // NOLINT: reads like a std::function
+    using H = Holder<std::decay_t<F>>;
+    if constexpr (std::is_same_v<std::decay_t<F>, std::function<GameObject*(Transform*)>>)
+      if (!f) return;  // an empty function: no builder
+    fn_ = std::allocate_shared<H>(RecyclingAllocator<H>(), std::forward<F>(f));
+  }
+  GameObject* operator()(Transform* parent) const { return fn_->Call(parent); }
+  explicit operator bool() const { return static_cast<bool>(fn_); }
+
+ private:
+  struct Base {
+    virtual ~Base() = default;
+    virtual GameObject* Call(Transform* parent) const = 0;
+  };
+  // The callable and the shared count in one recycled block.
+  template <class F> struct Holder final : Base {
+    template <class G> explicit Holder(G&& g) : f(std::forward<G>(g)) {}
+    GameObject* Call(Transform* parent) const override { return f(parent); }
+    mutable F f;
+  };
+  std::shared_ptr<const Base> fn_;
+};
 
 struct Template {
-  std::string name;
+  ObjectName name;  // recycled: pools copy their template with every scene build
   TemplateFn build;
   explicit operator bool() const { return static_cast<bool>(build); }
 };
@@ -121,8 +150,9 @@ class Templates {
  public:
   static void Register(const std::string& name, TemplateFn build);
   /// The template with that name; an empty template (and a logged error) when unknown.
-  static Template Get(const std::string& name);
-  static bool Has(const std::string& name);
+  /// Takes a view so pools asking by a literal name build no temporary string.
+  static Template Get(std::string_view name);
+  static bool Has(std::string_view name);
 };
 
 /// Builds a copy of the template under parent (or at the scene root). The whole tree gets

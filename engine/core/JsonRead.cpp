@@ -230,13 +230,14 @@ std::string JsonBrief(const nlohmann::json& v) {
   return s.size() > 40 ? s.substr(0, 40) + "..." : s;
 }
 
-JsonReader::JsonReader(std::string label, const std::string* text) : label_(std::move(label)), text_(text) {}
+JsonReader::JsonReader(std::string_view label, const std::string* text) : label_(label), text_(text) {}
 
 bool JsonReader::Fail(const std::string& reason) {
   if (failed_) return false;
   failed_ = true;
-  failedPath_ = path_;
-  reason_ = JsonPathText(path_) + ": " + reason;
+  failedPath_.clear();
+  for (const Part& part : path_) failedPath_.push_back({part.key.str(), part.index});
+  reason_ = JsonPathText(failedPath_) + ": " + reason;
   return false;
 }
 
@@ -361,7 +362,8 @@ bool JsonReader::Floats(const nlohmann::json& obj, const char* key, float* out, 
     Pop();
     return false;
   }
-  std::vector<float> values(count);
+  // Checked in full before `out` changes; recycled, as every scene build reads these.
+  std::vector<float, RecyclingAllocator<float>> values(count);
   for (size_t k = 0; k < count; ++k) {
     Push(int(k));
     bool ok = FloatValue((*v)[k], values[k], lo, hi);

@@ -14,6 +14,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/ObjectName.h"
+#include "engine/core/RecyclingAllocator.h"
+
 namespace engine {
 
 /// One step of a path into a JSON document.
@@ -53,7 +56,7 @@ class JsonReader {
  public:
   /// `label` names the file in messages; `text` (may be null; must outlive the reader)
   /// gives line numbers.
-  explicit JsonReader(std::string label, const std::string* text = nullptr);
+  explicit JsonReader(std::string_view label, const std::string* text = nullptr);
 
   bool Float(const nlohmann::json& obj, const char* key, float& out, double lo, double hi);
   bool Double(const nlohmann::json& obj, const char* key, double& out, double lo, double hi);
@@ -72,8 +75,9 @@ class JsonReader {
   /// A list of at most maxSize entries.
   bool IsArray(const nlohmann::json& v, const char* what, size_t maxSize);
 
-  void Push(const std::string& key) { path_.push_back({key, -1}); }
-  void Push(int index) { path_.push_back({"", index}); }
+  void Push(const std::string& key) { path_.push_back({ObjectName(key), -1}); }
+  void Push(const char* key) { path_.push_back({ObjectName(key), -1}); }
+  void Push(int index) { path_.push_back({ObjectName(), index}); }
   void Pop() {
     if (!path_.empty()) path_.pop_back();
   }
@@ -91,9 +95,15 @@ class JsonReader {
  private:
   const nlohmann::json* Member(const nlohmann::json& obj, const char* key);
 
-  std::string label_;
+  ObjectName label_;  // recycled: every scene build reads its assets again
   const std::string* text_;
-  std::vector<JsonPathPart> path_, failedPath_;
+  // The path being read, in recycled storage: every scene build reads its assets again.
+  struct Part {
+    ObjectName key;
+    int index;
+  };
+  std::vector<Part, RecyclingAllocator<Part>> path_;
+  std::vector<JsonPathPart> failedPath_;
   std::string reason_;
   bool failed_ = false;
 };

@@ -13,6 +13,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "engine/core/ObjectName.h"
+
 namespace engine {
 
 class Object;
@@ -29,7 +31,7 @@ struct LifeToken {
 class Object {
  public:
   Object() = default;
-  explicit Object(std::string name) : name(std::move(name)) {}
+  explicit Object(std::string_view name) : name(name) {}
   Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
   virtual ~Object();
@@ -39,7 +41,8 @@ class Object {
   static void* operator new(std::size_t size);
   static void operator delete(void* p, std::size_t size) noexcept;
 
-  std::string name;
+  /// Kept in recycled storage: objects are renamed and rebuilt with every pool refill.
+  ObjectName name;
 
   /// Unique, increasing id of this object for the life of the process.
   uint64_t GetInstanceID() const { return instanceId_; }

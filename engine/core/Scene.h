@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/RecyclingAllocator.h"
+
 namespace engine {
 
 class GameObject;
@@ -20,10 +22,15 @@ class GameObject;
 class Scene {
  public:
   Scene(std::string name, int buildIndex) : name_(std::move(name)), buildIndex_(buildIndex) {}
+  // Every load makes a new scene: its memory is recycled.
+  static void* operator new(std::size_t size) { return BlockRecycler::Allocate(size); }
+  static void operator delete(void* p, std::size_t size) noexcept { BlockRecycler::Free(p, size); }
   const std::string& name() const { return name_; }
   /// Index in build order; -1 for the start-up placeholder and the persistent scene.
   int buildIndex() const { return buildIndex_; }
-  const std::vector<GameObject*>& rootObjects() const { return roots_; }
+  /// Recycled storage: every scene load fills a new list.
+  using RootList = std::vector<GameObject*, RecyclingAllocator<GameObject*>>;
+  const RootList& rootObjects() const { return roots_; }
   int rootCount() const { return static_cast<int>(roots_.size()); }
 
  private:
@@ -34,7 +41,7 @@ class Scene {
   void RemoveRoot(GameObject* go);
   std::string name_;
   int buildIndex_;
-  std::vector<GameObject*> roots_;
+  RootList roots_;
 };
 
 /// Progress of an asynchronous scene load.

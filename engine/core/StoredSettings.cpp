@@ -23,7 +23,7 @@ namespace {
 using Value = std::variant<int, float, std::string>;
 
 struct Store {
-  std::map<std::string, Value> values;
+  std::map<std::string, Value, std::less<>> values;  // looked up by view: reads build no key
   std::string path;  // empty until Load
   bool dirty = false;
   double lastWrite = -1e9;
@@ -165,7 +165,7 @@ void StoredSettings::SetInt(const std::string& key, int value) {
   S().values[key] = value;
   Touch();
 }
-int StoredSettings::GetInt(const std::string& key, int defaultValue) {
+int StoredSettings::GetInt(std::string_view key, int defaultValue) {
   auto it = S().values.find(key);
   if (it == S().values.end()) return defaultValue;
   if (auto* i = std::get_if<int>(&it->second)) return *i;
@@ -175,7 +175,7 @@ void StoredSettings::SetFloat(const std::string& key, float value) {
   S().values[key] = value;
   Touch();
 }
-float StoredSettings::GetFloat(const std::string& key, float defaultValue) {
+float StoredSettings::GetFloat(std::string_view key, float defaultValue) {
   auto it = S().values.find(key);
   if (it == S().values.end()) return defaultValue;
   if (auto* f = std::get_if<float>(&it->second)) return *f;
@@ -191,7 +191,7 @@ std::string StoredSettings::GetString(const std::string& key, const std::string&
   if (auto* s = std::get_if<std::string>(&it->second)) return *s;
   return defaultValue;
 }
-bool StoredSettings::HasKey(const std::string& key) { return S().values.count(key) != 0; }
+bool StoredSettings::HasKey(std::string_view key) { return S().values.find(key) != S().values.end(); }
 void StoredSettings::DeleteKey(const std::string& key) {
   if (S().values.erase(key)) Touch();
 }

@@ -10,18 +10,19 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace engine {
 
 class StoredSettings {
  public:
   static void SetInt(const std::string& key, int value);
-  static int GetInt(const std::string& key, int defaultValue = 0);
+  static int GetInt(std::string_view key, int defaultValue = 0);
   static void SetFloat(const std::string& key, float value);
-  static float GetFloat(const std::string& key, float defaultValue = 0.0f);
+  static float GetFloat(std::string_view key, float defaultValue = 0.0f);
   static void SetString(const std::string& key, const std::string& value);
   static std::string GetString(const std::string& key, const std::string& defaultValue = "");
-  static bool HasKey(const std::string& key);
+  static bool HasKey(std::string_view key);
   static void DeleteKey(const std::string& key);
   static void DeleteAll();
   /// Writes pending changes now; false (with a logged error) when the file can't be written.

@@ -394,7 +394,7 @@ void Rigidbody2D::OnDestroy() {
   if (!link_.body || !world_) return;
   world_->Leave(link_);
   world_->RemoveMover(this);
-  static thread_local std::vector<Collider2D*> held;
+  static thread_local decltype(colliders_) held;
   held.clear();
   held.swap(colliders_);
   for (Collider2D* c : held) {

@@ -145,7 +145,7 @@ class Rigidbody2D : public Component {
 
   PhysicsWorld* world_ = nullptr;
   BodyLink link_;
-  std::vector<Collider2D*> colliders_;
+  std::vector<Collider2D*, RecyclingAllocator<Collider2D*>> colliders_;  // recycled: rebuilt per scene
 };
 
 }  // namespace engine

@@ -13,6 +13,8 @@
 // is the same headless. Evaluation allocates nothing once the controller is bound.
 #pragma once
 
+#include "engine/core/RecyclingAllocator.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -172,8 +174,10 @@ class Animator : public Component {
   int ParamIndex(int id, AnimatorParameterType type) const;
 
   std::shared_ptr<AnimatorController> controller_;
-  std::vector<float> values_;
-  std::vector<std::vector<TargetBinding>> bindings_;  // per state
+  // Recycled: every animated object a scene build or pool refill makes binds again.
+  template <class T> using List = std::vector<T, RecyclingAllocator<T>>;
+  List<float> values_;
+  List<List<TargetBinding>> bindings_;  // per state
   bool bound_ = false;
   int state_ = -1;
   float stateTime_ = 0;

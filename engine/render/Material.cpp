@@ -1,6 +1,7 @@
 // Material and property storage.
 #include "engine/render/Material.h"
 
+#include "engine/core/RecyclingAllocator.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
@@ -107,16 +108,20 @@ int Material::kColorId() {
   return id;
 }
 
-std::shared_ptr<Material> Material::Create(const Shader* shader, std::string name) {
-  std::shared_ptr<Material> m(new Material());
+std::shared_ptr<Material> Material::Make() {
+  return std::allocate_shared<Material>(RecyclingAllocator<Material>(), Key{});
+}
+
+std::shared_ptr<Material> Material::Create(const Shader* shader, std::string_view name) {
+  std::shared_ptr<Material> m = Make();
   m->shader_ = shader ? shader : Shader::UnlitColor();
-  m->name = std::move(name);
+  m->name = name;
   m->id_ = ++gNextMaterialId;
   return m;
 }
 
 std::shared_ptr<Material> Material::Copy(const Material& other) {
-  std::shared_ptr<Material> m(new Material());
+  std::shared_ptr<Material> m = Make();
   m->name = other.name;
   m->shader_ = other.shader_;
   m->values_ = other.values_;

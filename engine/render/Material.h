@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/ObjectName.h"
 #include "engine/render/MaterialPropertyBlock.h"
 #include "engine/render/Shader.h"
 
@@ -16,11 +17,13 @@ namespace engine {
 class Material {
  public:
   /// A material with the shader's defaults; a null shader falls back to "Unlit/Color".
-  static std::shared_ptr<Material> Create(const Shader* shader, std::string name = "Material");
+  /// Materials are made again with every scene build: the object and its shared count
+  /// live in one recycled block.
+  static std::shared_ptr<Material> Create(const Shader* shader, std::string_view name = "Material");
   /// A copy of another material (its values, shader and queue), with a new id.
   static std::shared_ptr<Material> Copy(const Material& other);
 
-  std::string name;
+  ObjectName name;
 
   const Shader* shader() const { return shader_; }
   void SetShader(const Shader* shader);
@@ -63,7 +66,13 @@ class Material {
   uint64_t id() const { return id_; }
 
  private:
-  Material() = default;
+  struct Key {};  // only Create and Copy make materials
+
+ public:
+  explicit Material(Key) {}
+
+ private:
+  static std::shared_ptr<Material> Make();
   static int kColorId();
   const Shader* shader_ = nullptr;
   PropertyValues values_;

@@ -30,8 +30,10 @@ class TextMesh : public Component {
   TextAnchor anchor = TextAnchor::MiddleCenter;
   /// Pixel size of the rasterised glyphs (sharpness, not world size).
   int fontSize = 64;
-  /// File name in <assets>/fonts/.
-  std::string font = "NotoSans-Bold.ttf";
+  /// File name in <assets>/fonts/; empty means kDefaultFont (kept empty by default so
+  /// every text object a scene build makes needs no heap for the name).
+  std::string font;
+  static constexpr const char* kDefaultFont = "NotoSans-Bold.ttf";
 
   void OnEnable() override;
   void OnDisable() override;

@@ -55,7 +55,7 @@ class TrailRenderer : public Component {
   const Point& At(int index) const { return ring_[size_t((head_ + index) % int(ring_.size()))]; }
   double Now() const;
 
-  std::vector<Point> ring_;
+  std::vector<Point, RecyclingAllocator<Point>> ring_;  // recycled: every trail of a scene build
   int head_ = 0;   // index of the oldest point
   int count_ = 0;
   Vector3 current_;

@@ -10,8 +10,8 @@
 namespace engine {
 
 void Text::SetText(std::string_view value) {
-  if (value == text_) return;
-  text_.assign(value.data(), value.size());
+  if (text_ == value) return;
+  text_ = value;
   ++version_;
 }
 

@@ -9,6 +9,8 @@
 // never block taps meant for the game or a button beneath.
 #pragma once
 
+#include "engine/core/ObjectName.h"
+
 #include "engine/render/TextAnchor.h"
 
 #include <string>
@@ -26,7 +28,7 @@ class Text : public Graphic {
 
   Text() { raycastTarget = false; }
 
-  const std::string& text() const { return text_; }
+  const ObjectName& text() const { return text_; }
   /// Changes the text; a label set to the text it already shows does no work.
   void SetText(std::string_view value);
 
@@ -70,7 +72,7 @@ class Text : public Graphic {
   void EnsureLayout(float scale, bool rasterize);
   float CanvasScale() const;
 
-  std::string text_;
+  ObjectName text_;  // recycled: pooled labels of every scene build take new texts
   int fontSize_ = 32;
   FontStyle style_ = FontStyle::Normal;
   TextAnchor alignment_ = TextAnchor::UpperLeft;

@@ -9,6 +9,8 @@
 #include <functional>
 #include <utility>
 
+#include "engine/core/RecyclingAllocator.h"
+
 namespace engine {
 
 template <class... Args>
@@ -66,7 +68,9 @@ class UIEvent {
     int id;
     Listener fn;
   };
-  std::deque<Entry> entries_;  // stable references while a listener runs
+  // Stable references while a listener runs. Recycled: an empty deque already holds a
+  // block, and every button of every scene build has an event.
+  std::deque<Entry, RecyclingAllocator<Entry>> entries_;
   int nextId_ = 1;
   int depth_ = 0;
   bool pendingErase_ = false;

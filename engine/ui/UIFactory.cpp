@@ -17,14 +17,14 @@
 
 namespace engine {
 
-GameObject* UIFactory::CreateObject(const std::string& name, Transform* parent) {
+GameObject* UIFactory::CreateObject(std::string_view name, Transform* parent) {
   GameObject* go = GameObject::CreateWith(name, parent, std::make_unique<RectTransform>());
   auto* rt = static_cast<RectTransform*>(go->transform());
   rt->SetAnchoredPosition({0, 0});
   return go;
 }
 
-Canvas* UIFactory::CreateCanvas(const std::string& name, int sortingOrder, Vector2 reference,
+Canvas* UIFactory::CreateCanvas(std::string_view name, int sortingOrder, Vector2 reference,
                                 float match) {
   GameObject* go = CreateObject(name, nullptr);
   auto* scaler = go->AddComponent<CanvasScaler>();
@@ -37,7 +37,7 @@ Canvas* UIFactory::CreateCanvas(const std::string& name, int sortingOrder, Vecto
   return canvas;
 }
 
-Image* UIFactory::CreateImage(Transform* parent, const std::string& name, Color color,
+Image* UIFactory::CreateImage(Transform* parent, std::string_view name, Color color,
                               const Sprite& sprite, bool stretch) {
   GameObject* go = CreateObject(name, parent);
   if (stretch) RectOf(go)->Stretch();
@@ -48,7 +48,7 @@ Image* UIFactory::CreateImage(Transform* parent, const std::string& name, Color 
   return img;
 }
 
-Text* UIFactory::CreateText(Transform* parent, const std::string& name, std::string_view text,
+Text* UIFactory::CreateText(Transform* parent, std::string_view name, std::string_view text,
                             int fontSize, Color color, TextAnchor alignment) {
   GameObject* go = CreateObject(name, parent);
   auto* t = go->AddComponent<Text>();
@@ -59,7 +59,7 @@ Text* UIFactory::CreateText(Transform* parent, const std::string& name, std::str
   return t;
 }
 
-Button* UIFactory::CreateButton(Transform* parent, const std::string& name, std::string_view label,
+Button* UIFactory::CreateButton(Transform* parent, std::string_view name, std::string_view label,
                                 Vector2 size, Color color) {
   Image* bg = CreateImage(parent, name, color, Sprite::RoundedRect(std::min(size.x, size.y) * 0.3f));
   RectOf(bg->gameObject())->SetSizeDelta(size);
@@ -73,7 +73,7 @@ Button* UIFactory::CreateButton(Transform* parent, const std::string& name, std:
   return b;
 }
 
-Toggle* UIFactory::CreateToggle(Transform* parent, const std::string& name, std::string_view label,
+Toggle* UIFactory::CreateToggle(Transform* parent, std::string_view name, std::string_view label,
                                 bool isOn) {
   GameObject* go = CreateObject(name, parent);
   RectOf(go)->SetSizeDelta({320, 60});
@@ -99,7 +99,7 @@ Toggle* UIFactory::CreateToggle(Transform* parent, const std::string& name, std:
   return toggle;
 }
 
-Dropdown* UIFactory::CreateDropdown(Transform* parent, const std::string& name,
+Dropdown* UIFactory::CreateDropdown(Transform* parent, std::string_view name,
                                     const std::vector<std::string>& options, Vector2 size) {
   Image* bg = CreateImage(parent, name, Color::white(), Sprite::RoundedRect(14));
   RectOf(bg->gameObject())->SetSizeDelta(size);
@@ -122,7 +122,7 @@ Dropdown* UIFactory::CreateDropdown(Transform* parent, const std::string& name,
   return d;
 }
 
-ScrollRect* UIFactory::CreateScrollView(Transform* parent, const std::string& name, Vector2 size,
+ScrollRect* UIFactory::CreateScrollView(Transform* parent, std::string_view name, Vector2 size,
                                         RectTransform** contentOut) {
   GameObject* go = CreateObject(name, parent);
   RectOf(go)->SetSizeDelta(size);

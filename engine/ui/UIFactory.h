@@ -29,29 +29,29 @@ class Transform;
 class UIFactory {
  public:
   /// An object with a RectTransform under parent (or at the scene root).
-  static GameObject* CreateObject(const std::string& name, Transform* parent = nullptr);
+  static GameObject* CreateObject(std::string_view name, Transform* parent = nullptr);
   /// A root canvas (Canvas, CanvasScaler scaling with the screen, GraphicRaycaster),
   /// fitted to the screen at once.
-  static Canvas* CreateCanvas(const std::string& name, int sortingOrder = 0,
+  static Canvas* CreateCanvas(std::string_view name, int sortingOrder = 0,
                               Vector2 referenceResolution = {1280, 720}, float match = 0);
   /// An image of a colour (and sprite), stretched over the parent when `stretch`.
-  static Image* CreateImage(Transform* parent, const std::string& name, Color color,
+  static Image* CreateImage(Transform* parent, std::string_view name, Color color,
                             const Sprite& sprite = {}, bool stretch = false);
-  static Text* CreateText(Transform* parent, const std::string& name, std::string_view text,
+  static Text* CreateText(Transform* parent, std::string_view name, std::string_view text,
                           int fontSize = 32, Color color = Color::white(),
                           TextAnchor alignment = TextAnchor::MiddleCenter);
   /// A rounded button of the given size with a centred label.
-  static Button* CreateButton(Transform* parent, const std::string& name, std::string_view label,
+  static Button* CreateButton(Transform* parent, std::string_view name, std::string_view label,
                               Vector2 size = {240, 72}, Color color = Color::FromRGBA8(66, 133, 244));
   /// A switch: a rounded box with a check mark and a label on its right.
-  static Toggle* CreateToggle(Transform* parent, const std::string& name, std::string_view label,
+  static Toggle* CreateToggle(Transform* parent, std::string_view name, std::string_view label,
                               bool isOn = false);
-  static Dropdown* CreateDropdown(Transform* parent, const std::string& name,
+  static Dropdown* CreateDropdown(Transform* parent, std::string_view name,
                                   const std::vector<std::string>& options,
                                   Vector2 size = {420, 64});
   /// A vertical scroll view: the ScrollRect's object with a clipped viewport and a
   /// content rectangle anchored at the top (returned through `content`).
-  static ScrollRect* CreateScrollView(Transform* parent, const std::string& name, Vector2 size,
+  static ScrollRect* CreateScrollView(Transform* parent, std::string_view name, Vector2 size,
                                       RectTransform** content = nullptr);
 };
 

@@ -312,7 +312,8 @@ std::shared_ptr<AudioCaseCustom> AudioController::GetCustomSource(bool autoRelea
     s->customSources.erase(s->customSources.begin());
   }
   SetSourceDefaultSettings(source, audioType);
-  auto audioCase = std::make_shared<AudioCaseCustom>(nullptr, source, audioType, autoRelease);
+  auto audioCase = std::allocate_shared<AudioCaseCustom>(engine::RecyclingAllocator<AudioCaseCustom>(), nullptr,
+                                                         source, audioType, autoRelease);  // recycled: one per scene
   s->activeCustomSourcesCases.push_back(audioCase);
   return audioCase;
 }

@@ -42,7 +42,9 @@ GameObject* Pool::MakeCopy(const engine::Template& prefab, std::string_view name
   if (!copy) return nullptr;
   // Appended in place: a template's long root name has room kept for this suffix.
   copy->name.append(nameAddition);
-  fmt::format_to(std::back_inserter(copy->name), "{}", PoolManager::SpawnedObjectsAmount());
+  char number[24];
+  const auto end = fmt::format_to_n(number, sizeof number, "{}", PoolManager::SpawnedObjectsAmount()).out;
+  copy->name.append(std::string_view(number, static_cast<size_t>(end - number)));
   copy->SetActive(false);
   return copy;
 }

@@ -32,7 +32,7 @@ class Pool {
   static void* operator new(std::size_t size) { return engine::BlockRecycler::Allocate(size); }
   static void operator delete(void* p, std::size_t size) noexcept { engine::BlockRecycler::Free(p, size); }
 
-  std::string name;
+  engine::ObjectName name;  // recycled: every scene build names its pools again
   PoolType type = PoolType::Single;
   engine::Template singlePoolPrefab;
   std::vector<MultiPoolPrefab> multiPoolPrefabsList;
@@ -48,7 +48,7 @@ class Pool {
   CopyList pooledObjects;
   std::vector<CopyList> multiPooledObjects;
 
-  const std::string& Name() const { return name; }
+  const engine::ObjectName& Name() const { return name; }
   PoolType Type() const { return type; }
   const engine::Template& SinglePoolPrefab() const { return singlePoolPrefab; }
   int MultiPoolPrefabsAmount() const { return static_cast<int>(multiPoolPrefabsList.size()); }

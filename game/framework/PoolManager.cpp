@@ -51,18 +51,19 @@ void PoolManager::InitSingletone(PoolManager* manager) {
   }
 }
 
-Pool* PoolManager::GetPoolByName(const std::string& poolName) {
+// Lookups build a recycled key, so asking for a pool by a long name needs no heap.
+Pool* PoolManager::GetPoolByName(std::string_view poolName) {
   InitSingletone();
   if (instance) {
-    auto it = instance->poolsDictionary.find(poolName);
+    auto it = instance->poolsDictionary.find(engine::ObjectName(poolName));
     if (it != instance->poolsDictionary.end()) return it->second;
   }
-  engine::Log::Error("[PoolManager] Not found pool with name: '" + poolName + "'");
+  engine::Log::Error("[PoolManager] Not found pool with name: '" + std::string(poolName) + "'");
   return nullptr;
 }
 
-bool PoolManager::PoolExists(const std::string& name) {
-  return instance && instance->poolsDictionary.count(name) > 0;
+bool PoolManager::PoolExists(std::string_view name) {
+  return instance && instance->poolsDictionary.count(engine::ObjectName(name)) > 0;
 }
 
 Pool* PoolManager::AddPool(const PoolSettings& settings) {

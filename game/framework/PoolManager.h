@@ -25,8 +25,8 @@ class PoolManager : public engine::Component {
   /// The scene's pools, set by the scene builder; names must be unique.
   // Both are refilled with every scene build: their memory is recycled.
   std::vector<std::unique_ptr<Pool>, engine::RecyclingAllocator<std::unique_ptr<Pool>>> poolsList;
-  std::unordered_map<std::string, Pool*, std::hash<std::string>, std::equal_to<std::string>,
-                     engine::RecyclingAllocator<std::pair<const std::string, Pool*>>>
+  std::unordered_map<engine::ObjectName, Pool*, std::hash<engine::ObjectName>, std::equal_to<engine::ObjectName>,
+                     engine::RecyclingAllocator<std::pair<const engine::ObjectName, Pool*>>>
       poolsDictionary;
 
   /// Copies ever made through SpawnObject (since the last manager was destroyed).
@@ -38,9 +38,9 @@ class PoolManager : public engine::Component {
   /// Sets up the registry once: with the given manager or the first one in the scene.
   static void InitSingletone(PoolManager* manager = nullptr);
   /// The pool with that name, or null (and an error logged).
-  static Pool* GetPoolByName(const std::string& poolName);
+  static Pool* GetPoolByName(std::string_view poolName);
   /// Whether a pool of that name is registered; false when there is no registry.
-  static bool PoolExists(const std::string& name);
+  static bool PoolExists(std::string_view name);
   /// Builds, registers and fills a pool; on a taken name logs and gives the existing pool.
   static Pool* AddPool(const PoolSettings& settings);
   /// Registers and fills a ready pool; on a taken name logs and gives null (the pool given

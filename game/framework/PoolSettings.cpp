@@ -20,9 +20,9 @@ void RecalculateWeights(std::vector<MultiPoolPrefab>& list) {
   }
 }
 
-PoolSettings::PoolSettings(std::string name, engine::Template singlePoolPrefab, int size,
+PoolSettings::PoolSettings(std::string_view name, engine::Template singlePoolPrefab, int size,
                            bool willGrow, engine::Transform* objectsContainer)
-    : name(std::move(name)),
+    : name(name),
       type(PoolType::Single),
       singlePoolPrefab(std::move(singlePoolPrefab)),
       size(size),
@@ -33,9 +33,9 @@ PoolSettings::PoolSettings(engine::Template singlePoolPrefab, int size, bool wil
                            engine::Transform* objectsContainer)
     : PoolSettings(singlePoolPrefab.name, singlePoolPrefab, size, willGrow, objectsContainer) {}
 
-PoolSettings::PoolSettings(std::string name, std::vector<MultiPoolPrefab> multiPoolPrefabs,
+PoolSettings::PoolSettings(std::string_view name, std::vector<MultiPoolPrefab> multiPoolPrefabs,
                            int size, bool willGrow, engine::Transform* objectsContainer)
-    : name(std::move(name)),
+    : name(name),
       type(PoolType::Multi),
       multiPoolPrefabsList(std::move(multiPoolPrefabs)),
       size(size),

@@ -30,7 +30,7 @@ struct MultiPoolPrefab {
 void RecalculateWeights(std::vector<MultiPoolPrefab>& list);
 
 struct PoolSettings {
-  std::string name;
+  engine::ObjectName name;  // recycled: every scene build describes its pools again
   PoolType type = PoolType::Single;
   engine::Template singlePoolPrefab;
   std::vector<MultiPoolPrefab> multiPoolPrefabsList;
@@ -40,12 +40,12 @@ struct PoolSettings {
 
   /// Empty name, single type, no template, size 10, growing, no container.
   PoolSettings() = default;
-  PoolSettings(std::string name, engine::Template singlePoolPrefab, int size, bool willGrow,
+  PoolSettings(std::string_view name, engine::Template singlePoolPrefab, int size, bool willGrow,
                engine::Transform* objectsContainer = nullptr);
   /// Named after the template.
   PoolSettings(engine::Template singlePoolPrefab, int size, bool willGrow,
                engine::Transform* objectsContainer = nullptr);
-  PoolSettings(std::string name, std::vector<MultiPoolPrefab> multiPoolPrefabs, int size,
+  PoolSettings(std::string_view name, std::vector<MultiPoolPrefab> multiPoolPrefabs, int size,
                bool willGrow, engine::Transform* objectsContainer = nullptr);
   PoolSettings(const PoolSettings& origin) = default;
   PoolSettings& operator=(const PoolSettings&) = default;

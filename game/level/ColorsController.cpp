@@ -126,7 +126,7 @@ void ColorsController::OnDestroy() {
 }
 
 void ColorsController::UsePresets(const ColorsPresets& presets) {
-  levelPresetsQueue = presets.levelRotation();
+  levelPresetsQueue.assign(presets.levelRotation().begin(), presets.levelRotation().end());
   ultraComboPreset = presets.ultraComboPreset();
 }
 

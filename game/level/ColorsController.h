@@ -38,7 +38,7 @@ class ColorsController : public engine::Component {
   engine::Camera* cameraRef = nullptr;
   SpawnController* spawnController = nullptr;
   /// The fallback rotation of level colours.
-  std::vector<const ColorsPreset*> levelPresetsQueue;
+  std::vector<const ColorsPreset*, engine::RecyclingAllocator<const ColorsPreset*>> levelPresetsQueue;  // recycled
   const ColorsPreset* ultraComboPreset = nullptr;
   const ColorsPreset* currentPreset = nullptr;
   const ColorsPreset* levelPreset = nullptr;

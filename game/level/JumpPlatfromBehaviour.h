@@ -13,7 +13,8 @@ class JumpPlatfromBehaviour : public Platform {
  public:
   engine::Animator* animator = nullptr;
   /// The pads of the run this one opened.
-  std::vector<JumpPlatfromBehaviour*> platformPartsList;
+  // Recycled: every jump platform a pool makes reserves its list again.
+  std::vector<JumpPlatfromBehaviour*, engine::RecyclingAllocator<JumpPlatfromBehaviour*>> platformPartsList;
   int jumpTrigger = 0;
 
   /// Plays the pad's "jump" animation.

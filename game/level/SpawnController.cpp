@@ -34,14 +34,13 @@ constexpr const char* kPowerUpPools[] = {"EnergyFieldPowerUp", "ShieldPowerUp", 
 constexpr size_t kRefillAt = 15;
 constexpr int kShieldID = int(PlatformType::Shield);
 
-std::vector<QueueElement> StartStrip() {
-  std::vector<QueueElement> q;
+template <class List> void FillStartStrip(List& q) {
+  q.clear();
   for (int group = 0; group < 3; ++group) {
     q.push_back(QueueElement::Air);
     q.push_back(QueueElement::Air);
     for (int i = 0; i < 3; ++i) q.emplace_back(PlatformType::Normal, 0.0f);
   }
-  return q;
 }
 }  // namespace
 
@@ -108,7 +107,7 @@ void SpawnController::StartGeneration() {
 }
 
 void SpawnController::GenerateStartPlatforms() {
-  spawnQueue = StartStrip();
+  FillStartStrip(spawnQueue);
   distToNextComboPlatform = int(spawnQueue.size());
   // The visible area is filled at once. The settings' limits keep it to a few hundred
   // columns; the cap only guards against a view placed absurdly far ahead.
@@ -135,7 +134,10 @@ Routine SpawnController::GenerationCoroutine() {
   for (;;) {
     if (!isActive) co_return;
     if (isChalangeMode && nextLinePositionX >= chalangeFinishSpawnPoint)
-      spawnQueue = currentSpawnSettings->ChalangeFinishSpawnQueue();
+    {
+      const auto& finish = currentSpawnSettings->ChalangeFinishSpawnQueue();
+      spawnQueue.assign(finish.begin(), finish.end());
+    }
     bool waited = false;
     while (SpawnOriginX() + 1 < float(nextLinePositionX) && isActive) {
       co_await NextFrame();
@@ -304,7 +306,7 @@ void SpawnController::SpawnBGLine() {
   }
 }
 
-void SpawnController::UpdateHeightArray(std::vector<float>& H) {
+void SpawnController::UpdateHeightArray(std::span<float> H) {
   if (!currentSpawnSettings) return;
   const SpawnSettingsHandler& s = *currentSpawnSettings;
   float smooth = s.landSmooth;
@@ -366,7 +368,8 @@ void SpawnController::InsertNextComboPlatformAtQueue() {
 
 float SpawnController::SpawnRevivePlatform() {
   if (!instance) return 0;
-  instance->spawnQueue = SpawnSettingsHandler::revivePlatformQueue();
+  const auto& revive = SpawnSettingsHandler::revivePlatformQueue();
+  instance->spawnQueue.assign(revive.begin(), revive.end());
   return float(instance->nextLinePositionX + 3);
 }
 

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -34,7 +35,8 @@ class SpawnController : public engine::Component {
   SpawnSettingsHandler* currentSpawnSettings = nullptr;
 
   // --- buffer and pools ----------------------------------------------------------------
-  std::vector<QueueElement> spawnQueue;
+  // Recycled: every scene build fills a new queue and it grows as the run goes.
+  std::vector<QueueElement, engine::RecyclingAllocator<QueueElement>> spawnQueue;
   std::vector<QueueElement> relaxZoneSpawnQueue;
   /// By PlatformType value.
   std::array<Pool*, 8> platformsPools{};
@@ -59,7 +61,7 @@ class SpawnController : public engine::Component {
   bool isChalangeMode = false;
   bool justSpawnedAir = false;
   bool spikedPlatfromIsSpawningNow = false;
-  std::vector<float> currentLineHeights;
+  std::vector<float, engine::RecyclingAllocator<float>> currentLineHeights;  // recycled
   float prevPlatformHeight = 0;
   /// x of the next column.
   int nextLinePositionX = 0;
@@ -107,7 +109,7 @@ class SpawnController : public engine::Component {
   void SpawnLine();
   void SpawnSpecialItem(const QueueElement& queueElement);
   void SpawnBGLine();
-  void UpdateHeightArray(std::vector<float>& heightList);
+  void UpdateHeightArray(std::span<float> heightList);
   void InsertNextComboPlatformAtQueue();
   static bool IsAllowedToBeComboForPlatform(int platformID);
   void SetQueueElementAsCombo(int indexOfElement);

@@ -73,6 +73,11 @@ void SpawnSettingsHandler::Init() {
   currentLevelNumber = 1;
   currentLevelHolderIndex = 0;
   currentLevel = nullptr;
+  // Made now rather than at the first location of some later run: the location templates
+  // and room in the queue for the longest of them, so generation never allocates in play.
+  size_t longest = 0;
+  for (const auto& t : LevelPreset::locationsSpawnQueues()) longest = std::max(longest, t.size());
+  queue_.reserve(std::max(longest, queue_.capacity()));
   if (!levels.empty()) {
     RestoreDesignOrder(levels[0]);
     Shuffle(levels[0].levelPresets);

@@ -133,7 +133,7 @@ void BalanceRecorder::WatchLocations() {
   int end = level->nextLinePositionX + int(level->spawnQueue.size());
   // A location whose chance failed is counted as passed over without being laid: only a
   // buffer that ends with the template's columns holds one.
-  const std::vector<QueueElement>& buffer = level->spawnQueue;
+  const auto& buffer = level->spawnQueue;
   if (int(buffer.size()) < length) return;
   for (int i = 0; i < length; ++i)
     if (buffer[buffer.size() - size_t(length) + size_t(i)].platformID != tmpl[size_t(i)].platformID) return;

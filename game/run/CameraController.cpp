@@ -118,7 +118,7 @@ bool CameraController::LoadSettings(const nlohmann::json& asset, JsonReader& r) 
   r.Float(asset, "speedDependMaxZAddition", maxZ, -kOffset, kOffset);
   r.Floats(asset, "menuAdditionaOffset", menu, 3, -kOffset, kOffset);
   r.Floats(asset, "storeAdditionaOffset", store, 3, -kOffset, kOffset);
-  std::vector<AspectRatioSettings> table = aspectRatiosSettings;
+  AspectTable table = aspectRatiosSettings;
   auto list = asset.find("aspectRatiosSettings");
   if (!r.failed() && list != asset.end()) {
     r.Push("aspectRatiosSettings");

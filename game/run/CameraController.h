@@ -54,7 +54,9 @@ class CameraController : public engine::Component {
   bool isEnabled = true;
   bool isGameMode = false;
   float speedEstrangeValue = 0;
-  std::vector<AspectRatioSettings> aspectRatiosSettings;
+  // Recycled: every scene build reads the table again.
+  using AspectTable = std::vector<AspectRatioSettings, engine::RecyclingAllocator<AspectRatioSettings>>;
+  AspectTable aspectRatiosSettings;
   /// The offsets applied last (also for code that positions against the camera later).
   AspectRatioSettings appliedAspectSettings;
 

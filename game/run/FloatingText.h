@@ -70,7 +70,7 @@ class FloatingText : public engine::Component {
   /// A count text is rising and fading.
   bool IsFloating() const { return floating_; }
   /// The text shown last (what a player reads), and how many times Init ran.
-  const std::string& lastText() const { return lastText_; }
+  const engine::ObjectName& lastText() const { return lastText_; }
   int shownCount() const { return shownCount_; }
 
   void Awake() override;
@@ -86,7 +86,7 @@ class FloatingText : public engine::Component {
   void ReleaseHideNormalText();
   engine::RectTransform* rect() const;
 
-  std::string lastText_;
+  engine::ObjectName lastText_;  // recycled, as the label's own text
   int shownCount_ = 0;
   TweenCaseRef appearTween_, fadeTween_;
   bool holdsHideNormalText_ = false;

@@ -527,7 +527,7 @@ void PlayerController::InitiazeSkin(SkinBehaviour* skin, bool startInitializatio
     }
   }
   rotationMode = skin->GetRotationMode();
-  defaultHitSounds = skin->HitSounds();
+  defaultHitSounds.assign(skin->HitSounds().begin(), skin->HitSounds().end());
   if (defaultHitSounds.empty()) defaultHitSounds = {AudioController::GetSounds().defaultHitSound};
 
   // Landing effect: the skin's own, or the default one tinted with the skin colour.
@@ -596,6 +596,17 @@ void PlayerController::ScaleGraphics(Vector3 s) {
   if (skinHolder) skinHolder->SetLocalScale(s);
 }
 
+namespace {
+// The appear particle waiting to be hidden half a second after the ball shows. Kept here
+// rather than captured, so the delayed call's function holds no handle and needs no heap;
+// one ball appears at a time, and a handle left from an earlier scene reads as empty.
+// Never destroyed: it outlives the scenes and the block recycler at exit.
+Handle<GameObject>& ParticleToHide() {
+  static auto* handle = new Handle<GameObject>();
+  return *handle;
+}
+}  // namespace
+
 Routine PlayerController::AppearAnimation() {
   DisablePlayer();
   if (playerApperingParticle) {
@@ -605,10 +616,9 @@ Routine PlayerController::AppearAnimation() {
   co_await WaitForSeconds(1.0f);
   EnablePlayer();
   if (playerApperingParticle) {
-    GameObject* particle = playerApperingParticle;
-    Handle<GameObject> h(particle);
-    Tween::DelayedCall(0.5f, [h] {
-      if (GameObject* g = h.Get()) g->SetActive(false);
+    ParticleToHide() = playerApperingParticle;
+    Tween::DelayedCall(0.5f, [] {
+      if (GameObject* g = ParticleToHide().Get()) g->SetActive(false);
     });
   }
   ScaleGraphics({0, 0, 0});

@@ -82,7 +82,7 @@ class PlayerController : public engine::Component {
   ReferenceController* referenceController = nullptr;
   Pool* powerUpsPickUpEffectPool = nullptr;
   Pool* spikesBreakPool = nullptr;
-  std::vector<engine::AudioClipPtr> defaultHitSounds;
+  std::vector<engine::AudioClipPtr, engine::RecyclingAllocator<engine::AudioClipPtr>> defaultHitSounds;  // recycled
   engine::AudioClipPtr portalSound, jumpPlatformSound, energyFieldSound,
       boosterSound, invisiblePlatformSound, powerUpPickUp;
   ParticleSetuper* trailParticleSetuper = nullptr;

@@ -40,7 +40,7 @@ class ScoreAnimationController : public engine::Component {
   float punchScaleTime = 0.2f;
   /// Waiting updates, oldest first (a few at most: reserved once, so scoring allocates
   /// nothing).
-  std::vector<NewScore> queue;
+  std::vector<NewScore, engine::RecyclingAllocator<NewScore>> queue;  // recycled: reserved by every scene build
   engine::Text* currentText = nullptr;
   bool isAnimationActive = false;
   bool objectsToggle = false;

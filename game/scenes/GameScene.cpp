@@ -77,7 +77,7 @@ GameTuning LoadTuning() {
 // The currency list, made anew for every scene (its currencies carry the scene's
 // listeners); a rejected value stops start-up with file, line and reason.
 std::shared_ptr<CurrenciesDatabase> LoadCurrencies() {
-  auto database = std::make_shared<CurrenciesDatabase>();
+  auto database = std::allocate_shared<CurrenciesDatabase>(RecyclingAllocator<CurrenciesDatabase>());  // recycled
   const nlohmann::json& asset = Assets::RequireJson("currencies");
   JsonReader reader = Assets::ReaderFor("currencies");
   if (!CurrenciesDatabase::FromJson(asset, *database, reader)) Assets::Fatal(reader.error());
@@ -183,7 +183,7 @@ void BuildGameScene() {
   reference->jumpPlatformMaterial = PlatformMaterial(Color::FromRGBA8(110, 230, 140), Color::FromRGBA8(16, 50, 30), "JumpPlatform");
   reference->spikedPlatformMaterial = Unlit(Color::FromRGBA8(255, 84, 104), "Spikes");
   reference->powerUpsMaterial = Unlit(Color::FromRGBA8(124, 242, 255), "PowerUps");
-  auto mixer = std::make_shared<AudioMixer>("MusicMixer");
+  auto mixer = std::allocate_shared<AudioMixer>(RecyclingAllocator<AudioMixer>(), "MusicMixer");  // recycled
   mixer->ExposeParameter("lowpassParam", mixer->master(), MixerControl::LowpassCutoff);
   reference->musicEffectsMixer = mixer;
 

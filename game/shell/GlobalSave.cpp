@@ -2,14 +2,13 @@
 
 #include <chrono>
 #include <cstdint>
-#include <unordered_map>
+#include <algorithm>
 
 namespace {
 
-// UTF-8 text to UTF-16 code units; a malformed sequence becomes U+FFFD.
-std::u16string ToUtf16(const std::string& s) {
-  std::u16string out;
-  out.reserve(s.size());
+// Calls unit(u) for each UTF-16 code unit of the UTF-8 text, in order, until it returns
+// false; a malformed sequence gives U+FFFD. Streams, so hashing a name needs no buffer.
+template <class F> void ForEachUtf16Unit(const std::string& s, F unit) {
   size_t i = 0;
   while (i < s.size()) {
     unsigned char c = static_cast<unsigned char>(s[i]);
@@ -19,24 +18,23 @@ std::u16string ToUtf16(const std::string& s) {
     else if ((c & 0xE0) == 0xC0) { cp = c & 0x1Fu; extra = 1; }
     else if ((c & 0xF0) == 0xE0) { cp = c & 0x0Fu; extra = 2; }
     else if ((c & 0xF8) == 0xF0) { cp = c & 0x07u; extra = 3; }
-    else { out.push_back(0xFFFD); ++i; continue; }
+    else { if (!unit(char16_t(0xFFFD))) return; ++i; continue; }
     bool ok = i + extra < s.size();
     for (size_t k = 1; ok && k <= extra; ++k) {
       unsigned char cc = static_cast<unsigned char>(s[i + k]);
       if ((cc & 0xC0) != 0x80) ok = false;
       else cp = (cp << 6) | (cc & 0x3Fu);
     }
-    if (!ok) { out.push_back(0xFFFD); ++i; continue; }
+    if (!ok) { if (!unit(char16_t(0xFFFD))) return; ++i; continue; }
     i += extra + 1;
     if (cp >= 0x10000) {
       cp -= 0x10000;
-      out.push_back(char16_t(0xD800 + (cp >> 10)));
-      out.push_back(char16_t(0xDC00 + (cp & 0x3FF)));
+      if (!unit(char16_t(0xD800 + (cp >> 10)))) return;
+      if (!unit(char16_t(0xDC00 + (cp & 0x3FF)))) return;
     } else {
-      out.push_back(char16_t(cp));
+      if (!unit(char16_t(cp))) return;
     }
   }
-  return out;
 }
 
 }  // namespace
@@ -44,16 +42,14 @@ std::u16string ToUtf16(const std::string& s) {
 int GlobalSave::NameHash(const std::string& uniqueName) {
   // Two interleaved djb2-style accumulators over the UTF-16 units, taken in pairs; a unit
   // of value 0 ends the text.
-  std::u16string units = ToUtf16(uniqueName);
   uint32_t h1 = 5381, h2 = 5381;
-  size_t i = 0;
-  for (;;) {
-    if (i >= units.size() || units[i] == 0) break;
-    h1 = (h1 * 33u) ^ uint32_t(units[i]);
-    if (i + 1 >= units.size() || units[i + 1] == 0) break;
-    h2 = (h2 * 33u) ^ uint32_t(units[i + 1]);
-    i += 2;
-  }
+  bool second = false;
+  ForEachUtf16Unit(uniqueName, [&](char16_t u) {
+    if (u == 0) return false;
+    (second ? h2 : h1) = ((second ? h2 : h1) * 33u) ^ uint32_t(u);
+    second = !second;
+    return true;
+  });
   return static_cast<int32_t>(h1 + h2 * 1566083941u);
 }
 
@@ -82,24 +78,47 @@ void GlobalSave::Info() const {
 
 std::shared_ptr<const GlobalSave> GlobalSave::StoredCopy() const {
   auto copy = std::make_shared<GlobalSave>();
-  copy->buildId = buildId;
-  copy->levelId = levelId;
-  copy->gameTime = gameTime;
-  copy->lastExitTime = lastExitTime;
-  copy->lastFlushTime = lastFlushTime;
-  copy->time = time;
+  CopyInto(*copy);
+  return copy;
+}
+
+void GlobalSave::CopyInto(GlobalSave& out) const {
+  out.buildId.assign(buildId);
+  out.levelId = levelId;
+  out.gameTime = gameTime;
+  out.lastExitTime = lastExitTime;
+  out.lastFlushTime = lastFlushTime;
+  out.time = time;
+  // The copy's old entries are refilled; scratch lists keep their storage between saves.
+  static thread_local std::vector<Entry> spare;
+  static thread_local std::vector<std::pair<const SavedDataContainer*, Entry>> copied;
+  spare.clear();
+  copied.clear();
+  for (const std::vector<Entry>* list : {&out.saveObjects, &out.saveObjectsList})
+    for (const Entry& e : *list)
+      if (e && std::find(spare.begin(), spare.end(), e) == spare.end()) spare.push_back(e);
+  out.saveObjects.clear();
+  out.saveObjectsList.clear();
   // Copy each distinct entry once, so entries shared by the two arrays stay shared.
-  std::unordered_map<const SavedDataContainer*, Entry> copied;
-  copied.reserve(saveObjectsList.size() + saveObjects.size());
   auto copyOf = [&](const Entry& e) -> Entry {
     if (!e) return nullptr;
-    auto [it, fresh] = copied.try_emplace(e.get());
-    if (fresh) it->second = std::make_shared<SavedDataContainer>(e->Hash(), e->Json(), e->Restored());
-    return it->second;
+    for (const auto& [from, to] : copied)
+      if (from == e.get()) return to;
+    Entry to;
+    if (spare.empty()) {
+      to = std::make_shared<SavedDataContainer>();
+    } else {
+      to = std::move(spare.back());
+      spare.pop_back();
+    }
+    to->CopyStoredFrom(*e);
+    copied.emplace_back(e.get(), to);
+    return to;
   };
-  copy->saveObjects.reserve(saveObjects.size());
-  for (const Entry& e : saveObjects) copy->saveObjects.push_back(copyOf(e));
-  copy->saveObjectsList.reserve(saveObjectsList.size());
-  for (const Entry& e : saveObjectsList) copy->saveObjectsList.push_back(copyOf(e));
-  return copy;
+  out.saveObjects.reserve(saveObjects.size());
+  for (const Entry& e : saveObjects) out.saveObjects.push_back(copyOf(e));
+  out.saveObjectsList.reserve(saveObjectsList.size());
+  for (const Entry& e : saveObjectsList) out.saveObjectsList.push_back(copyOf(e));
+  spare.clear();
+  copied.clear();
 }

@@ -60,6 +60,9 @@ class GlobalSave {
   /// A copy of what the file stores (no live objects), safe to hand to another thread:
   /// both arrays refer to the same copied entries, as in this record.
   std::shared_ptr<const GlobalSave> StoredCopy() const;
+  /// Makes `out` the stored copy StoredCopy would give, reusing its entries and buffers;
+  /// `out` must be a copy made this way (or empty) that nothing else holds.
+  void CopyInto(GlobalSave& out) const;
 
   float Time() const { return time; }
   void SetTime(float value) { time = value; }
@@ -97,4 +100,6 @@ bool DecodeRecord(std::string_view in, Serializer::SerializeType type, GlobalSav
 
 /// "yyyy-MM-dd HH:mm:ss" in local time, and back; false for text that isn't one.
 std::string FormatLocalDateTime(SaveDateTime value);
+/// The same text written into `out` (at least 20 chars); returns it as a view of `out`.
+std::string_view FormatLocalDateTime(SaveDateTime value, char (&out)[32]);
 bool ParseLocalDateTime(std::string_view text, SaveDateTime& out);

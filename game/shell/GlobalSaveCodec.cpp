@@ -467,13 +467,17 @@ bool DecodeRecord(std::string_view in, Serializer::SerializeType type, GlobalSav
   return ok;
 }
 
-std::string FormatLocalDateTime(SaveDateTime value) {
+std::string_view FormatLocalDateTime(SaveDateTime value, char (&out)[32]) {
   std::time_t t = std::chrono::system_clock::to_time_t(value);
   std::tm tm{};
   if (!localtime_r(&t, &tm)) return "0001-01-01 00:00:00";
+  const size_t n = std::strftime(out, sizeof out, "%Y-%m-%d %H:%M:%S", &tm);
+  return std::string_view(out, n);
+}
+
+std::string FormatLocalDateTime(SaveDateTime value) {
   char buf[32];
-  std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
-  return buf;
+  return std::string(FormatLocalDateTime(value, buf));
 }
 
 bool ParseLocalDateTime(std::string_view text, SaveDateTime& out) {

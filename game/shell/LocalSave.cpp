@@ -8,8 +8,10 @@ namespace LocalSave {
 
 void StampAndForceSave() {
   if (!SaveController::IsSaveLoaded()) return;
-  if (auto* stamp = SaveController::GetSaveObject<SimpleStringSave>(SaveController::last_saved))
-    stamp->SetValue(FormatLocalDateTime(std::chrono::system_clock::now()));
+  if (auto* stamp = SaveController::GetSaveObject<SimpleStringSave>(SaveController::last_saved)) {
+    char text[32];  // formatted here and copied into the stamp's own storage
+    stamp->AssignText(FormatLocalDateTime(std::chrono::system_clock::now(), text));
+  }
   SaveController::ForceSave();
 }
 

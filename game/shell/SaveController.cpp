@@ -1,5 +1,6 @@
 #include "game/shell/SaveController.h"
 
+#include "engine/core/Paths.h"
 #include "engine/core/Time.h"
 #include "game/framework/Tween.h"
 #include "game/shell/SaveFile.h"
@@ -7,11 +8,29 @@
 
 namespace {
 
-// The writer's job for a record: encode the copy on the writer thread.
-SaveWriter::Encoder EncoderFor(std::shared_ptr<const GlobalSave> record) {
-  return [record = std::move(record)](std::string& bytes, std::string& error) {
+// The writer's job for a record: encode the copy on the writer thread. It captures only
+// the pointer (stored inside the function, no heap); the job's keep-alive holds the copy.
+SaveWriter::Encoder EncoderFor(const GlobalSave* record) {
+  return [record](std::string& bytes, std::string& error) {
     return Serializer::Encode(*record, SaveController::SAVE_SERIALIZE_TYPE, "", bytes, error);
   };
+}
+
+// Hands a stored copy of the record to the writer. Four copies are kept and refilled once
+// the writer has let go of them, so a save makes no new copy of the record; a fresh one is
+// made only while all are still queued or being written (saves come in bursts at a game over).
+void SubmitCopy(const std::string& path, const GlobalSave& record) {
+  static std::shared_ptr<GlobalSave> copies[4];
+  SaveWriter& writer = SaveWriter::Shared();
+  for (auto& copy : copies) {
+    if (!copy) copy = std::make_shared<GlobalSave>();
+    else if (!writer.Released(copy)) continue;
+    record.CopyInto(*copy);
+    writer.SubmitWrite(path, EncoderFor(copy.get()), copy);
+    return;
+  }
+  std::shared_ptr<const GlobalSave> fresh = record.StoredCopy();
+  writer.SubmitWrite(path, EncoderFor(fresh.get()), fresh);
 }
 
 // The periodic save. A member of an object, not a free or static function: clang 14 with
@@ -38,7 +57,21 @@ std::unique_ptr<GlobalSave> ReadSaveFile() {
 
 }  // namespace
 
-std::string SaveController::SaveFilePath() { return Serializer::persistentDataPath() + SAVE_FILE_NAME; }
+namespace {
+// The save file's path, built again only when the data directory changes, so every save
+// and retry check doesn't build it anew.
+const std::string& CurrentSaveFilePath() {
+  static std::string dir, path;
+  const std::string& now = engine::Paths::persistentDataPath();
+  if (path.empty() || now != dir) {
+    dir = now;
+    path = now + SaveController::SAVE_FILE_NAME;
+  }
+  return path;
+}
+}  // namespace
+
+std::string SaveController::SaveFilePath() { return CurrentSaveFilePath(); }
 
 void SaveController::Initialise(bool useAutoSave, bool clearSave, float overrideTime) {
   if (isInitialised) {
@@ -90,13 +123,13 @@ void SaveController::UpdateTime(float time) {
 
 void SaveController::SubmitCurrent(const std::string& path) {
   globalSave->Flush();
-  SaveWriter::Shared().SubmitWrite(path, EncoderFor(globalSave->StoredCopy()));
+  SubmitCopy(path, *globalSave);
 }
 
 void SaveController::Save() {
   PollWriter();
   // A write that failed is tried again with the newest record.
-  if (!isSaveRequired && !SaveWriter::Shared().RetryWanted(SaveFilePath())) return;
+  if (!isSaveRequired && !SaveWriter::Shared().RetryWanted(CurrentSaveFilePath())) return;
   ForceSave();
 }
 
@@ -106,7 +139,7 @@ void SaveController::ForceSave() {
     engine::Log::Error("Save controller has not been initialized");
     return;
   }
-  SubmitCurrent(SaveFilePath());
+  SubmitCurrent(CurrentSaveFilePath());
   engine::Log::Info("[Save Controller]: Game is saved!");
   isSaveRequired = false;
 }
@@ -114,7 +147,8 @@ void SaveController::ForceSave() {
 void SaveController::SaveCustom(::GlobalSave* record) {
   if (!record) return;
   record->Flush();
-  SaveWriter::Shared().SubmitWrite(SaveFilePath(), EncoderFor(record->StoredCopy()));
+  std::shared_ptr<const ::GlobalSave> copy = record->StoredCopy();
+  SaveWriter::Shared().SubmitWrite(SaveFilePath(), EncoderFor(copy.get()), copy);
   WaitForWrites();
 }
 

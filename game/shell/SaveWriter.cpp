@@ -23,25 +23,36 @@ void SaveWriter::Start() {
   if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
 }
 
-void SaveWriter::SubmitWrite(const std::string& path, Encoder encode) {
+void SaveWriter::SubmitWrite(const std::string& path, Encoder encode, std::shared_ptr<const void> keep) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     // A waiting job for the same file is replaced: the later record wins, and the file is
-    // written once.
+    // written once. The replaced job's path string is reused.
+    Job job;
     auto it = std::find_if(pending_.begin(), pending_.end(), [&](const Job& j) { return j.path == path; });
-    if (it != pending_.end()) pending_.erase(it);
-    pending_.push_back(Job{path, std::move(encode)});
+    if (it != pending_.end()) {
+      job.path = std::move(it->path);
+      pending_.erase(it);
+    } else if (!sparePaths_.empty()) {
+      job.path = std::move(sparePaths_.back());
+      sparePaths_.pop_back();
+    }
+    job.path.assign(path);
+    job.encode = std::move(encode);
+    job.keep = std::move(keep);
+    pending_.push_back(std::move(job));
     Start();
   }
   wake_.notify_one();
 }
+
 
 void SaveWriter::SubmitDelete(const std::string& path) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     auto it = std::find_if(pending_.begin(), pending_.end(), [&](const Job& j) { return j.path == path; });
     if (it != pending_.end()) pending_.erase(it);
-    pending_.push_back(Job{path, nullptr});
+    pending_.push_back(Job{path, nullptr, nullptr});
     Start();
   }
   wake_.notify_one();
@@ -74,7 +85,7 @@ void SaveWriter::Run() {
     wake_.wait(lock, [this] { return stop_ || !pending_.empty(); });
     if (pending_.empty()) return;  // stop asked and nothing left to write
     Job job = std::move(pending_.front());
-    pending_.pop_front();
+    pending_.erase(pending_.begin());
     busy_ = true;
     lock.unlock();
 
@@ -91,6 +102,7 @@ void SaveWriter::Run() {
     }
 
     lock.lock();
+    job.keep.reset();  // under the lock: Released sees it let go only after the work above
     busy_ = false;
     ++completed_;
     failedPaths_.erase(std::remove(failedPaths_.begin(), failedPaths_.end(), job.path), failedPaths_.end());
@@ -99,6 +111,7 @@ void SaveWriter::Run() {
                           job.path + "\": " + error);
       failedPaths_.push_back(job.path);
     }
+    if (sparePaths_.size() < 4) sparePaths_.push_back(std::move(job.path));
     if (pending_.empty()) idle_.notify_all();
   }
 }

@@ -11,8 +11,8 @@
 
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -33,7 +33,16 @@ class SaveWriter {
   static SaveWriter& Shared();
 
   /// Hands over a write of path (encode runs on the writer thread). Returns at once.
-  void SubmitWrite(const std::string& path, Encoder encode);
+  /// `keep` (optional) is held until the job has run or been replaced, then let go under
+  /// the writer's lock: it keeps alive what encode reads, and Released tells when the
+  /// writer is done with it.
+  void SubmitWrite(const std::string& path, Encoder encode, std::shared_ptr<const void> keep = nullptr);
+  /// Whether nothing but the caller's own reference holds `kept` any more (no job keeps
+  /// it), checked under the writer's lock so the caller may then change what it points at.
+  template <class T> bool Released(const std::shared_ptr<T>& kept) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return kept.use_count() == 1;
+  }
   /// Hands over the removal of path and its backup, after the writes already handed over.
   void SubmitDelete(const std::string& path);
   /// Blocks until every job handed over has run.
@@ -50,6 +59,7 @@ class SaveWriter {
   struct Job {
     std::string path;
     Encoder encode;  // empty: delete
+    std::shared_ptr<const void> keep;
   };
   void Run();
   void Start();
@@ -57,7 +67,10 @@ class SaveWriter {
   std::mutex mutex_;
   std::condition_variable wake_;  // a job is waiting or stop was asked
   std::condition_variable idle_;  // nothing waits and nothing runs
-  std::deque<Job> pending_;
+  // A short list kept with its storage, as are the path strings of finished jobs, so
+  // handing over a save needs no heap once the first few have run.
+  std::vector<Job> pending_;
+  std::vector<std::string> sparePaths_;
   bool busy_ = false;
   bool stop_ = false;
   uint64_t completed_ = 0;

@@ -11,5 +11,5 @@ SavedDataContainer::SavedDataContainer(int h, std::string text, bool r)
 
 void SavedDataContainer::Flush() {
   if (saveObject) saveObject->Flush();
-  if (restored && saveObject) json = saveObject->ToJson().dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  if (restored && saveObject) saveObject->WriteJson(json);
 }

@@ -26,6 +26,13 @@ class SavedDataContainer {
   /// Marks the entry as not yet asked for since the record was put in place, so the next
   /// request parses the stored text again.
   void ClearRestored() { restored = false; }
+  /// Takes the other entry's hash, text and restored flag (not its live object), reusing
+  /// this entry's text storage: the stored copy of a record is refilled at every save.
+  void CopyStoredFrom(const SavedDataContainer& other) {
+    hash = other.hash;
+    json.assign(other.json);
+    restored = other.restored;
+  }
 
   /// Parses the stored text into a new T and makes it the live object.
   template <class T> T* Restore() {

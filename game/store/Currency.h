@@ -34,6 +34,12 @@ class Currency {
     int amount = 0;
     void Flush() override {}
     nlohmann::ordered_json ToJson() const override { return {{"amount", amount}}; }
+    // The same text as ToJson().dump(), written in place.
+    void WriteJson(std::string& text) const override {
+      char number[16];
+      const auto end = fmt::format_to_n(number, sizeof number, "{}", amount).out;
+      text.assign(R"({"amount":)").append(number, size_t(end - number)).push_back('}');
+    }
     void FromJson(const nlohmann::json& json) override;
   };
 

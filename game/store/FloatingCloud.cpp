@@ -64,7 +64,9 @@ Vector2 InsideCircle(float radius) {
 }  // namespace
 
 void FloatingCloud::Data::Initialise() {
-  pool = std::make_unique<Pool>(PoolSettings("FloatingCloud_" + name, prefab, 10, true));
+  engine::ObjectName poolName("FloatingCloud_");  // built in recycled storage, as every scene makes it
+  poolName.append(name);
+  pool = std::make_unique<Pool>(PoolSettings(poolName, prefab, 10, true));
 }
 
 void FloatingCloud::Initialise() {

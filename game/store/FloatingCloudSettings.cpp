@@ -11,7 +11,8 @@ FloatingCloudSettings::FloatingCloudSettings(std::string n, engine::Template p)
 FloatingCloudSettings::FloatingCloudSettings(std::string n, const engine::Sprite& s, engine::Vector2 elementSize)
     : name(std::move(n)), sprite(s) {
   // The element: an image of the sprite, its rectangle elementSize, catching no touches.
-  prefab.name = "FloatingCloudElement_" + name;
+  prefab.name = "FloatingCloudElement_";  // appended in place: no temporary text per scene
+  prefab.name.append(name);
   prefab.build = [s, elementSize, objectName = prefab.name](engine::Transform* parent) {
     engine::GameObject* go = engine::UIFactory::CreateObject(objectName, parent);
     engine::RectOf(go)->SetSizeDelta(elementSize);

@@ -16,7 +16,7 @@ class StoreController : public engine::Component {
 
   static inline StoreController* instance = nullptr;
   /// Skin products, in database order.
-  std::vector<ProductData> products;
+  std::vector<ProductData, engine::RecyclingAllocator<ProductData>> products;  // recycled: filled by every scene build
 
   void Awake() override { instance = this; }
   void OnDestroy() override {

@@ -15,7 +15,7 @@
 #include "game/framework/TypeName.h"
 
 UIController* UIController::uiController = nullptr;
-std::unordered_map<std::type_index, engine::Handle<UIPage>> UIController::pagesLink;
+decltype(UIController::pagesLink) UIController::pagesLink;
 bool UIController::isTablet = false;
 engine::Canvas* UIController::mainCanvas = nullptr;
 engine::CanvasScaler* UIController::CanvasScaler = nullptr;

@@ -34,11 +34,15 @@ class UIController : public engine::Component {
 
   static UIController* uiController;
   /// The scene's pages, set by the scene builder.
-  std::vector<engine::Handle<UIPage>> pages;
+  std::vector<engine::Handle<UIPage>, engine::RecyclingAllocator<engine::Handle<UIPage>>> pages;  // recycled
   engine::Handle<FloatingCloud> currencyCloud;
   NotchSaveArea notchSaveArea;
 
-  static std::unordered_map<std::type_index, engine::Handle<UIPage>> pagesLink;
+  // Refilled at every scene start: its nodes are recycled.
+  static std::unordered_map<std::type_index, engine::Handle<UIPage>, std::hash<std::type_index>,
+                            std::equal_to<std::type_index>,
+                            engine::RecyclingAllocator<std::pair<const std::type_index, engine::Handle<UIPage>>>>
+      pagesLink;
   static bool isTablet;
   static engine::Canvas* mainCanvas;
   static engine::CanvasScaler* CanvasScaler;

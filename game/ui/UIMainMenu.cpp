@@ -51,12 +51,24 @@ void UIMainMenu::PlayShowAnimation() {
   UIController::OnPageOpened(this);
 }
 
+namespace {
+// The page whose hide is running, kept here so the completion callback captures only a
+// number (stored inside the function, no heap). Never destroyed: it outlives the scenes.
+Handle<UIMainMenu>& HidingPage() {
+  static auto* page = new Handle<UIMainMenu>();
+  return *page;
+}
+uint64_t gHideSerial = 0;  // which hide the kept page belongs to
+}  // namespace
+
 void UIMainMenu::PlayHideAnimation() {
   storeButtonScalable.Hide(false, 1.1f, 0.5f);
   for (UIScalableObject& s : companionScalables) s.Hide(false, 1.1f, 0.5f);
-  Handle<UIMainMenu> self(this);
-  logoScalable.Hide(false, 1.1f, 0.5f, [self] {
-    if (UIMainMenu* page = self.Get()) UIController::OnPageClosed(page);
+  HidingPage() = this;
+  const uint64_t serial = ++gHideSerial;
+  logoScalable.Hide(false, 1.1f, 0.5f, [serial] {
+    if (serial != gHideSerial) return;  // a later hide took over the kept page
+    if (UIMainMenu* page = HidingPage().Get()) UIController::OnPageClosed(page);
   });
 }
 

@@ -47,7 +47,7 @@ class UIMainMenu : public UIPage {
   engine::RoutineHandle updateCoroutine;
   /// The rest of the page (energy row, play label, the other buttons) pops in and out
   /// with the logo, so nothing stands alone while the page goes.
-  std::vector<UIScalableObject> companionScalables;
+  std::vector<UIScalableObject, engine::RecyclingAllocator<UIScalableObject>> companionScalables;  // recycled
 
   /// The pages the buttons lead to, set by the parts that own them. While one is not set
   /// its button leaves the menu as it is (nothing would be shown in its place).

@@ -51,7 +51,7 @@ TEST(AudioMixerTest, FindMatchingGroupsSearchesPathsInCreationOrder) {
   EXPECT_EQ(stings->path(), "Master/Music/Stings");
   EXPECT_EQ(stings->parent(), music);
 
-  using Groups = std::vector<AudioMixerGroup*>;
+  using Groups = AudioMixer::GroupList;
   EXPECT_EQ(mixer.FindMatchingGroups("Master"), (Groups{mixer.master(), music, sfx, stings}));
   EXPECT_EQ(mixer.FindMatchingGroups("music"), (Groups{music, stings}));
   EXPECT_EQ(mixer.FindMatchingGroups("Master/Effects"), (Groups{sfx}));

@@ -1,5 +1,5 @@
 // BlockRecycler: freed blocks come back for requests of their size class, classes don't
-// mix, large requests pass through, and what it hands out is usable memory.
+// mix, large blocks come back by rounded size, and what it hands out is usable memory.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -22,10 +22,25 @@ TEST(BlockRecyclerTest, FreedBlocksAreReusedWithinTheirSizeClassOnly) {
   EXPECT_NE(big, a);
   BlockRecycler::Free(big, 65);
   BlockRecycler::Free(small, 16);
-  // Larger than the biggest class: straight from and back to the heap.
-  void* huge = BlockRecycler::Allocate(BlockRecycler::kMaxBlock + 1);
-  std::memset(huge, 0, BlockRecycler::kMaxBlock + 1);
-  BlockRecycler::Free(huge, BlockRecycler::kMaxBlock + 1);
+}
+
+TEST(BlockRecyclerTest, LargeBlocksAreReusedByRoundedSizeOnly) {
+  const size_t large = BlockRecycler::kMaxBlock + 1;
+  void* a = BlockRecycler::Allocate(large);
+  void* b = BlockRecycler::Allocate(3 * large);
+  std::memset(a, 0xcd, large);
+  std::memset(b, 0xcd, 3 * large);
+  BlockRecycler::Free(a, large);
+  BlockRecycler::Free(b, 3 * large);
+  void* c = BlockRecycler::Allocate(large + 100);  // same 4 KiB step as `a`
+  EXPECT_EQ(c, a);
+  std::memset(c, 0, large + 100);
+  void* d = BlockRecycler::Allocate(8 * large);  // no freed block that big: a new one
+  EXPECT_NE(d, b);
+  std::memset(d, 0, 8 * large);
+  EXPECT_EQ(BlockRecycler::Allocate(3 * large), b);
+  for (auto [p, n] : {std::pair{c, large + 100}, std::pair{d, 8 * large}, std::pair{b, 3 * large}})
+    BlockRecycler::Free(p, n);
 }
 
 TEST(BlockRecyclerTest, AContainerRefilledAfterItWasDroppedGetsTheSameMemory) {

@@ -70,6 +70,25 @@ TEST_F(ObjectModelTest, ComponentsBuiltInsideATemplateWakeAfterTheBuilderSetThei
   EXPECT_TRUE(log.Contains(LogLevel::Error, "no template named 'nope'"));
 }
 
+// Copies of a template share its builder (and what the builder captured); an empty
+// function makes an empty template.
+TEST_F(ObjectModelTest, TemplateCopiesShareOneBuilder) {
+  auto made = std::make_shared<int>(0);
+  Template original{"counted", [made](Transform* parent) {
+                      ++*made;
+                      return GameObject::Create("counted", parent);
+                    }};
+  const long captured = made.use_count();
+  std::vector<Template> copies(5, original);
+  EXPECT_EQ(made.use_count(), captured);  // the copies did not copy the capture
+  for (const Template& t : copies) ASSERT_NE(Instantiate(t), nullptr);
+  EXPECT_EQ(*made, 5);
+  const Template emptyFunction{"none", std::function<GameObject*(Transform*)>()};
+  const Template none{"none", nullptr};
+  EXPECT_FALSE(emptyFunction);
+  EXPECT_FALSE(none);
+}
+
 TEST_F(ObjectModelTest, ActivationPropagatesToChildrenAndTheirCallbacks) {
   GameObject* parent = GameObject::Create("p");
   GameObject* child = GameObject::Create("c", parent->transform());

@@ -92,7 +92,7 @@ struct Colors : ::testing::Test {
     colors->powerUpsMaterial = powerUps;
     colors->cameraRef = camera;
     colors->spawnController = withSpawn ? spawn : nullptr;
-    colors->levelPresetsQueue = std::move(rotation);
+    colors->levelPresetsQueue.assign(rotation.begin(), rotation.end());
     colors->ultraComboPreset = &U;
     return colors;
   }

@@ -157,7 +157,7 @@ TEST_F(LevelScene, AComboTargetOnAWrongColumnMovesToTheNearestAllowedOneForwardF
     ForceComboSpacing(settings, 6);
     std::vector<QueueElement> q(12, N());
     for (int k = 0; k < 5; ++k) q[size_t(4 + k)] = c.around[size_t(k)];
-    spawn->spawnQueue = q;
+    spawn->spawnQueue.assign(q.begin(), q.end());
     spawn->InsertNextComboPlatformAtQueue();
     int marked = 99, count = 0;
     for (int i = 0; i < 12; ++i)

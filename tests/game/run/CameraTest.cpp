@@ -50,7 +50,7 @@ struct Rig {
     controller->cameraRef = camera;
     controller->cameraShake = shake;
     controller->target = ball->transform();
-    controller->aspectRatiosSettings = std::move(table);
+    controller->aspectRatiosSettings.assign(table.begin(), table.end());
     if (asset) controller->LoadSettings(*asset);
   }
 };

@@ -20,6 +20,28 @@ TEST(NameHashTest, MatchesTheStoredCheckValues) {
   EXPECT_NE(GlobalSave::NameHash("\xF0\x9F\x8E\xB2"), GlobalSave::NameHash("\xEF\xBF\xBD"));
 }
 
+// The in-place text of the simple save objects must match the general JSON writer byte for
+// byte: stored files and the cloud copy compare and parse it.
+template <class Save, class T> void ExpectTextMatchesWriter(T v) {
+  Save s;
+  s.SetValue(v);
+  std::string text = "left over from an earlier flush, longer than any value";
+  s.WriteJson(text);
+  EXPECT_EQ(text, s.ToJson().dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+}
+
+TEST(SaveObjectTextTest, InPlaceTextMatchesTheJsonWriter) {
+  for (int v : {0, 7, -42, std::numeric_limits<int>::max(), std::numeric_limits<int>::min()})
+    ExpectTextMatchesWriter<SimpleIntSave>(v);
+  for (float v : {0.0f, -0.0f, 35.5f, 0.1f, 3.0f, -1e30f, 1e-40f, 123456789.0f,
+                  std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()})
+    ExpectTextMatchesWriter<SimpleFloatSave>(v);
+  for (bool v : {true, false}) ExpectTextMatchesWriter<SimpleBoolSave>(v);
+  for (const char* v : {"", "2026-12-24 14:03:07", "en", "say \"hi\"", "back\\slash", "tab\there",
+                        "\x01", "\x7F", "스킨", "bad \xC3 byte"})
+    ExpectTextMatchesWriter<SimpleStringSave>(std::string(v));
+}
+
 TEST_F(SaveObjectsTest, FirstRequestGivesDefaultsAndTheSameObjectAfterwards) {
   auto* high = SaveController::GetSaveObject<SimpleIntSave>(SaveController::high_score);
   ASSERT_NE(high, nullptr);
@@ -55,6 +77,45 @@ TEST_F(SaveObjectsTest, FlushAndReloadRestoresValuesLazilyAndKeepsUntouchedTextV
   EXPECT_EQ(after[2]->Json(), R"({"value":true})");  // not asked for: text kept
   EXPECT_FALSE(after[2]->Restored());
   EXPECT_EQ(after[3]->Json(), R"({"value": 7, "extra":[1, 2]})");  // verbatim, spacing and all
+}
+
+// A stored copy refilled in place must equal a fresh copy of the record as it is now, with
+// entries shared by the two arrays shared once, however the record changed in between.
+TEST_F(SaveObjectsTest, ARefilledStoredCopyEqualsAFreshOne) {
+  GlobalSave* save = SaveController::GlobalSave();
+  GlobalSave reused;
+  auto expectSame = [&] {
+    save->CopyInto(reused);
+    std::shared_ptr<const GlobalSave> fresh = save->StoredCopy();
+    for (auto [mine, theirs] : {std::pair{&reused.saveObjects, &fresh->saveObjects},
+                                std::pair{&reused.saveObjectsList, &fresh->saveObjectsList}}) {
+      ASSERT_EQ(mine->size(), theirs->size());
+      for (size_t i = 0; i < mine->size(); ++i) {
+        EXPECT_EQ((*mine)[i]->Hash(), (*theirs)[i]->Hash());
+        EXPECT_EQ((*mine)[i]->Json(), (*theirs)[i]->Json());
+        EXPECT_EQ((*mine)[i]->Restored(), (*theirs)[i]->Restored());
+      }
+    }
+    for (size_t i = 0; i < std::min(reused.saveObjects.size(), reused.saveObjectsList.size()); ++i)
+      EXPECT_EQ(reused.saveObjects[i] == reused.saveObjectsList[i],
+                fresh->saveObjects[i] == fresh->saveObjectsList[i]);
+    EXPECT_EQ(reused.LevelId(), fresh->LevelId());
+  };
+  SaveController::GetSaveObject<SimpleIntSave>("coins")->SetValue(5);
+  SaveController::GetSaveObject<SimpleStringSave>("stamp")->SetValue("2026-12-24 14:03:07");
+  save->Flush();
+  expectSame();
+  // More entries, changed texts and an entry only in one array.
+  SaveController::GetSaveObject<SimpleIntSave>("coins")->SetValue(123456);
+  SaveController::GetSaveObject<SimpleFloatSave>("best_distance")->SetValue(2.5f);
+  save->SetLevelId(3);
+  save->Flush();
+  save->saveObjects.push_back(std::make_shared<SavedDataContainer>(GlobalSave::NameHash("old"), "{}", false));
+  expectSame();
+  // Fewer entries again.
+  save->saveObjects.resize(1);
+  save->saveObjectsList.resize(2);
+  expectSame();
 }
 
 TEST_F(SaveObjectsTest, TextIsReadByFieldNameAndKind) {

@@ -53,6 +53,40 @@ TEST_F(SaveWriterTest, AWaitingWriteIsReplacedByALaterOneAndTheCallerNeverWaits)
   EXPECT_TRUE(writer.TakeFailures().empty());
 }
 
+// What a job keeps alive is let go once the job has run or was replaced, so the caller can
+// refill it; until then Released says no.
+TEST_F(SaveWriterTest, AKeptRecordIsReleasedOnlyAfterItsJobRanOrWasReplaced) {
+  SaveWriter writer;
+  std::mutex m;
+  std::condition_variable cv;
+  bool release = false;
+  std::atomic<bool> started{false};
+  auto blocked = [&](std::string& bytes, std::string&) {
+    started = true;
+    std::unique_lock<std::mutex> lock(m);
+    cv.wait(lock, [&] { return release; });
+    bytes = "first";
+    return true;
+  };
+  auto first = std::make_shared<int>(1), second = std::make_shared<int>(2), third = std::make_shared<int>(3);
+  writer.SubmitWrite(File(), blocked, first);
+  while (!started) std::this_thread::yield();
+  writer.SubmitWrite(File(), [](std::string& bytes, std::string&) { bytes = "second"; return true; }, second);
+  EXPECT_FALSE(writer.Released(first));   // being written
+  EXPECT_FALSE(writer.Released(second));  // waiting
+  writer.SubmitWrite(File(), [](std::string& bytes, std::string&) { bytes = "third"; return true; }, third);
+  EXPECT_TRUE(writer.Released(second));  // replaced by the third before it ran
+  {
+    std::lock_guard<std::mutex> lock(m);
+    release = true;
+  }
+  cv.notify_all();
+  writer.WaitForWrites();
+  EXPECT_TRUE(writer.Released(first));
+  EXPECT_TRUE(writer.Released(third));
+  EXPECT_EQ(Read(File()), "third");
+}
+
 TEST_F(SaveWriterTest, FailuresAreKeptForTheMainThreadAndAskForARetry) {
   SaveWriter writer;
   writer.SubmitWrite(File(), [](std::string&, std::string& error) {

@@ -3,6 +3,8 @@
 // list asset.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <climits>
 #include <string>
 #include <vector>
@@ -120,6 +122,16 @@ TEST_F(CurrenciesTest, CoinsSurviveASaveAndANewStart) {
   EXPECT_EQ(CurrenciesController::Get(kCoins), 1234);
   EXPECT_EQ(SaveController::GetSaveObject<Currency::Save>("currency:0")->amount, 1234);
   EXPECT_EQ(Currency::Save().ToJson().dump(), R"({"amount":0})");
+}
+
+TEST(CurrencySaveTest, TheInPlaceTextMatchesTheJsonWriter) {
+  for (int amount : {0, 1234, -7, std::numeric_limits<int>::max(), std::numeric_limits<int>::min()}) {
+    Currency::Save save;
+    save.amount = amount;
+    std::string text = "an earlier, longer text that must be replaced whole";
+    save.WriteJson(text);
+    EXPECT_EQ(text, save.ToJson().dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+  }
 }
 
 TEST(CurrencySaveTest, AStoredAmountIsTakenOnlyWhenItIsA32BitWholeNumber) {
