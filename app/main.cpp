@@ -26,6 +26,7 @@
 #include "engine/core/StoredSettings.h"
 #include "engine/core/Time.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Texture.h"
 #include "engine/render/Window.h"
 #include "game/run/AutoPlayer.h"
 #include "game/run/BalanceRecorder.h"
@@ -160,6 +161,7 @@ int Run(const Options& opt) {
       return 3;
     }
     if (!engine::Renderer::Install(window, opt.screenshot).ready()) return 1;  // reason logged
+    engine::Texture::AllowGpuOnly(true);  // one GL context for the whole run
   }
 
   engine::StoredSettings::Load(engine::Paths::persistentDataPath());

@@ -4,7 +4,6 @@
 
 #include <map>
 #include <set>
-#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
@@ -16,12 +15,16 @@ namespace {
 // references), both given back when the cache is emptied or the process exits, so no font
 // outlives the renderer and none is left behind at exit.
 struct OpenFonts {
-  std::map<std::pair<std::string, int>, TTF_Font*> fonts;
+  struct Open {
+    TTF_Font* font = nullptr;  // null when the file could not be opened
+    int pixelSize = 0;         // the size the font is set to
+  };
+  std::map<std::string, Open, std::less<>> fonts;
   bool ttfReady = false;
   ~OpenFonts() { Close(); }
   void Close() {
-    for (auto& [key, font] : fonts)
-      if (font) TTF_CloseFont(font);
+    for (auto& [file, open] : fonts)
+      if (open.font) TTF_CloseFont(open.font);
     fonts.clear();
     if (ttfReady) TTF_Quit();
     ttfReady = false;
@@ -34,25 +37,31 @@ OpenFonts& Open() {
 }  // namespace
 
 TTF_Font* FontCache::Get(const std::string& file, int pixelSize) {
-  auto key = std::make_pair(file, pixelSize);
   OpenFonts& open = Open();
   auto& fonts = open.fonts;
-  if (auto it = fonts.find(key); it != fonts.end()) return it->second;
-  if (!open.ttfReady && TTF_Init() == 0) open.ttfReady = true;
-  if (!open.ttfReady) {
-    Log::Error(std::string("[Render] could not start the font renderer: ") + TTF_GetError());
-    fonts[key] = nullptr;
-    return nullptr;
+  auto it = fonts.find(file);
+  if (it == fonts.end()) {
+    if (!open.ttfReady && TTF_Init() == 0) open.ttfReady = true;
+    if (!open.ttfReady) {
+      Log::Error(std::string("[Render] could not start the font renderer: ") + TTF_GetError());
+      fonts[file] = {};
+      return nullptr;
+    }
+    const std::string path = Paths::assetsPath() + "fonts/" + file;
+    TTF_Font* font = TTF_OpenFont(path.c_str(), pixelSize);
+    if (!font) {
+      static std::set<std::string> reported;
+      if (reported.insert(file).second)
+        Log::Error("[Render] could not open font " + path + ": " + TTF_GetError());
+    }
+    it = fonts.emplace(file, OpenFonts::Open{font, pixelSize}).first;
   }
-  const std::string path = Paths::assetsPath() + "fonts/" + file;
-  TTF_Font* font = TTF_OpenFont(path.c_str(), pixelSize);
-  if (!font) {
-    static std::set<std::string> reported;
-    if (reported.insert(file).second)
-      Log::Error("[Render] could not open font " + path + ": " + TTF_GetError());
-  }
-  fonts[key] = font;
-  return font;
+  // One open font per file, switched to the size asked for: each open font holds its own
+  // copy of the file's tables.
+  OpenFonts::Open& f = it->second;
+  if (f.font && f.pixelSize != pixelSize && TTF_SetFontSize(f.font, pixelSize) == 0)
+    f.pixelSize = pixelSize;
+  return f.font;
 }
 
 void FontCache::CloseAll() { Open().Close(); }

@@ -394,6 +394,10 @@ bool Renderer::Attach(Window& window) {
     return false;
   }
   for (Program* p : {&gl_->particle, &gl_->trail, &gl_->ui}) p->Locate();
+  // Every program is linked: the driver may drop its compiler's state (Mesa frees the
+  // parsed built-in functions, about 4 MB) and builds it again should a shader come later.
+  if (GlContext::isGLES() || epoxy_has_gl_extension("GL_ARB_ES2_compatibility"))
+    glReleaseShaderCompiler();
 
   // Stream buffers exist from the start so vertex arrays can point at them.
   for (StreamBuffer* b : {&gl_->instances, &gl_->particles, &gl_->trails, &gl_->uiVerts})

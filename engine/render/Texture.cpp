@@ -6,9 +6,18 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/core/Log.h"
 #include "engine/render/GlContext.h"
 
 namespace engine {
+
+namespace {
+bool gAllowGpuOnly = false;
+// Pending updates of a GPU-only texture keep at most this much memory between uploads.
+constexpr size_t kPendingKeepBytes = 64 * 1024;
+}  // namespace
+
+void Texture::AllowGpuOnly(bool allow) { gAllowGpuOnly = allow; }
 
 std::shared_ptr<Texture> Texture::Create(int width, int height, const uint8_t* rgba,
                                          TextureFilter filter) {
@@ -65,6 +74,11 @@ void Texture::Update(int x, int y, int w, int h, const uint8_t* rgba, int rowStr
   int x0 = std::max(0, x), y0 = std::max(0, y);
   int x1 = std::min(width_, x + w), y1 = std::min(height_, y + h);
   if (x0 >= x1 || y0 >= y1) return;
+  if (released_) {
+    QueuePending(x0, y0, x1, y1, rgba, x, y, rowStrideBytes);
+    ++version_;
+    return;
+  }
   const size_t bpp = size_t(bytesPerPixel());
   const size_t rowPixels = size_t(x1 - x0);
   for (int row = y0; row < y1; ++row) {
@@ -86,6 +100,24 @@ void Texture::Update(int x, int y, int w, int h, const uint8_t* rgba, int rowStr
   ++version_;
 }
 
+void Texture::QueuePending(int x0, int y0, int x1, int y1, const uint8_t* rgba, int x, int y,
+                           int rowStrideBytes) {
+  const size_t bpp = size_t(bytesPerPixel());
+  const size_t rowPixels = size_t(x1 - x0);
+  const size_t offset = pendingPixels_.size();
+  pendingPixels_.resize(offset + rowPixels * size_t(y1 - y0) * bpp);
+  uint8_t* dst = pendingPixels_.data() + offset;
+  for (int row = y0; row < y1; ++row, dst += rowPixels * bpp) {
+    const uint8_t* src = rgba + size_t(row - y) * size_t(rowStrideBytes) + size_t(x0 - x) * 4;
+    if (bpp == 4) {
+      std::memcpy(dst, src, rowPixels * 4);
+    } else {
+      for (size_t i = 0; i < rowPixels; ++i) dst[i] = src[i * 4 + 3];
+    }
+  }
+  pending_.push_back(PendingRect{x0, y0, x1 - x0, y1 - y0, offset});
+}
+
 void Texture::Resize(int width, int height) {
   width = std::max(1, width);
   height = std::max(1, height);
@@ -93,6 +125,10 @@ void Texture::Resize(int width, int height) {
   width_ = width;
   height_ = height;
   if (!renderTarget_) pixels_.assign(size_t(width_) * size_t(height_) * size_t(bytesPerPixel()), 0);
+  // New contents: the CPU copy is whole again until the next upload.
+  released_ = false;
+  pending_.clear();
+  std::vector<uint8_t>().swap(pendingPixels_);
   dirtyTop_ = 0;
   dirtyBottom_ = height_;
   sizeDirty_ = true;
@@ -120,6 +156,9 @@ void Texture::Upload() {
     glContext_ = ctx;
     dirtyTop_ = 0;
     dirtyBottom_ = height_;
+    if (released_)
+      Log::Warning("[Render] a texture that kept only its GL copy was asked for in a new GL "
+                   "context; it shows only what was drawn into it since");
   }
   if (!tex_) {
     glGenTextures(1, &tex_);
@@ -165,6 +204,25 @@ void Texture::Upload() {
     uploadedVersion_ = version_;
     return;
   }
+  if (released_) {
+    // Only the GL copy is left: a new storage starts transparent, then the pending
+    // rectangles go in, each packed tightly.
+    if (sizeDirty_) {
+      glTexImage2D(GL_TEXTURE_2D, 0, alpha ? GL_R8 : GL_RGBA8, width_, height_, 0, format,
+                   GL_UNSIGNED_BYTE, nullptr);
+      sizeDirty_ = false;
+    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    for (const PendingRect& r : pending_)
+      glTexSubImage2D(GL_TEXTURE_2D, 0, r.x, r.y, r.w, r.h, format, GL_UNSIGNED_BYTE,
+                      pendingPixels_.data() + r.offset);
+    pending_.clear();
+    if (pendingPixels_.capacity() > kPendingKeepBytes) std::vector<uint8_t>().swap(pendingPixels_);
+    pendingPixels_.clear();
+    dirtyTop_ = dirtyBottom_ = 0;
+    uploadedVersion_ = version_;
+    return;
+  }
   if (sizeDirty_) {
     glTexImage2D(GL_TEXTURE_2D, 0, alpha ? GL_R8 : GL_RGBA8, width_, height_, 0, format,
                  GL_UNSIGNED_BYTE, pixels_.data());
@@ -177,6 +235,10 @@ void Texture::Upload() {
   }
   dirtyTop_ = dirtyBottom_ = 0;
   uploadedVersion_ = version_;
+  if (gpuOnly_ && gAllowGpuOnly) {
+    std::vector<uint8_t>().swap(pixels_);
+    released_ = true;
+  }
 }
 
 uint32_t Texture::glId() {

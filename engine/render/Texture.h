@@ -15,6 +15,12 @@
 // Textures are shared through std::shared_ptr and must be used on the main thread. A
 // texture may outlive the renderer: its GL name is simply forgotten when the context that
 // made it is gone.
+//
+// A texture that nothing reads back (an atlas page) may keep only the GL copy: once it is
+// uploaded its CPU pixels are freed, and later updates wait as small pending rectangles
+// until the next draw uploads them. That takes effect only after the application allows
+// it (AllowGpuOnly), because a texture without its CPU copy can't be uploaded to a later
+// context: the game allows it when it opens its one window.
 #pragma once
 
 #include <cstdint>
@@ -65,8 +71,18 @@ class Texture {
   void Update(int x, int y, int w, int h, const uint8_t* rgba, int rowStrideBytes = 0);
   /// Changes the size; the contents become transparent black.
   void Resize(int width, int height);
+  /// Marks the texture as read by nothing but draws: once uploaded to a live context its
+  /// CPU copy is freed (when AllowGpuOnly is on); see the file comment.
+  void KeepOnlyOnGpu() { gpuOnly_ = true; }
+  /// True once the GL texture holds the only copy of the pixels.
+  bool cpuCopyReleased() const { return released_; }
+  /// Lets textures marked KeepOnlyOnGpu free their CPU copies after upload, for the whole
+  /// process. Off by default: only an application with a single GL context for its whole
+  /// life turns it on (a released texture shows transparent in a later context).
+  static void AllowGpuOnly(bool allow);
+
   /// The CPU copy of the pixels, top row first, bytesPerPixel() each (empty for render
-  /// targets).
+  /// targets and once the copy is released to the GL texture).
   const std::vector<uint8_t>& pixels() const { return pixels_; }
   /// Increases whenever the contents change on the CPU side.
   uint64_t version() const { return version_; }
@@ -81,6 +97,9 @@ class Texture {
   Texture() = default;
   void ReleaseGl();
   void Upload();
+  // Copies a clipped source rectangle into the pending list (released textures).
+  void QueuePending(int x0, int y0, int x1, int y1, const uint8_t* rgba, int x, int y,
+                    int rowStrideBytes);
 
   int width_ = 1, height_ = 1;
   bool renderTarget_ = false;
@@ -97,6 +116,17 @@ class Texture {
   bool sizeDirty_ = true;
   // Dirty rows since the last upload, for partial uploads of large atlases.
   int dirtyTop_ = 0, dirtyBottom_ = 0;
+
+  // GPU-only textures: once released, updates since the last upload, each rectangle's
+  // pixels packed tightly (bytesPerPixel() each) at `offset` in pendingPixels_.
+  struct PendingRect {
+    int x, y, w, h;
+    size_t offset;
+  };
+  bool gpuOnly_ = false;
+  bool released_ = false;
+  std::vector<PendingRect> pending_;
+  std::vector<uint8_t> pendingPixels_;
 };
 
 }  // namespace engine

@@ -239,6 +239,7 @@ void Window::Present() {
   const int target = Screen::targetFrameRate();
   const double interval = target > 0 ? std::max(interval_, 1.0 / double(target)) : interval_;
   if (nextDeadline_ <= 0) nextDeadline_ = t + interval;
+  heapTrim_.TrimIfDue(t, nextDeadline_ - t);  // in time the wait would sleep through
   WaitUntil(nextDeadline_);
   t = NowSeconds();
   // Fixed steps keep the pace even; after a long frame start again from now (no burst).

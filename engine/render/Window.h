@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "engine/core/HeapTrim.h"
 #include "engine/core/Math.h"
 
 struct SDL_Window;
@@ -80,6 +81,7 @@ class Window {
   bool minimized_ = false;
   bool vsync_ = false;
   bool softPacing_ = false;
+  HeapTrim heapTrim_;  // gives free heap pages back while the pacing waits
   double interval_ = 1.0 / 60.0;
   double lastPresent_ = 0;  // seconds (performance counter)
   double nextDeadline_ = 0;

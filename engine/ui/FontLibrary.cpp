@@ -1,4 +1,4 @@
-// FontLibrary: font files from the assets, opened per size, and the per-character
+// FontLibrary: font files from the assets, opened once and sized per use, and the per-character
 // fallback chain (Latin -> Thai -> CJK).
 #include "engine/ui/FontLibrary.h"
 
@@ -24,8 +24,8 @@ FontLibrary::FontLibrary() {
 }
 
 FontLibrary::~FontLibrary() {
-  for (auto& [key, font] : fonts_)
-    if (font) TTF_CloseFont(font);
+  for (auto& [key, open] : fonts_)
+    if (open.font) TTF_CloseFont(open.font);
   fonts_.clear();
   if (ttfReady_) TTF_Quit();
 }
@@ -59,21 +59,10 @@ uint32_t FontLibrary::FontKey(FontFace face, FontStyle style, int pixelSize, int
          (uint32_t(outline & 0xff) << 16);
 }
 
-TTF_Font* FontLibrary::Font(FontFace face, FontStyle style, int pixelSize, int outline) {
-  if (!ttfReady_ || face >= FontFace::Count) return nullptr;
-  pixelSize = pixelSize < 1 ? 1 : (pixelSize > 4000 ? 4000 : pixelSize);
-  outline = outline < 0 ? 0 : (outline > 255 ? 255 : outline);
-  // One open font per file and size: the outline is a render setting, switched here for
-  // the caller's next call (each open font holds its own copy of the file's tables, and
-  // every outlined size would otherwise open the file again).
-  const uint32_t key = FontKey(face, style, pixelSize, 0);
+FontLibrary::OpenFont& FontLibrary::Shared(FontFace face, FontStyle style, int pixelSize) {
+  const uint32_t key = FontKey(face, style, 0, 0);
   auto it = fonts_.find(key);
-  if (it != fonts_.end()) {
-    TTF_Font* font = it->second;
-    if (font && TTF_GetFontOutline(font) != outline) TTF_SetFontOutline(font, outline);
-    return font;
-  }
-
+  if (it != fonts_.end()) return it->second;
   const std::string path = directory() + FileName(face, style);
   TTF_Font* font = TTF_OpenFontIndex(path.c_str(), pixelSize, FaceIndex(face));
   if (!font) {
@@ -86,10 +75,23 @@ TTF_Font* FontLibrary::Font(FontFace face, FontStyle style, int pixelSize, int o
     TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
     TTF_SetFontKerning(font, 1);
     if (face == FontFace::Thai) TTF_SetFontScriptName(font, "Thai");
-    if (outline > 0) TTF_SetFontOutline(font, outline);
   }
-  fonts_.emplace(key, font);
-  return font;
+  return fonts_.emplace(key, OpenFont{font, pixelSize}).first->second;
+}
+
+TTF_Font* FontLibrary::Font(FontFace face, FontStyle style, int pixelSize, int outline) {
+  if (!ttfReady_ || face >= FontFace::Count) return nullptr;
+  pixelSize = pixelSize < 1 ? 1 : (pixelSize > 4000 ? 4000 : pixelSize);
+  outline = outline < 0 ? 0 : (outline > 255 ? 255 : outline);
+  // One open font per file: size and outline are render settings, switched here for the
+  // caller's next calls. Each open font holds its own copy of the file's tables, so a
+  // font per size would cost that copy again for every size the pages use.
+  OpenFont& open = Shared(face, style, pixelSize);
+  if (!open.font) return nullptr;
+  if (open.pixelSize != pixelSize && TTF_SetFontSize(open.font, pixelSize) == 0)
+    open.pixelSize = pixelSize;
+  if (TTF_GetFontOutline(open.font) != outline) TTF_SetFontOutline(open.font, outline);
+  return open.font;
 }
 
 bool FontLibrary::IsAvailable(FontFace face) {
@@ -106,7 +108,8 @@ int FontLibrary::CoverageGroup(FontFace face) {
 
 TTF_Font* FontLibrary::CoverageFont(int group) {
   static constexpr FontFace kFaces[3] = {FontFace::Latin, FontFace::Thai, FontFace::CjkJapanese};
-  return Font(kFaces[group], FontStyle::Normal, 16);
+  // Whether a glyph exists doesn't depend on the size: any size the font is at will do.
+  return ttfReady_ ? Shared(kFaces[group], FontStyle::Normal, 16).font : nullptr;
 }
 
 bool FontLibrary::Provides(FontFace face, char32_t cp) {

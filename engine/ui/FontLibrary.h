@@ -10,8 +10,8 @@
 // the script of the run (kana -> Japanese, Hangul -> Korean), else from the default
 // language set by the game.
 //
-// Fonts are opened once per (face, style, pixel size, outline) and kept for the life of
-// the process. Main thread only.
+// Each font file (face and style) is opened once and kept for the life of the process;
+// pixel size and outline are switched on it per use. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -52,9 +52,9 @@ class FontLibrary {
   static FontLibrary& Get();
 
   /// The font for a face, style and pixel size, with an outline of `outline` pixels;
-  /// opened on first use. Null when the font file is missing (logged once). Fill and
-  /// outline of a size share one open font, so the outline holds until the next call:
-  /// use the font before asking for another.
+  /// opened on first use. Null when the font file is missing (logged once). Every size
+  /// and outline of a face and style share one open font, so size and outline hold until
+  /// the next call: use the font before asking for another.
   TTF_Font* Font(FontFace face, FontStyle style, int pixelSize, int outline = 0);
   /// Small integer that names (face, style, size, outline) in caches.
   static uint32_t FontKey(FontFace face, FontStyle style, int pixelSize, int outline);
@@ -92,9 +92,17 @@ class FontLibrary {
   static int CoverageGroup(FontFace face);
   TTF_Font* CoverageFont(int group);
 
+  struct OpenFont {
+    TTF_Font* font = nullptr;  // null when the file could not be opened
+    int pixelSize = 0;         // the size the font is set to
+  };
+  // The one open font of a face and style (opened at pixelSize when new), at whatever
+  // size it is now.
+  OpenFont& Shared(FontFace face, FontStyle style, int pixelSize);
+
   std::string directory_;
   TextLanguage defaultLanguage_ = TextLanguage::Default;
-  std::unordered_map<uint32_t, TTF_Font*> fonts_;
+  std::unordered_map<uint32_t, OpenFont> fonts_;  // by FontKey(face, style, 0, 0)
   std::vector<uint8_t> coverage_[3];                 // BMP: 0 unknown, 1 yes, 2 no
   std::unordered_map<char32_t, bool> coverageHigh_[3];  // beyond the BMP
   bool missingLogged_[int(FontFace::Count)][2] = {};

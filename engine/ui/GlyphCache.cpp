@@ -41,9 +41,14 @@ GlyphCache::LineMetrics GlyphCache::Metrics(FontFace face, FontStyle style, int 
 
 int GlyphCache::Kerning(FontFace face, FontStyle style, int pixelSize, char32_t left,
                         char32_t right) {
+  // The font key without outline takes 16 bits, each character 21.
+  const uint64_t key = (uint64_t(FontLibrary::FontKey(face, style, pixelSize, 0)) << 42) |
+                       (uint64_t(left & 0x1FFFFF) << 21) | uint64_t(right & 0x1FFFFF);
+  if (auto it = kerning_.find(key); it != kerning_.end()) return it->second;
   TTF_Font* f = FontLibrary::Get().Font(face, style, pixelSize);
-  if (!f) return 0;
-  return TTF_GetFontKerningSizeGlyphs32(f, uint32_t(left), uint32_t(right));
+  const int k = f ? TTF_GetFontKerningSizeGlyphs32(f, uint32_t(left), uint32_t(right)) : 0;
+  kerning_.emplace(key, k);
+  return k;
 }
 
 // Crops the surface to its visible pixels, copies them (white, alpha = coverage) into the

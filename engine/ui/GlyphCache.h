@@ -61,7 +61,8 @@ class GlyphCache {
   const RunEntry* Run(FontFace face, FontStyle style, int pixelSize, int outline,
                       std::string_view utf8, bool rasterize);
 
-  /// Kerning between two glyphs of the font, in pixels.
+  /// Kerning between two glyphs of the font, in pixels (cached: the fonts of all sizes
+  /// share one open font, so asking the font again would switch its size back and forth).
   int Kerning(FontFace face, FontStyle style, int pixelSize, char32_t left, char32_t right);
 
   /// Line metrics of a font in pixels.
@@ -92,6 +93,7 @@ class GlyphCache {
   std::unordered_map<uint64_t, GlyphEntry> glyphs_;
   std::unordered_map<uint32_t, RunMap> runs_;
   std::unordered_map<uint32_t, LineMetrics> metrics_;
+  std::unordered_map<uint64_t, int> kerning_;  // by font key, left and right character
   std::vector<uint8_t> scratch_;
   uint64_t rasterized_ = 0;
 };

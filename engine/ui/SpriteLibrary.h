@@ -37,7 +37,7 @@ class SpriteLibrary {
   // Adds the side x side bitmap in scratch_ to the atlas, fills in the texture, uv and size
   // of `s` and caches it under `key`.
   Sprite Store(uint32_t key, int side, Sprite s);
-  TextureAtlas atlas_{1024, 512};  // the game's icons fill a fraction of a 512 page
+  TextureAtlas atlas_{1024, 512};  // the game's icons fill one or two 512 pages
   std::unordered_map<uint32_t, Sprite> cache_;
   std::vector<uint8_t> scratch_;
   int rasterized_ = 0;

@@ -13,9 +13,9 @@ namespace {
 constexpr int kPadding = 1;  // transparent border around every image
 }
 
-TextureAtlas::TextureAtlas(int pageSize, int firstPageSize, TextureFormat format)
+TextureAtlas::TextureAtlas(int pageSize, int smallPageSize, TextureFormat format)
     : pageSize_(pageSize > 16 ? pageSize : 16),
-      firstPageSize_(firstPageSize > 0 ? std::clamp(firstPageSize, 16, pageSize_) : pageSize_),
+      smallPageSize_(smallPageSize > 0 ? std::clamp(smallPageSize, 16, pageSize_) : pageSize_),
       format_(format) {}
 
 TextureAtlas::~TextureAtlas() = default;
@@ -57,12 +57,15 @@ AtlasSlot TextureAtlas::Reserve(int w, int h) {
       break;
     }
   if (!target) {
-    const bool fitsFirst = w + kPadding * 2 <= firstPageSize_ && h + kPadding * 2 <= firstPageSize_;
-    const int side = pages_.empty() && fitsFirst ? firstPageSize_ : pageSize_;
+    const bool fitsSmall = w + kPadding * 2 <= smallPageSize_ && h + kPadding * 2 <= smallPageSize_;
+    const int side = fitsSmall ? smallPageSize_ : pageSize_;
     pages_.push_back(Page{format_ == TextureFormat::Alpha8 ? Texture::CreateAlpha(side, side)
                                                            : Texture::Create(side, side),
                           {}, 0, side});
     pages_.back().shelves.reserve(64);
+    // Nothing reads a page back but the draws, and a slot is written once: the GL copy
+    // can be the only one.
+    pages_.back().texture->KeepOnlyOnGpu();
     target = &pages_.back();
     if (!Place(*target, w, h, x, y)) return slot;
   }

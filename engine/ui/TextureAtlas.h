@@ -4,11 +4,14 @@
 // Pages are 1024x1024 by default and never shrink; images are packed on shelves (rows of
 // similar height) with one pixel of transparent padding so linear sampling never bleeds.
 // A new page is opened when the current ones are full. An atlas that usually holds little
-// (a few icons) may start with a smaller first page: a page costs its pixels twice, in
-// memory and in the GL driver, and an unused 1024x1024 page is 8 MB. Images too large
-// for the first page, and every later page, get full-size pages. An atlas of white images
+// (a few icons) may use smaller pages: a page costs its pixels in the GL driver (and in
+// memory until uploaded), and a 1024x1024 RGBA page is 4 MB however little it holds. Each
+// new page is then of the small size, and only an image too large for it gets a
+// full-size page, so outgrowing a page costs another small one. An atlas of white images
 // (text glyphs) keeps alpha-only pages, a quarter of the cost. Pixels go straight into the
-// page textures (CPU copies uploaded lazily by the renderer), so packing works headless.
+// page textures (CPU copies uploaded lazily by the renderer), so packing works headless;
+// where the application allows it, a page keeps only its GL copy once uploaded
+// (Texture::KeepOnlyOnGpu).
 #pragma once
 
 #include <cstdint>
@@ -31,10 +34,10 @@ struct AtlasSlot {
 
 class TextureAtlas {
  public:
-  /// Pages of pageSize square; the first is firstPageSize square when that is given
-  /// (0: pageSize too). Alpha8 pages keep only the alpha of the images added (they draw
+  /// Pages of smallPageSize square when that is given (0: pageSize), and of pageSize for
+  /// images too large for a small page. Alpha8 pages keep only the alpha of the images added (they draw
   /// as white with it).
-  explicit TextureAtlas(int pageSize = 1024, int firstPageSize = 0,
+  explicit TextureAtlas(int pageSize = 1024, int smallPageSize = 0,
                         TextureFormat format = TextureFormat::Rgba8);
   ~TextureAtlas();
   TextureAtlas(const TextureAtlas&) = delete;
@@ -66,7 +69,7 @@ class TextureAtlas {
   bool Place(Page& page, int w, int h, int& outX, int& outY);
 
   int pageSize_;
-  int firstPageSize_;
+  int smallPageSize_;
   TextureFormat format_;
   std::vector<Page> pages_;
 };

@@ -243,6 +243,14 @@ TEST(TextureTest, UpdatesAreClippedToTheTextureAndBumpTheVersion) {
   EXPECT_EQ(t->glId(), 0u);  // no GL context: nothing uploaded
   t->Resize(8, 2);
   EXPECT_EQ(t->pixels().size(), 8u * 2u * 4u);
+  // With no GL copy to keep instead, a texture marked GPU-only keeps its pixels.
+  Texture::AllowGpuOnly(true);
+  t->KeepOnlyOnGpu();
+  t->Update(0, 0, 1, 1, red);
+  EXPECT_EQ(t->glId(), 0u);
+  Texture::AllowGpuOnly(false);
+  EXPECT_FALSE(t->cpuCopyReleased());
+  EXPECT_EQ(t->pixels()[0], 255);
 }
 
 // An alpha-only texture takes RGBA updates like any other but keeps one byte per pixel:

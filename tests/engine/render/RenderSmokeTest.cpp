@@ -278,6 +278,48 @@ TEST_F(RenderSmokeTest, CameraIntoARenderTargetShownThroughBatch2D) {
   ExpectNear(At(50, 95), 0, 0, 255);
 }
 
+// A texture that keeps only its GL copy frees its pixels at the first draw; what is
+// written into it later still reaches the screen, beside what was there before.
+TEST_F(RenderSmokeTest, AGpuOnlyTextureDrawsLaterUpdatesBesideItsFirstContents) {
+  Texture::AllowGpuOnly(true);
+  struct Reset {
+    ~Reset() { Texture::AllowGpuOnly(false); }
+  } reset;
+  MakeCamera(Color::black());
+  struct Show : Component {
+    std::shared_ptr<Texture> tex;
+    void LateUpdate() override {
+      Batch2D::Get().DrawQuad(tex.get(), {0, 0, 160, 80}, Batch2D::kFullUV, Color::white());
+    }
+  };
+  Show* show = GameObject::Create("Show")->AddComponent<Show>();
+  auto solid = [](uint8_t r, uint8_t g, uint8_t b) {
+    std::vector<uint8_t> px(2 * 2 * 4);
+    for (size_t i = 0; i < px.size(); i += 4) px[i] = r, px[i + 1] = g, px[i + 2] = b, px[i + 3] = 255;
+    return px;
+  };
+  // Each texture cell shows as a 40x40 square of the quad; an alpha texture draws white.
+  for (TextureFormat format : {TextureFormat::Rgba8, TextureFormat::Alpha8}) {
+    SCOPED_TRACE(format == TextureFormat::Rgba8 ? "rgba" : "alpha");
+    const bool alpha = format == TextureFormat::Alpha8;
+    show->tex = alpha ? Texture::CreateAlpha(4, 2, TextureFilter::Nearest)
+                      : Texture::Create(4, 2, nullptr, TextureFilter::Nearest);
+    show->tex->KeepOnlyOnGpu();
+    show->tex->Update(0, 0, 2, 2, solid(255, 0, 0).data());
+    DrawFrame();
+    EXPECT_TRUE(show->tex->cpuCopyReleased());
+    EXPECT_TRUE(show->tex->pixels().empty());
+    show->tex->Update(2, 1, 2, 2, solid(0, 255, 0).data());  // clipped to the bottom row
+    show->tex->Update(3, 0, 1, 1, solid(0, 0, 255).data());
+    DrawFrame();
+    ExpectNear(At(20, 20), 255, alpha ? 255 : 0, alpha ? 255 : 0);
+    ExpectNear(At(100, 60), alpha ? 255 : 0, 255, alpha ? 255 : 0);
+    ExpectNear(At(140, 20), alpha ? 255 : 0, alpha ? 255 : 0, 255);
+    ExpectNear(At(100, 20), 0, 0, 0);  // never written
+    EXPECT_TRUE(show->tex->pixels().empty());
+  }
+}
+
 TEST_F(RenderSmokeTest, WorldTextIsDrawn) {
   // The fonts the build copies next to the game; when only this test binary was built,
   // a stand-in assets folder pointing at the system's copy of the same fonts.

@@ -5,6 +5,7 @@
 
 #include <SDL_ttf.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -206,3 +207,52 @@ TEST_F(TextTest, ChangingDigitsReuseCachedGlyphs) {
 }
 
 }  // namespace
+
+// Every size of a face is one open font switched per use: whatever size and outline it
+// was at before, it measures, kerns and outlines as a font opened at the size asked for.
+TEST_F(TextTest, SizesSharingOneFontMeasureAsIfOpenedAlone) {
+  FontLibrary& fonts = FontLibrary::Get();
+  const std::string path = fonts.directory() + FontLibrary::FileName(FontFace::Latin, FontStyle::Bold);
+  struct Use {
+    int size, outline;
+  };
+  // Interleaved sizes and outlines, as a page of labels asks for them.
+  const Use uses[] = {{96, 0}, {22, 2}, {54, 0}, {22, 0}, {96, 3}, {16, 0}, {54, 1}};
+  for (const Use& u : uses) {
+    SCOPED_TRACE(::testing::Message() << "size " << u.size << " outline " << u.outline);
+    TTF_Font* alone = TTF_OpenFont(path.c_str(), u.size);
+    ASSERT_NE(alone, nullptr);
+    TTF_SetFontHinting(alone, TTF_HINTING_LIGHT);
+    TTF_SetFontKerning(alone, 1);
+    TTF_SetFontOutline(alone, u.outline);
+    TTF_Font* shared = fonts.Font(FontFace::Latin, FontStyle::Bold, u.size, u.outline);
+    ASSERT_NE(shared, nullptr);
+    EXPECT_EQ(shared, fonts.Font(FontFace::Latin, FontStyle::Bold, 40, u.outline))
+        << "one open font for every size";
+    fonts.Font(FontFace::Latin, FontStyle::Bold, u.size, u.outline);
+    EXPECT_EQ(TTF_FontAscent(shared), TTF_FontAscent(alone));
+    EXPECT_EQ(TTF_FontLineSkip(shared), TTF_FontLineSkip(alone));
+    int sharedW = 0, sharedH = 0, aloneW = 0, aloneH = 0;
+    TTF_SizeUTF8(shared, "AVATAR 1234", &sharedW, &sharedH);
+    TTF_SizeUTF8(alone, "AVATAR 1234", &aloneW, &aloneH);
+    EXPECT_EQ(sharedW, aloneW);
+    EXPECT_EQ(sharedH, aloneH);
+    EXPECT_EQ(GlyphCache::Get().Kerning(FontFace::Latin, FontStyle::Bold, u.size, 'A', 'V'),
+              TTF_GetFontKerningSizeGlyphs32(alone, 'A', 'V'));
+    fonts.Font(FontFace::Latin, FontStyle::Bold, u.size, u.outline);  // Kerning sets outline 0
+    SDL_Surface* a = TTF_RenderGlyph32_Blended(shared, 'W', SDL_Color{255, 255, 255, 255});
+    SDL_Surface* b = TTF_RenderGlyph32_Blended(alone, 'W', SDL_Color{255, 255, 255, 255});
+    ASSERT_TRUE(a && b);
+    ASSERT_EQ(a->w, b->w);
+    ASSERT_EQ(a->h, b->h);
+    int differing = 0;
+    for (int y = 0; y < a->h; ++y)
+      differing += std::memcmp(static_cast<const uint8_t*>(a->pixels) + size_t(y) * size_t(a->pitch),
+                               static_cast<const uint8_t*>(b->pixels) + size_t(y) * size_t(b->pitch),
+                               size_t(a->w) * 4) != 0;
+    EXPECT_EQ(differing, 0) << "rows of the rendered glyph differ";
+    SDL_FreeSurface(a);
+    SDL_FreeSurface(b);
+    TTF_CloseFont(alone);
+  }
+}
