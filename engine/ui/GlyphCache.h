@@ -17,6 +17,7 @@
 #include <unordered_map>
 
 #include "engine/core/Math.h"
+#include "engine/core/RecyclingAllocator.h"
 #include "engine/ui/FontLibrary.h"
 #include "engine/ui/TextureAtlas.h"
 
@@ -79,7 +80,9 @@ class GlyphCache {
   uint64_t rasterizeCount() const { return rasterized_; }
 
  private:
-  GlyphCache() = default;
+  // Room for the pairs a session's changing texts (scores, combos) meet, so the table
+  // never rehashes in play.
+  GlyphCache() { kerning_.reserve(2048); }
   bool Rasterize(SDL_Surface* surface, GlyphBitmap& out, int originX, int originY);
 
   struct StringHash {
@@ -93,7 +96,10 @@ class GlyphCache {
   std::unordered_map<uint64_t, GlyphEntry> glyphs_;
   std::unordered_map<uint32_t, RunMap> runs_;
   std::unordered_map<uint32_t, LineMetrics> metrics_;
-  std::unordered_map<uint64_t, int> kerning_;  // by font key, left and right character
+  // By font key, left and right character; entries in recycled blocks (set aside at start).
+  std::unordered_map<uint64_t, int, std::hash<uint64_t>, std::equal_to<uint64_t>,
+                     RecyclingAllocator<std::pair<const uint64_t, int>>>
+      kerning_;
   std::vector<uint8_t> scratch_;
   uint64_t rasterized_ = 0;
 };
