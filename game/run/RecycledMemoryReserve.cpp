@@ -1,6 +1,7 @@
 // RecycledMemoryReserve: the amounts are what long bot sessions (seeds 1 and 2, ten minutes
 // each, restarts included) still took from the heap per block size after the first game
-// scene was built, about doubled; under 150 KiB in all.
+// scene was built, about doubled (the 32-byte class also holds the kerning pairs the
+// changing score texts meet); under 160 KiB in all.
 #include "game/run/RecycledMemoryReserve.h"
 
 #include <cstddef>
@@ -18,7 +19,7 @@ struct Reserve {
 };
 
 constexpr Reserve kReserves[] = {
-    {32, 192},  {64, 48},   {96, 4},    {128, 8},   {160, 16},  {192, 24},  {224, 64},
+    {32, 448},  {64, 48},   {96, 4},    {128, 8},   {160, 16},  {192, 24},  {224, 64},
     {256, 96},  {288, 16},  {352, 16},  {416, 16},  {1056, 2},  {1152, 2},  {2304, 4},
     {3040, 4},  {8192, 6},
 };
