@@ -4,6 +4,7 @@
 #include <optional>
 #include <random>
 
+#include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioSynth.h"
 #include "engine/audio/ClipComposer.h"
 #include "engine/core/GameObject.h"
@@ -54,6 +55,9 @@ void EnsureGameAudio(GameObject* holder) {
     settings.sounds = MakeSoundSet();  // the music list's entry fills when its loop is composed
   }
   AudioController::Init(&settings, holder);
+  // The device (its voice tables and its frame hook) is made here, while the scene is
+  // built, rather than by the first sound of a run, which would allocate mid-play.
+  if (rt) rt->Service<AudioDevice>();
   // One of the loops, drawn at random, is composed on a worker (about a tenth of a second,
   // too long for the start-up path) and joins the music list when done; music asked for
   // before then starts as it arrives. Only the drawn loop is made, so the music costs what
