@@ -108,6 +108,21 @@ UIGame* UIGame::Build() {
   anim->additionalScoreText1 = plus1;
   anim->additionalScoreText2 = plus2;
 
+  // The first points of a run would otherwise add their digits to the glyph cache (and
+  // open the fonts' coverage tables) mid-play: lay every digit and sign out once, with
+  // the score's and the labels' settings, while the first game scene is built. The cache
+  // outlives the scene, so later builds skip this.
+  static bool glyphsLaidOut = false;
+  if (!glyphsLaidOut) {
+    glyphsLaidOut = true;
+    score->SetText("0123456789+-xX");
+    score->preferredWidth();
+    score->SetText("0");
+    plus1->SetText("0123456789+-xX");
+    plus1->preferredWidth();
+    plus1->SetText("");
+  }
+
   // The run's coins, top left, clear of the score in the middle.
   CurrencyUIPanelSimple* coins = CurrencyUIPanelSimple::Build(canvas->transform(), "RunCoins", {220, 64}, 52, 44);
   auto* coinsRect = static_cast<RectTransform*>(coins->transform());
