@@ -5,6 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
+#include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -71,16 +74,82 @@ void ReadSections(const nlohmann::json& doc, const std::string& text) {
   if (skipped > 5) Log::Warning("[StoredSettings]: " + std::to_string(skipped - 5) + " more values were ignored");
 }
 
-std::string Serialise() {
-  nlohmann::json ints = nlohmann::json::object(), floats = nlohmann::json::object(),
-                 strings = nlohmann::json::object();
-  for (const auto& [k, v] : S().values) {
-    if (auto* i = std::get_if<int>(&v)) ints[k] = *i;
-    else if (auto* f = std::get_if<float>(&v)) floats[k] = *f;
-    else strings[k] = std::get<std::string>(v);
+// JSON text with the look of a two-space-indented dump: the sections in name order, each
+// one's keys in the store's (sorted) order. Written by hand into one buffer that keeps its
+// capacity, so a save in play (the first-run hint's flag, say) builds no tree of nodes.
+void AppendQuoted(std::string& out, std::string_view text) {
+  static const char kHex[] = "0123456789abcdef";
+  out += '"';
+  for (const char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\b': out += "\\b"; break;
+      case '\f': out += "\\f"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (u < 0x20) {
+          out += "\\u00";
+          out += kHex[u >> 4];
+          out += kHex[u & 15];
+        } else {
+          out += c;
+        }
+    }
   }
-  nlohmann::json doc = {{"ints", ints}, {"floats", floats}, {"strings", strings}};
-  return doc.dump(2);
+  out += '"';
+}
+
+// The shortest text that reads back as the same double; a whole number keeps a ".0" so it
+// still reads as a float.
+void AppendFloat(std::string& out, float value) {
+  char buf[64];
+  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, double(value));
+  if (ec != std::errc() || !std::isfinite(value)) {
+    out += "null";  // what a JSON writer makes of a value JSON can't hold
+    return;
+  }
+  out.append(buf, end);
+  if (std::string_view(buf, size_t(end - buf)).find_first_of(".e") == std::string_view::npos) out += ".0";
+}
+
+void AppendSection(std::string& out, const char* name, int kind, bool last) {
+  out += "  \"";
+  out += name;
+  out += "\": {";
+  bool any = false;
+  for (const auto& [k, v] : S().values) {
+    if (int(v.index()) != kind) continue;
+    out += any ? ",\n    " : "\n    ";
+    any = true;
+    AppendQuoted(out, k);
+    out += ": ";
+    if (const int* i = std::get_if<int>(&v)) {
+      char buf[16];
+      const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, *i);
+      out.append(buf, ec == std::errc() ? end : buf);
+    } else if (const float* f = std::get_if<float>(&v)) {
+      AppendFloat(out, *f);
+    } else {
+      AppendQuoted(out, std::get<std::string>(v));
+    }
+  }
+  if (any) out += "\n  ";
+  out += last ? "}\n" : "},\n";
+}
+
+const std::string& Serialise() {
+  static std::string out;
+  out.clear();
+  out += "{\n";
+  AppendSection(out, "floats", 1, false);
+  AppendSection(out, "ints", 0, false);
+  AppendSection(out, "strings", 2, true);
+  out += '}';
+  return out;
 }
 
 }  // namespace
@@ -124,9 +193,20 @@ bool WriteFileAtomically(const std::string& path, const std::string& contents,
     if (error) *error = what + ": " + std::strerror(errno);
     return false;
   };
-  std::string tmp = path + ".tmp";
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return fail("can't create " + tmp);
+  // The temporary's and the directory's names live on the stack when they fit, so a save
+  // made in play touches the heap only if it fails.
+  char tmpBuf[PATH_MAX];
+  std::string tmpLong;
+  const char* tmp = tmpBuf;
+  if (path.size() + 5 <= sizeof tmpBuf) {
+    std::memcpy(tmpBuf, path.data(), path.size());
+    std::memcpy(tmpBuf + path.size(), ".tmp", 5);
+  } else {
+    tmpLong = path + ".tmp";
+    tmp = tmpLong.c_str();
+  }
+  int fd = ::open(tmp, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return fail("can't create " + std::string(tmp));
   const char* p = contents.data();
   size_t left = contents.size();
   while (left > 0) {
@@ -134,26 +214,36 @@ bool WriteFileAtomically(const std::string& path, const std::string& contents,
     if (n < 0) {
       if (errno == EINTR) continue;
       ::close(fd);
-      ::unlink(tmp.c_str());
-      return fail("can't write " + tmp);
+      ::unlink(tmp);
+      return fail("can't write " + std::string(tmp));
     }
     p += n;
     left -= size_t(n);
   }
   if (::fsync(fd) != 0) {
     ::close(fd);
-    ::unlink(tmp.c_str());
-    return fail("can't flush " + tmp);
+    ::unlink(tmp);
+    return fail("can't flush " + std::string(tmp));
   }
   ::close(fd);
-  if (::rename(tmp.c_str(), path.c_str()) != 0) {
-    ::unlink(tmp.c_str());
+  if (::rename(tmp, path.c_str()) != 0) {
+    ::unlink(tmp);
     return fail("can't replace " + path);
   }
   // Flush the directory so the rename itself survives a power loss.
-  std::string dir = path.substr(0, path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/'));
-  if (dir.empty()) dir = ".";
-  int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const size_t slash = path.find_last_of('/');
+  const size_t dirLength = slash == std::string::npos ? 0 : slash;
+  std::string dirLong;
+  const char* dir = ".";
+  if (dirLength > 0 && dirLength < sizeof tmpBuf) {
+    std::memcpy(tmpBuf, path.data(), dirLength);  // the temporary's name is done with
+    tmpBuf[dirLength] = 0;
+    dir = tmpBuf;
+  } else if (dirLength > 0) {
+    dirLong = path.substr(0, dirLength);
+    dir = dirLong.c_str();
+  }
+  int dfd = ::open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dfd >= 0) {
     ::fsync(dfd);
     ::close(dfd);

@@ -5,6 +5,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/core/Assets.h"
 #include "engine/core/Input.h"
@@ -117,6 +120,41 @@ TEST(StoredSettingsTest, AStaleTemporaryFileIsRemovedAndADirectoryInItsPlaceIsLe
   EXPECT_TRUE(fs::exists(dir.path / "settings.json" / "keep.txt"));
   EXPECT_FALSE(fs::exists(dir.path / "settings.json.damaged"));
   EXPECT_FALSE(fs::exists(dir.path / "settings.json.tmp"));
+}
+
+// The file is written by hand; it must read as the JSON a library writes, and read back
+// the very values, awkward ones included.
+TEST(StoredSettingsTest, TheSavedFileIsTheUsualJsonDumpAndReadsBackExactly) {
+  TempDir dir;
+  StoredSettings::Load(dir.str());
+  StoredSettings::DeleteAll();
+  nlohmann::json expected = {{"floats", nlohmann::json::object()},
+                             {"ints", nlohmann::json::object()},
+                             {"strings", nlohmann::json::object()}};
+  ASSERT_TRUE(StoredSettings::Save());
+  std::string text;
+  ASSERT_TRUE(ReadFile((dir.path / StoredSettings::kFileName).string(), text));
+  EXPECT_EQ(text, expected.dump(2));  // every section empty
+
+  const std::pair<const char*, int> ints[] = {{"zero", 0}, {"min", std::numeric_limits<int>::min()},
+                                              {"max", std::numeric_limits<int>::max()}, {"neg", -42}};
+  const std::pair<const char*, float> floats[] = {{"tenth", 0.1f}, {"one", 1.0f}, {"big", 3.0e38f},
+                                                  {"tiny", 1.0e-7f}, {"whole", 12345678.0f},
+                                                  {"negHalf", -0.5f}, {"third", 1.0f / 3.0f}};
+  const std::pair<const char*, const char*> strings[] = {
+      {"plain", "accepted"}, {"quote\"key", "a \"b\" \\ c"}, {"controls", "tab\tnl\nbell\x07\x1f"},
+      {"utf8", "caf\xc3\xa9 \xe2\x9c\x93"}, {"empty", ""}};
+  for (auto [k, v] : ints) StoredSettings::SetInt(k, v), expected["ints"][k] = v;
+  for (auto [k, v] : floats) StoredSettings::SetFloat(k, v), expected["floats"][k] = v;
+  for (auto [k, v] : strings) StoredSettings::SetString(k, v), expected["strings"][k] = v;
+  ASSERT_TRUE(StoredSettings::Save());
+  ASSERT_TRUE(ReadFile((dir.path / StoredSettings::kFileName).string(), text));
+  EXPECT_EQ(text, expected.dump(2));
+
+  StoredSettings::Load(dir.str());
+  for (auto [k, v] : ints) EXPECT_EQ(StoredSettings::GetInt(k, 7), v) << k;
+  for (auto [k, v] : floats) EXPECT_EQ(StoredSettings::GetFloat(k, 7), v) << k;
+  for (auto [k, v] : strings) EXPECT_EQ(StoredSettings::GetString(k, "?"), v) << k;
 }
 
 TEST(StoredSettingsTest, AFailedWriteKeepsTheOldFile) {
