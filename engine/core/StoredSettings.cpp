@@ -28,6 +28,7 @@ using Value = std::variant<int, float, std::string>;
 struct Store {
   std::map<std::string, Value, std::less<>> values;  // looked up by view: reads build no key
   std::string path;  // empty until Load
+  std::string text;  // the file's text as last written; its room is kept for the next save
   bool dirty = false;
   double lastWrite = -1e9;
 };
@@ -142,7 +143,7 @@ void AppendSection(std::string& out, const char* name, int kind, bool last) {
 }
 
 const std::string& Serialise() {
-  static std::string out;
+  std::string& out = S().text;
   out.clear();
   out += "{\n";
   AppendSection(out, "floats", 1, false);
@@ -313,6 +314,9 @@ void StoredSettings::FlushIfDue(double now, double minInterval) {
 void StoredSettings::Load(const std::string& directory) {
   Store& s = S();
   s.values.clear();
+  // Room for the text of a save, set aside at start-up so a save in play (the first-run
+  // hint's flag) writes it without growing it.
+  s.text.reserve(4096);
   s.dirty = false;
   s.lastWrite = -1e9;
   s.path = directory;
