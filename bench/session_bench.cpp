@@ -13,9 +13,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include <execinfo.h>
@@ -105,7 +107,10 @@ SessionFigures RunSession(uint64_t seed) {
     AutoPlayer::Install(seed);
     const char* traceWhat = std::getenv("POGO_ALLOC_TRACE");
     const bool trace = traceWhat != nullptr;
-    const bool traceReloads = trace && std::string(traceWhat) == "reload";  // the tenth reload's
+    // "reload" traces the tenth reload, "reload:N" the Nth.
+    const bool traceReloads = trace && std::string_view(traceWhat).substr(0, 6) == "reload";
+    const uint64_t tracedReload =
+        traceReloads && std::strlen(traceWhat) > 7 ? std::strtoull(traceWhat + 7, nullptr, 10) : 10;
     if (trace) {  // load the unwinder before the first traced allocation
       void* warm[2];
       backtrace(warm, 2);
@@ -142,7 +147,7 @@ SessionFigures RunSession(uint64_t seed) {
       if (reloadFrame) {
         if (loaded) ++f.reloads;
         f.reloadAllocs += n;
-        if (trace && traceReloads && f.reloads == 10) PrintTraces(i);
+        if (trace && traceReloads && f.reloads == tracedReload) PrintTraces(i);
       } else {
         ++f.playFrames;
         f.playAllocs += n;
