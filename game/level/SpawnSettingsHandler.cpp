@@ -78,6 +78,18 @@ void SpawnSettingsHandler::Init() {
   size_t longest = 0;
   for (const auto& t : LevelPreset::locationsSpawnQueues()) longest = std::max(longest, t.size());
   queue_.reserve(std::max(longest, queue_.capacity()));
+  // Every tier's order is remembered now, as it stands (nothing reorders a tier before the
+  // run first reaches it), and the location slots get room for the busiest level: reaching
+  // a new tier or level in play then copies into storage that is already there.
+  designOrders_.reserve(levels.size());
+  size_t mostLocations = 0;
+  for (LevelsHolder& tier : levels) {
+    if (std::none_of(designOrders_.begin(), designOrders_.end(), [&](const auto& d) { return d.first == &tier; }))
+      designOrders_.emplace_back(&tier, tier.levelPresets);
+    for (const LevelPreset* level : tier.levelPresets)
+      if (level) mostLocations = std::max(mostLocations, level->locationsSpawnSettings.size());
+  }
+  currentLevelLocationsAppearingIndexes.reserve(mostLocations);
   if (!levels.empty()) {
     RestoreDesignOrder(levels[0]);
     Shuffle(levels[0].levelPresets);
