@@ -11,6 +11,18 @@
 
 using namespace engine;
 
+namespace {
+// Made with the program: names past the inline string length would take a buffer at the
+// first lookup, in play.
+const std::string kGuidelineNames[] = {"LeftGuideline", "CentralGuideline", "RightGuideline"};
+}  // namespace
+
+// The platforms are made with their pool, while the scene is built: the group list gets
+// its room then rather than when the first moving group of a run is placed.
+void MovingPlatformBehaviour::Awake() {
+  if (currentlySpawningMovingPlatform.capacity() == 0) currentlySpawningMovingPlatform.reserve(16);
+}
+
 void MovingPlatformBehaviour::Init(MovingPlatformSpawnSettings* settings) {
   Vector3 p = transform()->position();
   minPositionX = p.x;
@@ -30,10 +42,9 @@ void MovingPlatformBehaviour::Init(MovingPlatformSpawnSettings* settings) {
   if (!settings->inited) {
     if (!guidelinePoolsLookedUp_) {
       guidelinePoolsLookedUp_ = true;
-      // Made once: a name past the inline string length would take a buffer per lookup.
-      static const std::string names[] = {"LeftGuideline", "CentralGuideline", "RightGuideline"};
       for (size_t i = 0; i < guidelinePools_.size(); ++i)
-        guidelinePools_[i] = PoolManager::PoolExists(names[i]) ? PoolManager::GetPoolByName(names[i]) : nullptr;
+        guidelinePools_[i] = PoolManager::PoolExists(kGuidelineNames[i]) ? PoolManager::GetPoolByName(kGuidelineNames[i])
+                                                                        : nullptr;
     }
     float min = minPositionX, max = maxPositionX;
     float amount = float(settings->platformsAmount);

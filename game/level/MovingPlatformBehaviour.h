@@ -33,6 +33,7 @@ class MovingPlatformBehaviour : public engine::Component {
   /// Starts the platform moving.
   void ActivatePlatform() { active = true; }
 
+  void Awake() override;
   void Update() override;
   void OnDisable() override;
   void OnDestroy() override;
