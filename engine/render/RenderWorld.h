@@ -90,6 +90,14 @@ class RenderWorld : public RuntimeService {
   /// The world of the live runtime (created on first use).
   static RenderWorld& Get();
 
+  /// Room for the effects a busy scene keeps live at once, so the first bursts and trails
+  /// of play don't regrow the lists.
+  RenderWorld() {
+    particles_.reserve(64);
+    trails_.reserve(32);
+    texts_.reserve(32);
+  }
+
   const std::vector<Camera*>& cameras() const { return cameras_; }
   const std::vector<MeshRenderer*>& meshRenderers() const { return meshes_; }
   const std::vector<ParticleSystem*>& particleSystems() const { return particles_; }
