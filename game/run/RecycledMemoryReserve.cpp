@@ -25,7 +25,7 @@ constexpr Reserve kReserves[] = {
 };
 
 // Tween cases keep their own lists (16-byte classes).
-constexpr Reserve kTweenReserves[] = {{208, 8}, {224, 32}, {288, 16}};
+constexpr Reserve kTweenReserves[] = {{208, 8}, {224, 32}, {240, 4}, {288, 16}};
 
 }  // namespace
 
