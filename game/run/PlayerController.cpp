@@ -600,11 +600,10 @@ namespace {
 // The appear particle waiting to be hidden half a second after the ball shows. Kept here
 // rather than captured, so the delayed call's function holds no handle and needs no heap;
 // one ball appears at a time, and a handle left from an earlier scene reads as empty.
-// Never destroyed: it outlives the scenes and the block recycler at exit.
-Handle<GameObject>& ParticleToHide() {
-  static auto* handle = new Handle<GameObject>();
-  return *handle;
-}
+// Never destroyed: it outlives the scenes and the block recycler at exit. Made with the
+// program, not at the first appearance, which is in play.
+Handle<GameObject>* const gParticleToHide = new Handle<GameObject>();
+Handle<GameObject>& ParticleToHide() { return *gParticleToHide; }
 }  // namespace
 
 Routine PlayerController::AppearAnimation() {

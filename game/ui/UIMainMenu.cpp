@@ -54,10 +54,9 @@ void UIMainMenu::PlayShowAnimation() {
 namespace {
 // The page whose hide is running, kept here so the completion callback captures only a
 // number (stored inside the function, no heap). Never destroyed: it outlives the scenes.
-Handle<UIMainMenu>& HidingPage() {
-  static auto* page = new Handle<UIMainMenu>();
-  return *page;
-}
+// Made with the program, not at the first hide, which is in play.
+Handle<UIMainMenu>* const gHidingPage = new Handle<UIMainMenu>();
+Handle<UIMainMenu>& HidingPage() { return *gHidingPage; }
 uint64_t gHideSerial = 0;  // which hide the kept page belongs to
 }  // namespace
 
