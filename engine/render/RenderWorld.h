@@ -93,6 +93,7 @@ class RenderWorld : public RuntimeService {
   /// Room for the effects a busy scene keeps live at once, so the first bursts and trails
   /// of play don't regrow the lists.
   RenderWorld() {
+    meshes_.reserve(512);
     particles_.reserve(64);
     trails_.reserve(32);
     texts_.reserve(32);
