@@ -14,6 +14,9 @@ class Component;
 
 class RoutineScheduler {
  public:
+  /// Room for the routines a busy scene runs at once, so a burst of them in play (a
+  /// platform's reveal wave) doesn't regrow the list.
+  RoutineScheduler() { all_.reserve(64); }
   ~RoutineScheduler();
 
   /// Registers the routine and runs it up to its first wait.
