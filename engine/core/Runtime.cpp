@@ -37,6 +37,8 @@ Runtime::Runtime(RuntimeOptions options)
   lastClock_ = clock_->Now();
   for (auto& p : passes_) p.reserve(256);
   serviceSlots_.reserve(64);  // every service type the game has, so asking never allocates in play
+  destroyObjects_.reserve(64);  // objects destroyed in one frame; the first one is in play
+  destroyComponents_.reserve(64);
   startQueue_.reserve(2048);  // a game scene build queues about a thousand Start calls; a reload must not regrow it
 }
 
