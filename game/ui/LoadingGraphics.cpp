@@ -124,6 +124,13 @@ void LoadingGraphics::OnLoading(float, const std::string& message) {
   if (loadingText) loadingText->SetText(message.empty() ? "Loading" : message);
 }
 
+namespace {
+// The loading view fading out, kept here rather than captured, so the completion callback
+// holds no handle and its function needs no heap (the fade starts in play). One loading
+// view fades at a time. Never destroyed: it outlives the scenes.
+Handle<GameObject>* const gFadingView = new Handle<GameObject>();
+}  // namespace
+
 void LoadingGraphics::OnLoadingFinished() {
   if (fading_) return;
   fading_ = true;
@@ -133,10 +140,12 @@ void LoadingGraphics::OnLoadingFinished() {
   if (contentGroup) contentFade_ = DOFade(contentGroup, 0, kFadeDuration * 0.5f, 0, true);
   if (backgroundImage) {
     backgroundFade_ = DOFade(backgroundImage, 0, kFadeDuration, 0, true);
-    if (backgroundFade_)
-      backgroundFade_->OnComplete([go = Handle<GameObject>(gameObject())] {
-        if (GameObject* g = go.Get()) GameObject::Destroy(g);
+    if (backgroundFade_) {
+      *gFadingView = Handle<GameObject>(gameObject());
+      backgroundFade_->OnComplete([] {
+        if (GameObject* g = gFadingView->Get()) GameObject::Destroy(g);
       });
+    }
   } else {
     GameObject::Destroy(gameObject());
   }
