@@ -53,8 +53,21 @@ int GlobalSave::NameHash(const std::string& uniqueName) {
   return static_cast<int32_t>(h1 + h2 * 1566083941u);
 }
 
+namespace {
+// CopyInto's scratch lists; they keep their storage between saves.
+thread_local std::vector<GlobalSave::Entry> tSpare;
+thread_local std::vector<std::pair<const SavedDataContainer*, GlobalSave::Entry>> tCopied;
+// Room for the records a game keeps (a few dozen), set aside at load so the first save
+// of a session (at the first game over) neither regrows the lists nor the scratch.
+constexpr size_t kRecordRoom = 32;
+}  // namespace
+
 void GlobalSave::Init(float t) {
+  saveObjectsList.reserve(std::max(kRecordRoom, saveObjects.size()));
   saveObjectsList.assign(saveObjects.begin(), saveObjects.end());
+  saveObjects.reserve(kRecordRoom);
+  tSpare.reserve(2 * kRecordRoom);
+  tCopied.reserve(kRecordRoom);
   for (auto& entry : saveObjectsList) entry->ClearRestored();
   lastFlushTime = t;
   time = t;
@@ -90,8 +103,8 @@ void GlobalSave::CopyInto(GlobalSave& out) const {
   out.lastFlushTime = lastFlushTime;
   out.time = time;
   // The copy's old entries are refilled; scratch lists keep their storage between saves.
-  static thread_local std::vector<Entry> spare;
-  static thread_local std::vector<std::pair<const SavedDataContainer*, Entry>> copied;
+  std::vector<Entry>& spare = tSpare;
+  std::vector<std::pair<const SavedDataContainer*, Entry>>& copied = tCopied;
   spare.clear();
   copied.clear();
   for (const std::vector<Entry>* list : {&out.saveObjects, &out.saveObjectsList})
