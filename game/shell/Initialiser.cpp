@@ -124,7 +124,7 @@ Routine Initialiser::LoadData(bool) {
 }
 
 Routine Initialiser::SaveData(bool, bool) {
-  LocalSave::StampAndForceSave();
+  LocalSave::StampAndForceSave(CurrentLocalTime());
   // The cloud copy is written here once the cloud service exists.
   co_return;
 }

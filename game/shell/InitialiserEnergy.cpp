@@ -11,6 +11,7 @@
 
 #include "engine/core/Log.h"
 #include "game/shell/Initialiser.h"
+#include "game/shell/LocalSave.h"
 #include "game/shell/LocalNotifications.h"
 #include "game/shell/SaveController.h"
 #include "game/ui/TextUtils.h"
@@ -121,11 +122,7 @@ void Initialiser::OnApplicationPause(bool pause) {
   }
 }
 
-void Initialiser::JustSaveData() {
-  if (!SaveController::IsSaveLoaded()) return;
-  if (SimpleStringSave* stamp = LastSavedSave()) stamp->SetValue(FormatLocalDateTime(CurrentLocalTime()));
-  SaveController::ForceSave();
-}
+void Initialiser::JustSaveData() { LocalSave::StampAndForceSave(CurrentLocalTime()); }
 
 void Initialiser::Update() { LocalNotifications::Service().Poll(); }
 

@@ -6,11 +6,11 @@
 
 namespace LocalSave {
 
-void StampAndForceSave() {
+void StampAndForceSave(std::chrono::system_clock::time_point now) {
   if (!SaveController::IsSaveLoaded()) return;
   if (auto* stamp = SaveController::GetSaveObject<SimpleStringSave>(SaveController::last_saved)) {
     char text[32];  // formatted here and copied into the stamp's own storage
-    stamp->AssignText(FormatLocalDateTime(std::chrono::system_clock::now(), text));
+    stamp->AssignText(FormatLocalDateTime(now, text));
   }
   SaveController::ForceSave();
 }

@@ -4,10 +4,12 @@
 // cloud service.
 #pragma once
 
+#include <chrono>
+
 namespace LocalSave {
 
-/// "last_saved_time" = now as "yyyy-MM-dd HH:mm:ss" (local time), then ForceSave.
+/// "last_saved_time" = `now` as "yyyy-MM-dd HH:mm:ss" (local time), then ForceSave.
 /// Does nothing (and logs nothing) before a save record is in place.
-void StampAndForceSave();
+void StampAndForceSave(std::chrono::system_clock::time_point now = std::chrono::system_clock::now());
 
 }  // namespace LocalSave
