@@ -25,14 +25,6 @@ using namespace engine;
 
 namespace {
 
-// The text of a key, or the English line while the string table has no entry for it
-// (the lookup then answers with the key itself).
-// A view, not a copy: the hint is rebuilt with every game scene.
-std::string_view Localized(const char* key, const char* english) {
-  std::string_view text = TextUtils::LocalizeTextView(key);
-  return text.empty() || text == key ? std::string_view(english) : text;
-}
-
 float Toward(float value, float target, float step) {
   return value < target ? std::min(target, value + step) : std::max(target, value - step);
 }
@@ -118,8 +110,9 @@ FirstRunHint* FirstRunHint::Build() {
   hint->group->alpha = 0;
   hint->group->blocksRaycasts = false;
 
-  auto line = [&](const char* name, const char* key, const char* english, float y, Color color) {
-    Text* t = UIFactory::CreateText(plate->transform(), name, Localized(key, english), 38, color);
+  // A view of the string table's text, not a copy: the hint is rebuilt with every game scene.
+  auto line = [&](const char* name, const char* key, float y, Color color) {
+    Text* t = UIFactory::CreateText(plate->transform(), name, TextUtils::LocalizeTextView(key), 38, color);
     t->SetFontStyle(FontStyle::Bold);
     t->SetOutlineSize(3);
     t->outlineColor = Color(0.02f, 0.02f, 0.06f, 0.9f);
@@ -129,8 +122,8 @@ FirstRunHint* FirstRunHint::Build() {
     r->SetSizeDelta({740, 60});
     return t;
   };
-  hint->slamLine = line("SlamLine", kSlamKey, "TAP TO SLAM", 34, Color::white());
+  hint->slamLine = line("SlamLine", kSlamKey, 34, Color::white());
   // The combo columns' own pink, so the line points at what to look for.
-  hint->comboLine = line("ComboLine", kComboKey, "LAND ON THE GLOWING COLUMNS", -34, Color::FromRGBA8(255, 150, 215));
+  hint->comboLine = line("ComboLine", kComboKey, -34, Color::FromRGBA8(255, 150, 215));
   return hint;
 }
