@@ -1,17 +1,24 @@
-// AdsManager: rewarded videos and banners behind the consent step. Until the ads layer is
-// in place no video can be shown, so a request reports at once that no reward was earned.
+// AdsManager: rewarded videos, interstitials and banners behind the consent step. Until
+// the ads layer is in place no video can be shown, so a request reports at once that no
+// reward was earned.
 #pragma once
 
-#include <functional>
+#include <utility>
 
-enum class AdvertisingModules : int { Dummy = 0, AdMob = 1 };
+#include "game/shell/AdsTypes.h"
 
 class AdsManager {
  public:
-  using RewardCallback = std::function<void(bool hasReward)>;
+  using RewardCallback = RewardedVideoCallback;
   /// Shows a rewarded video; callback is called once with whether the reward was earned.
   static void ShowRewardBasedVideo(AdvertisingModules module, RewardCallback callback,
                                    bool showErrorMessage = true);
+  static void ShowRewardBasedVideo(RewardCallback callback, bool showErrorMessage = true) {
+    ShowRewardBasedVideo(RewardedVideoType(), std::move(callback), showErrorMessage);
+  }
+  /// Whether a rewarded video is loaded and can show now.
+  static bool IsRewardBasedVideoLoaded(AdvertisingModules) { return false; }
+  static bool IsRewardBasedVideoLoaded() { return IsRewardBasedVideoLoaded(RewardedVideoType()); }
   /// The module the ads settings name for rewarded videos.
   static AdvertisingModules RewardedVideoType() { return AdvertisingModules::Dummy; }
 };
