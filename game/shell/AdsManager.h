@@ -3,6 +3,7 @@
 // reward was earned.
 #pragma once
 
+#include <string>
 #include <utility>
 
 #include "game/shell/AdsTypes.h"
@@ -19,6 +20,17 @@ class AdsManager {
   /// Whether a rewarded video is loaded and can show now.
   static bool IsRewardBasedVideoLoaded(AdvertisingModules) { return false; }
   static bool IsRewardBasedVideoLoaded() { return IsRewardBasedVideoLoaded(RewardedVideoType()); }
+  /// Stores the consent answer in "GDPR_STATE": 1 when the player asked for
+  /// non-personalised ads (state true), 0 when personalised ads were accepted.
+  static void SetGDPR(bool state);
+  static bool GetGDPRState();
+  static bool IsGDPRStateExist();
+  static constexpr const char* GDPR_PREF_NAME = "GDPR_STATE";
+
+  /// The consent panel's template name, from the start-up module.
+  static const std::string& GDPRPrefab() { return gdprPrefab; }
+  static inline std::string gdprPrefab;
+
   /// The module the ads settings name for rewarded videos.
   static AdvertisingModules RewardedVideoType() { return AdvertisingModules::Dummy; }
 };
