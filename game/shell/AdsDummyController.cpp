@@ -191,8 +191,8 @@ void AdsDummyController::RegisterTemplate() {
       Transform* h = hero->transform();
       // Square lower corners where the picture meets the card's white.
       AddImage(h, "Base", Color::FromRGBA8(86, 96, 230), {}, {760, 30}, {0, -120});
-      AddImage(h, "Glow", Color(1, 1, 1, 0.10f), Sprite::FromIcon(Icon::Circle), {300, 300}, {-250, 40});
-      AddImage(h, "Glow2", Color(1, 1, 1, 0.08f), Sprite::FromIcon(Icon::Circle), {220, 220}, {270, -60});
+      AddImage(h, "Glow", Color(1, 1, 1, 0.10f), Sprite::FromIcon(Icon::Circle), {200, 200}, {-230, 10});
+      AddImage(h, "Glow2", Color(1, 1, 1, 0.08f), Sprite::FromIcon(Icon::Circle), {180, 180}, {260, -40});
       AddImage(h, "Coin", Color::white(), Sprite::FromIcon(Icon::Coin), {70, 70}, {-190, -50});
       AddImage(h, "Bolt", kBadge, Sprite::FromIcon(Icon::EnergyBolt), {60, 60}, {200, 50});
       AddProductIcon(h, 150, {0, 0});
