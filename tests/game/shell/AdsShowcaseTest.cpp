@@ -1,4 +1,4 @@
-// Draws the placeholder ads over the real game scene, as a player sees them: the banner at
+// Draws the consent panel over the loading screen, and the placeholder ads over the real game scene, as a player sees them: the banner at
 // each edge over the main menu, the interstitial, the rewarded video mid-countdown and
 // after its reward. Pictures are written beside the test binary ("ads_*.png"); skipped
 // where nothing can be drawn.
@@ -17,6 +17,10 @@
 #include "engine/render/Renderer.h"
 #include "game/scenes/Scenes.h"
 #include "game/shell/AdsDummyController.h"
+#include "game/shell/GDPRLoadingTask.h"
+#include "game/shell/GDPRPanel.h"
+#include "game/shell/AdsManager.h"
+#include "game/ui/LoadingGraphics.h"
 #include "game/shell/SaveController.h"
 
 using namespace engine;
@@ -81,6 +85,34 @@ TEST(AdsShowcaseTest, BannersInterstitialAndRewardedVideo) {
 
   SaveController::Reset();
   fs::remove_all(dir);
+}
+
+TEST(AdsShowcaseTest, ConsentPanelOverTheLoadingScreen) {
+  LogCapture quiet;
+  testutil::PictureRun pic;
+  if (!pic.Open("Consent showcase", 1280, 720)) GTEST_SKIP() << "no display to draw on: " << pic.error;
+  SceneManager::ClearRegistry();
+  SceneManager::Register("Init", [] { LoadingGraphics::Build(); });
+  SceneManager::LoadScene("Init");
+  Renderer& r = Renderer::Install(pic.window, testutil::PathBesideTestBinary("ads_consent.png"));
+  ASSERT_TRUE(r.ready());
+  pic.Draw(150);  // past the publisher's logo
+
+  GDPRPanel::RegisterTemplate();
+  AdsManager::gdprPrefab = "GDPRPanel";
+  auto task = std::make_shared<GDPRLoadingTask>();
+  task->Activate();
+  ASSERT_NE(task->gdprPanel, nullptr);
+  task->gdprPanel->trackingDescription = "Your data will be used to deliver personalized ads to you.";
+  task->gdprPanel->Initialise(task);
+  pic.Draw(3);
+  std::vector<uint8_t> px;
+  int w = 0, h = 0;
+  ASSERT_TRUE(r.ReadPixels(px, w, h));
+  ASSERT_TRUE(Renderer::WriteScreenshot());
+  EXPECT_GT(testutil::CoarseColourCount(px), 12u) << "a picture, not a blank screen";
+  AdsManager::gdprPrefab.clear();
+  SceneManager::ClearRegistry();
 }
 
 }  // namespace
