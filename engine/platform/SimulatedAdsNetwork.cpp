@@ -61,11 +61,9 @@ class SimulatedAdsNetwork::Core : public std::enable_shared_from_this<Core> {
   void Post(double delaySeconds, std::function<void()> fn) {
     auto due = SteadyClock::now() +
                std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(delaySeconds));
-    {
-      std::lock_guard lock(mutex_);
-      if (stopping_) return;
-      queue_.emplace(std::make_pair(due, nextSeq_++), std::move(fn));
-    }
+    std::lock_guard lock(mutex_);
+    if (stopping_) return;
+    queue_.emplace(std::make_pair(due, nextSeq_++), std::move(fn));
     wake_.notify_one();
   }
 

@@ -24,11 +24,9 @@ using namespace std::chrono_literals;
 class Journal {
  public:
   void Add(std::string event) {
-    {
-      std::lock_guard lock(mutex_);
-      events_.push_back(std::move(event));
-      threads_.push_back(std::this_thread::get_id());
-    }
+    std::lock_guard lock(mutex_);
+    events_.push_back(std::move(event));
+    threads_.push_back(std::this_thread::get_id());
     changed_.notify_all();
   }
   /// Waits (up to 5 s) until n events are in; returns the events.
@@ -84,8 +82,8 @@ std::shared_ptr<Ad> WaitForAd(std::mutex& m, std::condition_variable& cv, std::s
 }
 
 TEST(SimulatedAdsNetworkTest, RewardedShowRunsOpenedPaidRewardClosedAllOffTheCallersThread) {
-  SimulatedAdsNetwork net(Fast());
   Journal j;
+  SimulatedAdsNetwork net(Fast());
   net.Initialize([&](const InitializationStatus& s) { j.Add(s.ready ? "init" : "init failed"); });
   std::mutex m;
   std::condition_variable cv;
@@ -114,8 +112,8 @@ TEST(SimulatedAdsNetworkTest, RewardedShowRunsOpenedPaidRewardClosedAllOffTheCal
 }
 
 TEST(SimulatedAdsNetworkTest, InterstitialShowsOnceAndASecondShowReportsFailedToShow) {
-  SimulatedAdsNetwork net(Fast());
   Journal j;
+  SimulatedAdsNetwork net(Fast());
   std::mutex m;
   std::condition_variable cv;
   std::shared_ptr<InterstitialAd> ad;
@@ -167,8 +165,8 @@ TEST(SimulatedAdsNetworkTest, FailuresFollowTheRatesAndTheSeedReplaysThem) {
 TEST(SimulatedAdsNetworkTest, ShowFailureRateOneReportsFailedToShowAndNoOpened) {
   SimulatedAdsSettings s = Fast();
   s.showFailureRate = 1;
-  SimulatedAdsNetwork net(s);
   Journal j;
+  SimulatedAdsNetwork net(s);
   std::mutex m;
   std::condition_variable cv;
   std::shared_ptr<RewardedAd> ad;
@@ -186,8 +184,8 @@ TEST(SimulatedAdsNetworkTest, ShowFailureRateOneReportsFailedToShowAndNoOpened) 
 }
 
 TEST(SimulatedAdsNetworkTest, EmptyUnitIdIsAnInvalidRequest) {
-  SimulatedAdsNetwork net(Fast());
   Journal j;
+  SimulatedAdsNetwork net(Fast());
   net.LoadRewarded("", {}, [&](std::shared_ptr<RewardedAd> a, std::optional<LoadAdError> e) {
     j.Add(!a && e && e->code == 1 ? "invalid" : "served");
   });
@@ -195,8 +193,8 @@ TEST(SimulatedAdsNetworkTest, EmptyUnitIdIsAnInvalidRequest) {
 }
 
 TEST(SimulatedAdsNetworkTest, BannerSitsAtItsEdgeShowsWhenLoadedAndIsSilentOnceDestroyed) {
-  SimulatedAdsNetwork net(Fast());
   Journal j;
+  SimulatedAdsNetwork net(Fast());
   auto banner = net.CreateBannerView("unit-b", AdSize::MediumRectangle, AdPosition::Top);
   EXPECT_EQ(banner->GetSize(), (AdSize{300, 250}));
   EXPECT_EQ(banner->GetPosition(), AdPosition::Top);
@@ -224,8 +222,8 @@ TEST(SimulatedAdsNetworkTest, BannerSitsAtItsEdgeShowsWhenLoadedAndIsSilentOnceD
 TEST(SimulatedAdsNetworkTest, DestroyedAdReportsNothingMoreOfItsShow) {
   SimulatedAdsSettings s = Fast();
   s.rewardedWatchSeconds = 0.05;
-  SimulatedAdsNetwork net(s);
   Journal j;
+  SimulatedAdsNetwork net(s);
   std::mutex m;
   std::condition_variable cv;
   std::shared_ptr<RewardedAd> ad;
@@ -295,8 +293,8 @@ TEST(SimulatedAdsNetworkTest, ManyLoadsFromManyThreadsAllAnswerOnce) {
   SimulatedAdsSettings s = Fast();
   s.loadFailureRate = 0.3;
   s.workerThreads = 4;
-  SimulatedAdsNetwork net(s);
   std::atomic<int> answered{0};
+  SimulatedAdsNetwork net(s);
   std::vector<std::thread> callers;
   for (int t = 0; t < 4; ++t)
     callers.emplace_back([&] {
@@ -316,10 +314,13 @@ TEST(SimulatedAdsNetworkTest, DestroyedFromItsOwnCallbackEndsCleanly) {
   std::weak_ptr<SimulatedAdsNetwork> weak = net;
   auto holder = std::make_shared<std::shared_ptr<SimulatedAdsNetwork>>(net);
   net.reset();
-  (*holder)->Initialize([holder, &done](const InitializationStatus&) {
+  std::atomic<bool> called{false};
+  (*holder)->Initialize([holder, &done, &called](const InitializationStatus&) {
+    while (!called) std::this_thread::yield();
     holder->reset();  // the last reference goes inside the callback
     done = true;
   });
+  called = true;
   for (int i = 0; i < 500 && !done; ++i) std::this_thread::sleep_for(1ms);
   EXPECT_TRUE(done);
   EXPECT_TRUE(weak.expired());
