@@ -41,8 +41,28 @@ SimulatedAdsSettings SimulatedAdsSettings::Sanitised() const {
   s.loadFailureRate = Rate(s.loadFailureRate);
   s.showFailureRate = Rate(s.showFailureRate);
   s.clickRate = Rate(s.clickRate);
-  s.workerThreads = std::clamp(s.workerThreads, 1, 16);
+  s.workerThreads = std::clamp(s.workerThreads, 1, kMaxWorkerThreads);
   return s;
+}
+
+bool SimulatedAdsSettings::FromJson(const nlohmann::json& record, SimulatedAdsSettings& out, JsonReader& r) {
+  if (!r.IsObject(record, "the simulated network's settings")) return false;
+  SimulatedAdsSettings s = out;
+  int seed = static_cast<int>(std::min<uint64_t>(s.seed, 2147483647));
+  const bool ok = r.Double(record, "initDelaySeconds", s.initDelaySeconds, 0, kMaxDelaySeconds) &&
+                  r.Double(record, "loadDelaySeconds", s.loadDelaySeconds, 0, kMaxDelaySeconds) &&
+                  r.Double(record, "loadFailureRate", s.loadFailureRate, 0, 1) &&
+                  r.Double(record, "showFailureRate", s.showFailureRate, 0, 1) &&
+                  r.Double(record, "clickRate", s.clickRate, 0, 1) &&
+                  r.Double(record, "interstitialShowSeconds", s.interstitialShowSeconds, 0, kMaxDelaySeconds) &&
+                  r.Double(record, "rewardedWatchSeconds", s.rewardedWatchSeconds, 0, kMaxDelaySeconds) &&
+                  r.Double(record, "closeDelaySeconds", s.closeDelaySeconds, 0, kMaxDelaySeconds) &&
+                  r.Int(record, "seed", seed, 0, 2147483647) &&
+                  r.Int(record, "workerThreads", s.workerThreads, 1, kMaxWorkerThreads);
+  if (!ok) return false;
+  s.seed = static_cast<uint64_t>(seed);
+  out = s;
+  return true;
 }
 
 // The timer queue and its workers. Tasks run in due order; two tasks due at once run in

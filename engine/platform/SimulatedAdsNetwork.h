@@ -16,6 +16,9 @@
 #include <cstdint>
 #include <memory>
 
+#include <nlohmann/json.hpp>
+
+#include "engine/core/JsonRead.h"
 #include "engine/platform/AdsNetwork.h"
 
 namespace engine {
@@ -42,6 +45,15 @@ struct SimulatedAdsSettings {
   /// A copy with negative or non-finite delays made 0, rates clamped to [0, 1] (non-finite
   /// rates 0) and at least one worker.
   SimulatedAdsSettings Sanitised() const;
+
+  // Limits of the settings record, checked by FromJson.
+  static constexpr double kMaxDelaySeconds = 600;
+  static constexpr int kMaxWorkerThreads = 16;
+
+  /// Reads a settings record ({"loadDelaySeconds": 1.5, "loadFailureRate": 0.1, ...}, every
+  /// member optional) over `out`. False, with the reader failed at the rejected value, for
+  /// a wrong type or a value out of range; `out` is then unchanged.
+  static bool FromJson(const nlohmann::json& record, SimulatedAdsSettings& out, JsonReader& reader);
 };
 
 class SimulatedAdsNetwork final : public AdsNetwork {

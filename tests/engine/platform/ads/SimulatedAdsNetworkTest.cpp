@@ -348,5 +348,33 @@ TEST(SimulatedAdsNetworkTest, SettingsOutOfRangeAreMadeSafe) {
   }
 }
 
+TEST(SimulatedAdsNetworkTest, SettingsRecordIsReadWithinItsLimits) {
+  SimulatedAdsSettings s;
+  JsonReader ok("ads_settings.json");
+  ASSERT_TRUE(SimulatedAdsSettings::FromJson(
+      nlohmann::json::parse(R"({"loadDelaySeconds": 2.5, "loadFailureRate": 0.25, "seed": 42, "workerThreads": 3})"), s,
+      ok));
+  EXPECT_EQ(s.loadDelaySeconds, 2.5);
+  EXPECT_EQ(s.loadFailureRate, 0.25);
+  EXPECT_EQ(s.seed, 42u);
+  EXPECT_EQ(s.workerThreads, 3);
+  EXPECT_EQ(s.showFailureRate, SimulatedAdsSettings().showFailureRate) << "absent members keep their value";
+
+  struct Bad {
+    const char* json;
+    const char* place;
+  };
+  for (Bad bad : {Bad{R"({"loadFailureRate": 1.5})", "loadFailureRate"}, Bad{R"({"seed": -1})", "seed"},
+                  Bad{R"({"closeDelaySeconds": "soon"})", "closeDelaySeconds"},
+                  Bad{R"({"workerThreads": 0})", "workerThreads"}, Bad{R"([1, 2])", ""}}) {
+    SimulatedAdsSettings kept = s;
+    JsonReader r("ads_settings.json");
+    EXPECT_FALSE(SimulatedAdsSettings::FromJson(nlohmann::json::parse(bad.json), kept, r)) << bad.json;
+    EXPECT_NE(r.reason().find(bad.place), std::string::npos) << r.reason();
+    EXPECT_EQ(kept.loadDelaySeconds, 2.5) << "nothing is taken from a rejected record";
+    EXPECT_EQ(kept.seed, 42u);
+  }
+}
+
 }  // namespace
 }  // namespace engine
