@@ -154,7 +154,7 @@ class TestAdsNetwork final : public engine::AdsNetwork {
 
   class Ad {
    public:
-    Ad(TestAdsNetwork& net, std::string unit) : net_(net), unit(std::move(unit)) {}
+    Ad(TestAdsNetwork& net, std::string unit) : unit(std::move(unit)), net_(net) {}
     bool CanShow() const {
       std::lock_guard lock(mutex_);
       return !shown && !destroyed;
