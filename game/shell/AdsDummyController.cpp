@@ -35,6 +35,9 @@ constexpr float kBannerHeight = 96;
 constexpr float kVideoWidth = 880, kVideoHeight = 495;  // 16:9
 constexpr int kVideoBlocks = 6;
 constexpr float kBlockWidth = 180, kBlockGap = 16;
+constexpr float kCardHeight = 540;
+// Room the video's top row (badge, countdown, close) and bottom row (progress) take.
+constexpr float kVideoTopRow = 100, kVideoBottomRow = 70;
 
 const Color kInk = Color::FromRGBA8(28, 30, 46);
 const Color kMuted = Color::FromRGBA8(96, 102, 122);
@@ -184,8 +187,9 @@ void AdsDummyController::RegisterTemplate() {
       GameObject* screen = UIFactory::CreateObject("Interstitial", root->transform());
       RectOf(screen)->Stretch();
       UIFactory::CreateImage(screen->transform(), "Backdrop", Color(0.02f, 0.02f, 0.05f, 0.82f), {}, true);
-      Image* card = AddImage(screen->transform(), "Card", Color::white(), Sprite::RoundedRect(26), {760, 540});
+      Image* card = AddImage(screen->transform(), "Card", Color::white(), Sprite::RoundedRect(26), {760, kCardHeight});
       card->raycastTarget = true;
+      c->interstitialCard = RectOf(card->gameObject());
       Transform* t = card->transform();
       Image* hero = AddImage(t, "Hero", Color::FromRGBA8(86, 96, 230), Sprite::RoundedRect(26), {760, 270}, {0, 135});
       Transform* h = hero->transform();
@@ -350,6 +354,7 @@ void AdsDummyController::ShowInterstitial(std::function<void()> onClosed) {
   RefreshTexts(this);
   interstitialClosed_ = std::move(onClosed);
   SetActive(interstitialObject, true);
+  FitToScreen();
 }
 
 bool AdsDummyController::IsInterstitialShown() const { return IsActive(interstitialObject); }
@@ -379,6 +384,7 @@ void AdsDummyController::ShowRewardedVideo(std::function<void()> onRewarded, std
   if (Text* t = countdownText.Get()) t->gameObject()->SetActive(true);
   if (Text* t = rewardEarnedText.Get()) t->transform()->parent()->gameObject()->SetActive(false);
   SetActive(rewardedVideoObject, true);
+  FitToScreen();
   RefreshCountdown();
   AnimateVideo();
 }
@@ -393,7 +399,27 @@ void AdsDummyController::CloseRewardedVideo() {
   RunOnce(videoClosed_);
 }
 
+void AdsDummyController::FitToScreen() {
+  // The canvas is 1280 units wide; a wide phone leaves it short. The video and the card
+  // shrink so they keep clear of the rows around them.
+  RectTransform* root = RectOf(gameObject());
+  if (!root) return;
+  const Vector2 size = root->size();
+  if (size.x <= 0 || size.y <= 0) return;
+  if (RectTransform* stage = videoStage.Get()) {
+    const float s = std::min({1.0f, (size.y - kVideoTopRow - kVideoBottomRow) / kVideoHeight,
+                              (size.x - 40) / kVideoWidth});
+    stage->SetLocalScale({std::max(s, 0.1f), std::max(s, 0.1f), 1});
+    stage->SetAnchoredPosition({0, (kVideoBottomRow - kVideoTopRow) * 0.5f});
+  }
+  if (RectTransform* card = interstitialCard.Get()) {
+    const float s = std::min(1.0f, (size.y - 40) / kCardHeight);
+    card->SetLocalScale({std::max(s, 0.1f), std::max(s, 0.1f), 1});
+  }
+}
+
 void AdsDummyController::Update() {
+  if (IsFullScreenAdShown()) FitToScreen();  // the window may be resized or turned
   if (!IsRewardedVideoShown()) return;
   const float dt = Time::unscaledDeltaTime();
   videoClock_ += dt;
