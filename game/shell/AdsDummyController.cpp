@@ -325,8 +325,9 @@ void AdsDummyController::Init(BannerPosition position) {
       }
   }
   SetActive(bannerObject, false);
-  SetActive(interstitialObject, false);
-  SetActive(rewardedVideoObject, false);
+  // An ad still up is closed as the player would, so its caller hears of it.
+  CloseInterstitial();
+  CloseRewardedVideo();
   // The controller lives for the whole session; under a persistent parent it already does.
   if (!transform()->parent()) GameObject::DontDestroyOnLoad(gameObject());
 }
