@@ -223,7 +223,7 @@ void AdsDummyController::RegisterTemplate() {
       RectOf(screen)->Stretch();
       UIFactory::CreateImage(screen->transform(), "Backdrop", Color(0, 0, 0, 1), {}, true);
       Image* stage = AddImage(screen->transform(), "Video", Color::FromRGBA8(104, 170, 255), {},
-                              {kVideoWidth, kVideoHeight}, {0, 6});
+                              {kVideoWidth, kVideoHeight}, {0, (kVideoBottomRow - kVideoTopRow) * 0.5f});
       stage->gameObject()->AddComponent<RectMask2D>();
       Transform* s = stage->transform();
       c->videoStage = RectOf(stage->gameObject());
@@ -407,16 +407,15 @@ void AdsDummyController::FitToScreen() {
   if (!root) return;
   const Vector2 size = root->size();
   if (size.x <= 0 || size.y <= 0) return;
+  auto scaleTo = [](RectTransform* r, float s) {
+    s = std::max(s, 0.1f);
+    if (r->localScale().x != s) r->SetLocalScale({s, s, 1});
+  };
   if (RectTransform* stage = videoStage.Get()) {
-    const float s = std::min({1.0f, (size.y - kVideoTopRow - kVideoBottomRow) / kVideoHeight,
-                              (size.x - 40) / kVideoWidth});
-    stage->SetLocalScale({std::max(s, 0.1f), std::max(s, 0.1f), 1});
-    stage->SetAnchoredPosition({0, (kVideoBottomRow - kVideoTopRow) * 0.5f});
+    scaleTo(stage, std::min({1.0f, (size.y - kVideoTopRow - kVideoBottomRow) / kVideoHeight,
+                             (size.x - 40) / kVideoWidth}));
   }
-  if (RectTransform* card = interstitialCard.Get()) {
-    const float s = std::min(1.0f, (size.y - 40) / kCardHeight);
-    card->SetLocalScale({std::max(s, 0.1f), std::max(s, 0.1f), 1});
-  }
+  if (RectTransform* card = interstitialCard.Get()) scaleTo(card, std::min(1.0f, (size.y - 40) / kCardHeight));
 }
 
 void AdsDummyController::Update() {

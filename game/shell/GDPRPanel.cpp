@@ -126,7 +126,7 @@ void GDPRPanel::FitToScreen() {
   const float height = root->size().y;
   if (height <= 0) return;
   const float s = std::clamp((height - 24) / (kCardHeight + 6), 0.1f, 1.0f);
-  w->SetLocalScale({s, s, 1});
+  if (w->localScale().x != s) w->SetLocalScale({s, s, 1});
 }
 
 void GDPRPanel::OpenTermsOfUse() { OpenURL(termsOfUseLink); }
