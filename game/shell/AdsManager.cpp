@@ -300,6 +300,9 @@ bool AdsManager::IsRewardBasedVideoLoaded(AdvertisingModules module) {
 
 void AdsManager::ShowRewardBasedVideo(AdvertisingModules module, RewardCallback callback, bool showErrorMessage) {
   EnsurePump();
+  // A request still waiting is answered before it is replaced, so its caller never waits
+  // for an answer that can no longer come.
+  if (waitingForRewardVideoCallback) ExecuteRewardVideoCallback(false);
   rewardedVideoCallback = std::move(callback);
   waitingForRewardVideoCallback = true;
   ++rewardedRequest;
