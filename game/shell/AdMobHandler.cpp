@@ -274,7 +274,7 @@ bool AdMobHandler::IsRewardedVideoLoaded() { return rewardedAd_ && rewardedAd_->
 // ---- Banner ----
 
 void AdMobHandler::RequestBanner() {
-  if (!adsSettings) return;
+  if (!adsSettings || !network_) return;
   if (bannerView_) {
     bannerView_->Destroy();
     bannerView_.reset();
