@@ -425,4 +425,18 @@ TEST_F(AdMobHandlerTest, ShutdownWithTheSimulatedNetworksCallbacksInFlightIsClea
   rt.RunFrames(5);
 }
 
+TEST(AdsDataSimulatedNetworkTest, TheAssetsRecordTunesTheSimulatedNetworkAndIsChecked) {
+  AdsData d;
+  engine::JsonReader ok("ads_settings.json");
+  ASSERT_TRUE(AdsData::FromJson(nlohmann::json::parse(R"({"simulatedAdsNetwork": {"loadFailureRate": 0.5, "seed": 9}})"),
+                                d, ok));
+  EXPECT_EQ(d.simulatedAdsNetwork.loadFailureRate, 0.5);
+  EXPECT_EQ(d.simulatedAdsNetwork.seed, 9u);
+
+  engine::JsonReader bad("ads_settings.json");
+  EXPECT_FALSE(AdsData::FromJson(nlohmann::json::parse(R"({"simulatedAdsNetwork": {"loadFailureRate": 2}})"), d, bad));
+  EXPECT_NE(bad.reason().find("simulatedAdsNetwork.loadFailureRate"), std::string::npos) << bad.reason();
+  EXPECT_EQ(d.simulatedAdsNetwork.loadFailureRate, 0.5) << "a rejected asset changes nothing";
+}
+
 }  // namespace
