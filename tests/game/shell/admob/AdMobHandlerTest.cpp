@@ -192,6 +192,25 @@ TEST_F(AdMobHandlerTest, ARequestWhileOneIsLoadingStartsNoSecondLoadOrRetryChain
   EXPECT_EQ(net->requests.size(), 2u) << "one retry, not one per request";
 }
 
+TEST_F(AdMobHandlerTest, ALoadThatNeverAnswersIsGivenUpAndItsLateAnswerDropped) {
+  AdMobHandler* handler = Start();
+  net->hold = true;
+  handler->RequestRewardedVideo();
+  RunSeconds(AdMobHandler::kLoadAnswerTimeout - 1);
+  handler->RequestRewardedVideo();
+  EXPECT_EQ(net->requests.size(), 1u) << "still waiting for the first answer";
+  RunSeconds(1.5);
+  handler->RequestRewardedVideo();
+  ASSERT_EQ(net->requests.size(), 2u) << "the lost load is given up";
+  net->hold = false;
+  net->Release();
+  rt.Frame();
+  ASSERT_EQ(net->rewardeds.size(), 2u);
+  EXPECT_TRUE(net->rewardeds[0]->destroyed) << "the late answer is released";
+  EXPECT_FALSE(net->rewardeds[1]->destroyed);
+  EXPECT_TRUE(handler->IsRewardedVideoLoaded());
+}
+
 TEST_F(AdMobHandlerTest, InterstitialShowsThenClosingAnswersTrueResetsPacingAndLoadsTheNext) {
   AdMobHandler* handler = Start();
   net->fromOtherThread = true;
