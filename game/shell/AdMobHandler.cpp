@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "game/framework/Tween.h"
 #include "game/shell/AdsData.h"
 #include "game/shell/AdsManager.h"
@@ -88,23 +89,26 @@ engine::AdRequest AdMobHandler::GetAdRequest() const {
 
 void AdMobHandler::RequestInterstitial() {
   if (!isInitialized || !adsSettings || adsSettings->InterstitialType() != AdvertisingModules::AdMob) return;
-  if (interstitialLoading_) return;
+  const double now = engine::Time::realtimeSinceStartup();
+  if (!interstitialLoad_.MayStart(now)) return;
   if (interstitial_) {
     interstitial_->Destroy();
     interstitial_.reset();
   }
-  interstitialLoading_ = true;
+  const unsigned load = interstitialLoad_.Start(now);
   network_->LoadInterstitial(
       adsSettings->AdMobSettings().androidInterstitialID, GetAdRequest(),
       Relay<std::shared_ptr<engine::InterstitialAd>, std::optional<engine::LoadAdError>>(
-          [this](const std::shared_ptr<engine::InterstitialAd>& ad, const std::optional<engine::LoadAdError>& error) {
-            HandleInterstitialLoaded(ad, error);
-          }));
+          [this, load](const std::shared_ptr<engine::InterstitialAd>& ad,
+                       const std::optional<engine::LoadAdError>& error) { HandleInterstitialLoaded(load, ad, error); }));
 }
 
-void AdMobHandler::HandleInterstitialLoaded(std::shared_ptr<engine::InterstitialAd> ad,
+void AdMobHandler::HandleInterstitialLoaded(unsigned load, std::shared_ptr<engine::InterstitialAd> ad,
                                             const std::optional<engine::LoadAdError>& error) {
-  interstitialLoading_ = false;
+  if (!interstitialLoad_.Answer(load)) {
+    if (ad) ad->Destroy();  // the late answer of a load given up
+    return;
+  }
   if (!ad) {
     if (Logs())
       engine::Log::Info("[AdsManager]: Interstitial ad failed to load an ad with error: " +
@@ -168,7 +172,8 @@ bool AdMobHandler::IsInterstitialLoaded() { return interstitial_ && interstitial
 
 void AdMobHandler::RequestRewardedVideo() {
   if (!isInitialized || !adsSettings || adsSettings->RewardedVideoType() != AdvertisingModules::AdMob) return;
-  if (rewardedLoading_) return;
+  const double now = engine::Time::realtimeSinceStartup();
+  if (!rewardedLoad_.MayStart(now)) return;
   if (rewardedAd_) {
     if (rewardedAd_->CanShowAd()) {
       rewardedAd_->Destroy();  // replaced before it was shown
@@ -179,18 +184,21 @@ void AdMobHandler::RequestRewardedVideo() {
     }
     rewardedAd_.reset();
   }
-  rewardedLoading_ = true;
+  const unsigned load = rewardedLoad_.Start(now);
   network_->LoadRewarded(
       adsSettings->AdMobSettings().androidRewardedVideoID, GetAdRequest(),
       Relay<std::shared_ptr<engine::RewardedAd>, std::optional<engine::LoadAdError>>(
-          [this](const std::shared_ptr<engine::RewardedAd>& ad, const std::optional<engine::LoadAdError>& error) {
-            HandleRewardedLoaded(ad, error);
+          [this, load](const std::shared_ptr<engine::RewardedAd>& ad, const std::optional<engine::LoadAdError>& error) {
+            HandleRewardedLoaded(load, ad, error);
           }));
 }
 
-void AdMobHandler::HandleRewardedLoaded(std::shared_ptr<engine::RewardedAd> ad,
+void AdMobHandler::HandleRewardedLoaded(unsigned load, std::shared_ptr<engine::RewardedAd> ad,
                                         const std::optional<engine::LoadAdError>& error) {
-  rewardedLoading_ = false;
+  if (!rewardedLoad_.Answer(load)) {
+    if (ad) ad->Destroy();
+    return;
+  }
   if (!ad) {
     AdsManager::ExecuteRewardVideoCallback(false);
     if (Logs())
@@ -274,7 +282,7 @@ bool AdMobHandler::IsRewardedVideoLoaded() { return rewardedAd_ && rewardedAd_->
 // ---- Banner ----
 
 void AdMobHandler::RequestBanner() {
-  if (!adsSettings) return;
+  if (!adsSettings || !network_) return;
   if (bannerView_) {
     bannerView_->Destroy();
     bannerView_.reset();

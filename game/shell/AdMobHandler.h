@@ -23,6 +23,8 @@
 class AdMobHandler final : public AdvertisingHandler {
  public:
   static constexpr int RETRY_ATTEMPT_DEFAULT_VALUE = 1;
+  /// Real seconds after which a load with no answer is given up.
+  static constexpr double kLoadAnswerTimeout = 60;
 
   /// With no network, Init starts the desktop's simulated network with the settings'
   /// simulatedAdsNetwork record.
@@ -73,9 +75,10 @@ class AdMobHandler final : public AdvertisingHandler {
   bool Logs() const;
 
   void HandleInitialized(const engine::InitializationStatus& status);
-  void HandleInterstitialLoaded(std::shared_ptr<engine::InterstitialAd> ad,
+  void HandleInterstitialLoaded(unsigned load, std::shared_ptr<engine::InterstitialAd> ad,
                                 const std::optional<engine::LoadAdError>& error);
-  void HandleRewardedLoaded(std::shared_ptr<engine::RewardedAd> ad, const std::optional<engine::LoadAdError>& error);
+  void HandleRewardedLoaded(unsigned load, std::shared_ptr<engine::RewardedAd> ad,
+                            const std::optional<engine::LoadAdError>& error);
   void HandleRewardedFailedToShow(const engine::RewardedAd* ad, const engine::AdError& error);
   void HandleRewardedClosed(const engine::RewardedAd* ad);
   void HandleReward();
@@ -89,10 +92,30 @@ class AdMobHandler final : public AdvertisingHandler {
   std::shared_ptr<engine::RewardedAd> rewardedAd_;
   /// A rewarded ad that paid and is still on screen while the next one loads.
   std::shared_ptr<engine::RewardedAd> showingRewardedAd_;
-  // One load per kind at a time: a request while one is on its way waits for its answer,
-  // so repeated requests never leave two ads, or two retry chains, behind.
-  bool interstitialLoading_ = false;
-  bool rewardedLoading_ = false;
+  /// One load per kind at a time: a request while one is on its way waits for its answer,
+  /// so repeated requests never leave two ads, or two retry chains, behind. A load still
+  /// unanswered after kLoadAnswerTimeout real seconds is given up: the next request starts
+  /// a new one, and a late answer to the old one is dropped.
+  struct LoadInFlight {
+    unsigned number = 0;  // of the latest load
+    bool waiting = false;
+    double startedAt = 0;
+    /// Whether a new load may start now (none waiting, or the one waiting is given up).
+    bool MayStart(double now) const { return !waiting || now - startedAt >= kLoadAnswerTimeout; }
+    unsigned Start(double now) {
+      waiting = true;
+      startedAt = now;
+      return ++number;
+    }
+    /// Whether an answer belongs to the latest load; it then ends the wait.
+    bool Answer(unsigned load) {
+      if (load != number) return false;
+      waiting = false;
+      return true;
+    }
+  };
+  LoadInFlight interstitialLoad_;
+  LoadInFlight rewardedLoad_;
   int initRetryAttempt_ = RETRY_ATTEMPT_DEFAULT_VALUE;
   /// Alive as long as the handler; queued work holds it weakly.
   std::shared_ptr<int> life_ = std::make_shared<int>(0);

@@ -192,6 +192,25 @@ TEST_F(AdMobHandlerTest, ARequestWhileOneIsLoadingStartsNoSecondLoadOrRetryChain
   EXPECT_EQ(net->requests.size(), 2u) << "one retry, not one per request";
 }
 
+TEST_F(AdMobHandlerTest, ALoadThatNeverAnswersIsGivenUpAndItsLateAnswerDropped) {
+  AdMobHandler* handler = Start();
+  net->hold = true;
+  handler->RequestRewardedVideo();
+  RunSeconds(AdMobHandler::kLoadAnswerTimeout - 1);
+  handler->RequestRewardedVideo();
+  EXPECT_EQ(net->requests.size(), 1u) << "still waiting for the first answer";
+  RunSeconds(1.5);
+  handler->RequestRewardedVideo();
+  ASSERT_EQ(net->requests.size(), 2u) << "the lost load is given up";
+  net->hold = false;
+  net->Release();
+  rt.Frame();
+  ASSERT_EQ(net->rewardeds.size(), 2u);
+  EXPECT_TRUE(net->rewardeds[0]->destroyed) << "the late answer is released";
+  EXPECT_FALSE(net->rewardeds[1]->destroyed);
+  EXPECT_TRUE(handler->IsRewardedVideoLoaded());
+}
+
 TEST_F(AdMobHandlerTest, InterstitialShowsThenClosingAnswersTrueResetsPacingAndLoadsTheNext) {
   AdMobHandler* handler = Start();
   net->fromOtherThread = true;
@@ -423,6 +442,20 @@ TEST_F(AdMobHandlerTest, ShutdownWithTheSimulatedNetworksCallbacksInFlightIsClea
   AdsManager::ResetForTests();  // adapter and network go with work in flight
   EXPECT_TRUE(weak.expired()) << "the network was released and its threads joined";
   rt.RunFrames(5);
+}
+
+TEST(AdsDataSimulatedNetworkTest, TheAssetsRecordTunesTheSimulatedNetworkAndIsChecked) {
+  AdsData d;
+  engine::JsonReader ok("ads_settings.json");
+  ASSERT_TRUE(AdsData::FromJson(nlohmann::json::parse(R"({"simulatedAdsNetwork": {"loadFailureRate": 0.5, "seed": 9}})"),
+                                d, ok));
+  EXPECT_EQ(d.simulatedAdsNetwork.loadFailureRate, 0.5);
+  EXPECT_EQ(d.simulatedAdsNetwork.seed, 9u);
+
+  engine::JsonReader bad("ads_settings.json");
+  EXPECT_FALSE(AdsData::FromJson(nlohmann::json::parse(R"({"simulatedAdsNetwork": {"loadFailureRate": 2}})"), d, bad));
+  EXPECT_NE(bad.reason().find("simulatedAdsNetwork.loadFailureRate"), std::string::npos) << bad.reason();
+  EXPECT_EQ(d.simulatedAdsNetwork.loadFailureRate, 0.5) << "a rejected asset changes nothing";
 }
 
 }  // namespace
