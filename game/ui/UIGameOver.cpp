@@ -36,6 +36,12 @@ void SetAnchored(const Handle<Button>& button, Vector2 position) {
   if (RectTransform* r = RectFor(button.Get())) r->SetAnchoredPosition(position);
 }
 
+// The page of the scene being played, kept here so the cloud's and the counter's callbacks
+// capture only numbers (stored inside the callback, no heap). Made with the program and
+// never destroyed: it outlives the scenes, and reads as empty once its page has gone.
+Handle<UIGameOver>* const gLivePage = new Handle<UIGameOver>();
+Handle<UIGameOver>& LivePage() { return *gLivePage; }
+
 Vector2 AnchoredOf(Component* c) {
   RectTransform* r = RectFor(c);
   return r ? r->anchoredPosition() : Vector2{};
@@ -208,10 +214,10 @@ void UIGameOver::ShowNavigationPanel() {
   CurrencyUIPanelSimple* counter = currencyPanel.Get();
   RectTransform* from = finalScoreScalable.RectTransform();
   if (!counter || !from) return;
-  Handle<UIGameOver> self(this);
+  LivePage() = this;
   const uint32_t serial = gameOverSerial_;
-  FloatingCloud::SpawnCurrency(kCloudKey, from, RectFor(counter), kCloudElements, "", [self, serial] {
-    UIGameOver* page = self.Get();
+  FloatingCloud::SpawnCurrency(kCloudKey, from, RectFor(counter), kCloudElements, "", [serial] {
+    UIGameOver* page = LivePage().Get();
     // A cloud of an earlier game-over was settled when the next one was shown.
     if (!page || serial != page->gameOverSerial_ || page->rewardReceived) return;
     page->PayReward();
@@ -228,10 +234,11 @@ void UIGameOver::PayReward() {
   // changes again meanwhile (then it shows what the change drew).
   CurrencyUIPanelSimple* counter = currencyPanel.Get();
   if (!counter || after <= before) return;
-  Handle<CurrencyUIPanelSimple> target(counter);
+  LivePage() = this;
   counter->SetAmount(before, counter->useFormattedAmount);
-  Tween::DoFloat(float(before), float(after), 0.4f, [target, after](float v) {
-    CurrencyUIPanelSimple* p = target.Get();
+  Tween::DoFloat(float(before), float(after), 0.4f, [after](float v) {
+    UIGameOver* page = LivePage().Get();
+    CurrencyUIPanelSimple* p = page ? page->currencyPanel.Get() : nullptr;
     if (!p || !CurrenciesController::Find(Currency::Type::Coins) ||
         CurrenciesController::Get(Currency::Type::Coins) != after)
       return;
