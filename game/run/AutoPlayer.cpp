@@ -17,6 +17,8 @@
 #include "game/run/GameController.h"
 #include "game/run/PlannedPlayer.h"
 #include "game/run/PlayerController.h"
+#include "game/shell/AdsManager.h"
+#include "game/shell/GDPRPanel.h"
 #include "game/shell/LocalSave.h"
 #include "game/ui/LoadingGraphics.h"
 #include "game/ui/UIGameOver.h"
@@ -62,6 +64,15 @@ float AutoPlayer::Next01() {
 }
 
 void AutoPlayer::Update() {
+  // A first start asks for consent to ads during loading; a player reads it and accepts.
+  if (GDPRPanel* consent = AdsManager::ShownConsentPanel()) {
+    timer_ += Time::unscaledDeltaTime();
+    if (timer_ >= menuDelay) {
+      timer_ = 0;
+      consent->SetGDPRStateButton(false);
+    }
+    return;
+  }
   GameController* gc = GameController::instance;
   // A player sees the menu once the loading screen has gone.
   if (!gc || !PlayerController::instance || LoadingGraphics::instance) return;

@@ -29,12 +29,32 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 18> kEnglish
     {"GameOver_Home", "Home"},
 }};
 
+// The placeholder ads and the consent panel.
+constexpr std::pair<std::string_view, std::string_view> kAdsEnglish[] = {
+    {"Ads_Badge", "Ad"},
+    {"Ads_Placeholder_Title", "Your ad here"},
+    {"Ads_Placeholder_Text", "A placeholder ad, shown while the game is tested"},
+    {"Ads_Placeholder_Action", "OPEN"},
+    {"Ads_Reward_In", "Reward in {0}"},
+    {"Ads_Reward_Earned", "Reward earned"},
+    {"Ads_Close", "Close"},
+    {"GDPR_Title", "Your privacy"},
+    {"GDPR_Text",
+     "We and our ad partners use data from this device to show you ads and keep the game free. "
+     "By tapping Accept you agree to our terms of use and privacy policy."},
+    {"GDPR_TermsOfUse", "Terms of use"},
+    {"GDPR_PrivacyPolicy", "Privacy policy"},
+    {"GDPR_Accept", "Accept"},
+};
+
 }  // namespace
 
 std::string TextUtils::GetLocalizeText(std::string_view key) { return std::string(LocalizeTextView(key)); }
 
 std::string_view TextUtils::LocalizeTextView(std::string_view key) {
   for (const auto& [k, text] : kEnglish)
+    if (k == key) return text;
+  for (const auto& [k, text] : kAdsEnglish)
     if (k == key) return text;
   return key;
 }
