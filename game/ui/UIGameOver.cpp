@@ -337,8 +337,8 @@ UIGameOver* UIGameOver::Build() {
   video->raycastTarget = false;
   video->preserveAspect = true;
   RectFor(video)->SetSizeDelta({64, 64});
-  RectFor(video)->SetAnchoredPosition({0, 22});
-  Label(revive->transform(), "Label", "GameOver_Revive", 30, Color::white(), {0, -34}, {kReviveSize, 40});
+  RectFor(video)->SetAnchoredPosition({0, 20});
+  Label(revive->transform(), "Label", "GameOver_Revive", 28, Color::white(), {0, -28}, {kReviveSize, 36});
   page->reviveButton = revive;
   page->reviveFillImage = ring;
   page->reviveButtonScalable.rect = RectFor(revive);

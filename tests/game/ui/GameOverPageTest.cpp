@@ -1,11 +1,17 @@
 // The game-over page on the real game scene: the scores and their label, the payout of
 // the final score once per game-over (through the coin cloud or home), home's save and
-// restart, and the keys.
+// restart, the keys, and the revive offer with a scripted rewarded video that pays, fails
+// or is closed early. A last test draws the page (skipped where nothing can be drawn).
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include <filesystem>
 #include <memory>
 #include <string>
+
+#include "tests/support/PictureWindow.h"
+#include "tests/support/ScriptedAdsProvider.h"
 
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
@@ -13,7 +19,11 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/core/StoredSettings.h"
+#include "engine/core/Time.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/run/GameController.h"
 #include "game/run/PlayerController.h"
@@ -23,6 +33,7 @@
 #include "game/store/CurrencyUIPanelSimple.h"
 #include "game/store/FloatingCloud.h"
 #include "game/ui/UIController.h"
+#include "game/ui/UIGame.h"
 #include "game/ui/UIGameOver.h"
 #include "game/ui/UISystemPopup.h"
 
@@ -159,6 +170,236 @@ TEST_F(GameOverPageTest, KeysGoHomeOnceTheNavigationIsUpWithoutAQuitPrompt) {
   EXPECT_NE(GameController::instance, before) << "Escape went home";
   EXPECT_FALSE(UIController::GetPage<UISystemPopup>()->IsPageDisplayed()) << "no quit prompt over the page";
   EXPECT_EQ(CurrenciesController::Get(kCoins), 5);
+}
+
+
+// --- the revive offer, with a scripted rewarded video ---------------------------------------
+
+struct GameOverReviveTest : GameOverPageTest {
+  ScriptedAdsProvider* ads = nullptr;
+  GameOverReviveTest() {
+    AdsManager::ResetForTests();
+    ads = ScriptedAds::Start();
+    ads->videoLoaded = true;
+  }
+  ~GameOverReviveTest() override { AdsManager::ResetForTests(); }
+
+  // A run long enough for the offer ends; steps until the offer is open.
+  void OpenOffer(int score) {
+    EndRunWith(score, 30);
+    for (int i = 0; i < 90 && !Page()->reviveAvailable; ++i) rt->RunFrames(1);
+    ASSERT_TRUE(Page()->reviveAvailable);
+  }
+  float Fill() { return Page()->reviveFillImage->fillAmount(); }
+  Vector2 At(const Handle<Button>& b) { return static_cast<RectTransform*>(b->transform())->anchoredPosition(); }
+  void WaitForPayment() {
+    for (int i = 0; i < 300 && !Page()->rewardReceived; ++i) rt->RunFrames(1);
+  }
+};
+
+TEST_F(GameOverReviveTest, WithoutALoadedVideoNoOfferIsMade) {
+  ads->videoLoaded = false;
+  EndRunWith(12, 30);
+  EXPECT_FALSE(Page()->reviveButton->interactable);
+  EXPECT_FALSE(Page()->IsReviveRoutineRunning());
+  rt->RunFrames(40);
+  EXPECT_FLOAT_EQ(ScaleOf(Page()->homeButtonScalable), 1);
+  EXPECT_EQ(ScaleOf(Page()->reviveButtonScalable), 0);
+}
+
+TEST_F(GameOverReviveTest, TheRingDrainsOverTheOfferInGameTimeThenTheControlsSlideOut) {
+  OpenOffer(40);
+  UIGameOver* page = Page();
+  ASSERT_FLOAT_EQ(page->reviveWaitTime, 5);
+  EXPECT_NEAR(Fill(), 1, 0.01);
+  // Half speed: two seconds of play drain one second of the offer.
+  Time::SetTimeScale(0.5f);
+  rt->RunFrames(120);
+  Time::SetTimeScale(1);
+  EXPECT_NEAR(Fill(), 0.8, 0.01);
+  rt->RunFrames(235);  // 4.9 s of the 5 s gone
+  EXPECT_TRUE(page->reviveAvailable);
+  EXPECT_NEAR(Fill(), 0.02, 0.01);
+  rt->RunFrames(8);
+  EXPECT_FALSE(page->reviveAvailable);
+  EXPECT_TRUE(page->reviveSkiped) << "an offer that ran out counts as skipped";
+  // Each control slides off its edge over half a second, the label 0.2 s later.
+  rt->RunFrames(32);
+  EXPECT_NEAR(At(page->skipReviveButton).x, page->skipButtonDeffaultAnchoredPos.x + 350, 0.01);
+  EXPECT_NEAR(At(page->reviveButton).y, page->reviveButtonDeffaultAnchoredPos.y - 300, 0.01);
+  EXPECT_GT(page->reviveLableScalabe.RectTransform()->anchoredPosition().y,
+            page->reviveButtonLableDeffaultAnchoredPos.y - 400 + 1);
+  rt->RunFrames(12);
+  EXPECT_NEAR(page->reviveLableScalabe.RectTransform()->anchoredPosition().y,
+              page->reviveButtonLableDeffaultAnchoredPos.y - 400, 0.01);
+  // Then home and the payout.
+  rt->RunFrames(40);
+  EXPECT_FLOAT_EQ(ScaleOf(page->homeButtonScalable), 1);
+  WaitForPayment();
+  EXPECT_EQ(CurrenciesController::Get(kCoins), 40);
+  // A press of the revive button after the offer has ended does nothing.
+  page->reviveButton->Press();
+  EXPECT_EQ(ads->videoShows, 0);
+}
+
+TEST_F(GameOverReviveTest, SkippingEndsTheOfferInTheNextFrame) {
+  for (bool byKey : {false, true}) {
+    OpenOffer(9);
+    rt->RunFrames(30);
+    UIGameOver* page = Page();
+    const float fill = Fill();
+    if (byKey) Input::FeedKeyDown(Key::Escape);
+    else page->skipReviveButton->Press();
+    rt->RunFrames(1);
+    if (byKey) Input::FeedKeyUp(Key::Escape);
+    EXPECT_FALSE(page->reviveAvailable) << byKey;
+    EXPECT_TRUE(page->reviveSkiped) << byKey;
+    EXPECT_NEAR(Fill(), fill, 0.02) << "the ring stops where it was";
+    rt->RunFrames(2);
+    EXPECT_GT(At(page->skipReviveButton).x, page->skipButtonDeffaultAnchoredPos.x) << "the slide-out has begun";
+    EXPECT_FALSE(UIController::GetPage<UISystemPopup>()->IsPageDisplayed()) << "no quit prompt";
+    EXPECT_EQ(ads->videoShows, 0);
+    WaitForPayment();
+    page->HomeButton();
+    rt->RunFrames(3);
+    ads->videoLoaded = true;
+  }
+  EXPECT_EQ(CurrenciesController::Get(kCoins), 18);
+}
+
+TEST_F(GameOverReviveTest, APayingVideoRevivesTheBallAndEachGameOverPaysOnce) {
+  OpenOffer(50);
+  Input::FeedKeyDown(Key::Enter);
+  rt->RunFrames(1);
+  Input::FeedKeyUp(Key::Enter);
+  UIGameOver* page = Page();
+  EXPECT_EQ(ads->videoShows, 1);
+  EXPECT_FALSE(page->reviveAvailable);
+  EXPECT_FALSE(page->reviveSkiped);
+  EXPECT_FALSE(page->IsPageDisplayed());
+  EXPECT_TRUE(UIController::GetPage<UIGame>()->IsPageDisplayed());
+  EXPECT_TRUE(GameController::instance->isReviveUsed);
+
+  rt->RunFrames(60);  // the video plays
+  ads->PayVideo();
+  ads->CloseVideo();
+  for (int i = 0; i < 120 && !GameController::IsGameActive(); ++i) rt->RunFrames(1);
+  ASSERT_TRUE(GameController::IsGameActive()) << "the ball flew onto the revive strip and plays on";
+  EXPECT_NEAR(PlayerController::instance->rigidbodyRef->position().y, 2, 1.5);
+  // The hidden page finishes its routine and pays the first game-over through its cloud.
+  WaitForPayment();
+  EXPECT_EQ(CurrenciesController::Get(kCoins), 50);
+  EXPECT_FALSE(page->IsPageDisplayed());
+
+  // The next game-over of the run: the new score, no second offer, paid once more.
+  ads->videoLoaded = true;
+  EndRunWith(80, PlayerController::instance->rigidbodyRef->position().x);
+  EXPECT_EQ(page->finalScoreText->text(), "80");
+  EXPECT_FALSE(page->IsReviveRoutineRunning());
+  WaitForPayment();
+  EXPECT_EQ(CurrenciesController::Get(kCoins), 130);
+  page->HomeButton();
+  rt->RunFrames(150);
+  EXPECT_EQ(CurrenciesController::Get(kCoins), 130);
+}
+
+TEST_F(GameOverReviveTest, AVideoThatFailsOrIsClosedEarlyBringsThePageBackWithoutTheOffer) {
+  // Closed early after a long look: the hidden page's cloud has paid meanwhile, and the
+  // page that comes back pays nothing more.
+  enum class End { Fails, ClosedEarly, ClosedEarlyLate };
+  int total = 0;
+  for (End end : {End::Fails, End::ClosedEarly, End::ClosedEarlyLate}) {
+    OpenOffer(30);
+    UIGameOver* page = Page();
+    page->reviveButton->Press();
+    EXPECT_FALSE(page->IsPageDisplayed());
+    if (end == End::Fails) {
+      ads->FailVideo();
+      rt->RunFrames(3);  // the answer at the next pump, the page a frame later
+    } else {
+      rt->RunFrames(end == End::ClosedEarlyLate ? 240 : 20);
+      ads->CloseVideo();
+      rt->RunFrames(50);
+      EXPECT_FALSE(page->IsPageDisplayed()) << "the answer comes a second after the close";
+      rt->RunFrames(20);
+    }
+    ASSERT_TRUE(page->IsPageDisplayed()) << int(end);
+    EXPECT_FALSE(page->reviveAvailable);
+    EXPECT_FALSE(page->IsReviveRoutineRunning()) << "no second offer";
+    EXPECT_FALSE(GameController::IsGameActive());
+    rt->RunFrames(40);
+    EXPECT_FLOAT_EQ(ScaleOf(page->homeButtonScalable), 1) << int(end);
+    EXPECT_EQ(ScaleOf(page->reviveButtonScalable), 0);
+    WaitForPayment();
+    rt->RunFrames(120);
+    total += 30;
+    EXPECT_EQ(CurrenciesController::Get(kCoins), total) << int(end) << ": paid once";
+    // The buttons work again: home restarts.
+    GameController* before = GameController::instance;
+    page->homeButton->Press();
+    rt->RunFrames(3);
+    EXPECT_NE(GameController::instance, before);
+    EXPECT_EQ(CurrenciesController::Get(kCoins), total);
+    ads->videoLoaded = true;
+  }
+}
+
+// Draws the page with the ring mid-countdown and with the coin cloud in flight (skipped
+// where nothing can be drawn); the pictures land beside the test binary.
+TEST(GameOverShowcaseTest, TheReviveRingMidCountdownAndTheCoinCloud) {
+  LogCapture quiet;
+  const fs::path dir = fs::temp_directory_path() / ("pogo_gameover_showcase_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  Paths::SetPersistentDataPath(dir.string());
+  SaveController::Reset();
+  StoredSettings::Load(dir.string());
+
+  testutil::PictureRun pic;
+  if (!pic.Open("Game-over showcase", 1280, 720)) GTEST_SKIP() << "no display to draw on: " << pic.error;
+  AdsManager::ResetForTests();
+  ScriptedAdsProvider* ads = ScriptedAds::Start();
+  ads->videoLoaded = true;
+  game::RegisterScenes();
+  SceneManager::LoadScene("Game");
+  auto shoot = [&](const char* name) {
+    Renderer& r = Renderer::Install(pic.window, testutil::PathBesideTestBinary(name));
+    pic.Draw(1);
+    std::vector<uint8_t> px;
+    int w = 0, h = 0;
+    ASSERT_TRUE(r.ReadPixels(px, w, h));
+    ASSERT_TRUE(Renderer::WriteScreenshot()) << name;
+    EXPECT_GT(testutil::CoarseColourCount(px), 30u) << name << ": a picture, not a blank screen";
+  };
+  ASSERT_TRUE(Renderer::Install(pic.window).ready());
+  pic.Draw(100);
+
+  GameController::SetHighScore(96);
+  GameController::OnStartGame();
+  pic.Draw(2);
+  GameController::instance->score = 128;
+  PlayerController* p = PlayerController::instance;
+  p->isShieldActive = false;
+  p->rigidbodyRef->SetPosition({30, -2.5f});
+  p->rigidbodyRef->SetVelocity({3, -6});
+  UIGameOver* page = UIController::GetPage<UIGameOver>();
+  for (int i = 0; i < 120 && !page->reviveAvailable; ++i) pic.Draw(1);
+  ASSERT_TRUE(page->reviveAvailable);
+  pic.Draw(110);  // about two of the five seconds gone
+  EXPECT_LT(page->reviveFillImage->fillAmount(), 0.7f);
+  shoot("gameover_revive_ring.png");
+
+  page->SkipRevive();
+  for (int i = 0; i < 120 && FloatingCloud::ActiveClouds().empty(); ++i) pic.Draw(1);
+  pic.Draw(45);  // the coins have burst out of the score and are on their way to the counter
+  ASSERT_EQ(FloatingCloud::ActiveClouds().size(), 1u);
+  shoot("gameover_coin_cloud.png");
+  pic.Draw(90);
+  shoot("gameover_paid.png");
+  EXPECT_EQ(CurrenciesController::Get(Currency::Type::Coins), 128);
+  AdsManager::ResetForTests();
+  SaveController::Reset();
+  fs::remove_all(dir);
 }
 
 }  // namespace
