@@ -13,6 +13,7 @@
 #include "tests/support/PictureWindow.h"
 #include "tests/support/ScriptedAdsProvider.h"
 
+#include "engine/audio/AudioMixer.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
@@ -27,6 +28,7 @@
 #include "engine/ui/Text.h"
 #include "game/run/GameController.h"
 #include "game/run/PlayerController.h"
+#include "game/run/ReferenceController.h"
 #include "game/scenes/Scenes.h"
 #include "game/shell/SaveController.h"
 #include "game/store/CurrenciesController.h"
@@ -269,6 +271,12 @@ TEST_F(GameOverReviveTest, SkippingEndsTheOfferInTheNextFrame) {
 
 TEST_F(GameOverReviveTest, APayingVideoRevivesTheBallAndEachGameOverPaysOnce) {
   OpenOffer(50);
+  auto lowpass = [] {
+    float v = -1;
+    ReferenceController::instance->musicEffectsMixer->GetFloat("lowpassParam", v);
+    return v;
+  };
+  EXPECT_FLOAT_EQ(lowpass(), 450) << "the music is muffled while the page is up";
   Input::FeedKeyDown(Key::Enter);
   rt->RunFrames(1);
   Input::FeedKeyUp(Key::Enter);
@@ -281,6 +289,7 @@ TEST_F(GameOverReviveTest, APayingVideoRevivesTheBallAndEachGameOverPaysOnce) {
   EXPECT_TRUE(GameController::instance->isReviveUsed);
 
   rt->RunFrames(60);  // the video plays
+  EXPECT_FLOAT_EQ(lowpass(), 10000) << "and open again once the revive is taken";
   ads->PayVideo();
   ads->CloseVideo();
   for (int i = 0; i < 120 && !GameController::IsGameActive(); ++i) rt->RunFrames(1);
