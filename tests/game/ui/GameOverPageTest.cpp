@@ -30,6 +30,8 @@
 #include "game/run/PlayerController.h"
 #include "game/run/ReferenceController.h"
 #include "game/scenes/Scenes.h"
+#include "game/shell/AdsDummyController.h"
+#include "game/shell/DummyHandler.h"
 #include "game/shell/SaveController.h"
 #include "game/store/CurrenciesController.h"
 #include "game/store/CurrencyUIPanelSimple.h"
@@ -351,6 +353,52 @@ TEST_F(GameOverReviveTest, AVideoThatFailsOrIsClosedEarlyBringsThePageBackWithou
     EXPECT_EQ(CurrenciesController::Get(kCoins), total);
     ads->videoLoaded = true;
   }
+}
+
+// The shipped provider end to end: the placeholder video over the page, watched to its end
+// (the ball is revived) or closed early (the page comes back, without the offer).
+TEST_F(GameOverPageTest, ThePlaceholderVideoRevivesWhenWatchedAndBringsThePageBackWhenClosed) {
+  for (bool watched : {true, false}) {
+    AdsManager::ResetForTests();
+    AdsDummyController::RegisterTemplate();
+    AdsManagerInitModule module;
+    module.adsSettings = ScriptedAds::Settings();
+    module.dummyCanvasPrefab = "AdsDummyCanvas";
+    AdsManager::Init(module, true);
+    rt->RunFrames(90);  // the first-load routine asks for the first video
+    ASSERT_TRUE(AdsManager::IsRewardBasedVideoLoaded());
+    auto* dummy = static_cast<DummyHandler*>(AdsManager::GetProvider(AdvertisingModules::Dummy));
+    AdsDummyController* video = dummy->dummyController.Get();
+    ASSERT_NE(video, nullptr);
+
+    EndRunWith(20, 30);
+    UIGameOver* page = Page();
+    for (int i = 0; i < 90 && !page->reviveAvailable; ++i) rt->RunFrames(1);
+    ASSERT_TRUE(page->reviveAvailable);
+    page->reviveButton->Press();
+    rt->RunFrames(1);
+    ASSERT_TRUE(video->IsRewardedVideoShown());
+    if (watched) {
+      rt->RunFrames(int(video->rewardedVideoDuration * 60) + 30);
+      if (video->IsRewardedVideoShown()) video->CloseRewardedVideo();
+      for (int i = 0; i < 120 && !GameController::IsGameActive(); ++i) rt->RunFrames(1);
+      EXPECT_TRUE(GameController::IsGameActive()) << "revived";
+      EXPECT_FALSE(page->IsPageDisplayed());
+    } else {
+      rt->RunFrames(60);
+      video->CloseRewardedVideo();
+      for (int i = 0; i < 120 && !page->IsPageDisplayed(); ++i) rt->RunFrames(1);
+      ASSERT_TRUE(page->IsPageDisplayed()) << "the page comes back";
+      EXPECT_FALSE(GameController::IsGameActive());
+      EXPECT_FALSE(page->IsReviveRoutineRunning());
+    }
+    for (int i = 0; i < 300 && !page->rewardReceived; ++i) rt->RunFrames(1);
+    EXPECT_EQ(CurrenciesController::Get(kCoins), 20) << watched;
+    GameController::RestartGame(true);
+    rt->RunFrames(3);
+    CurrenciesController::Set(kCoins, 0);
+  }
+  AdsManager::ResetForTests();
 }
 
 // Draws the page with the ring mid-countdown and with the coin cloud in flight (skipped
