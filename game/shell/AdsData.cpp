@@ -126,6 +126,8 @@ bool AdsData::FromJson(const json& asset, AdsData& out, engine::JsonReader& r) {
       ReadModule(asset, "bannerType", d.bannerType, r) && ReadModule(asset, "interstitialType", d.interstitialType, r) &&
       ReadModule(asset, "rewardedVideoType", d.rewardedVideoType, r) &&
       ReadRecord(asset, "adMobContainer", [&](const json& v) { return ReadAdMob(v, d.adMobContainer, r); }, r) &&
+      ReadRecord(asset, "simulatedAdsNetwork",
+                 [&](const json& v) { return engine::SimulatedAdsSettings::FromJson(v, d.simulatedAdsNetwork, r); }, r) &&
       ReadRecord(asset, "legacyNetworkContainer", [&](const json& v) { return r.IsObject(v, "the network's record"); }, r) &&
       ReadRecord(asset, "dummyContainer",
                  [&](const json& v) {

@@ -19,6 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/JsonRead.h"
+#include "engine/platform/SimulatedAdsNetwork.h"
 #include "game/shell/AdsTypes.h"
 
 /// The network's record: unit identifiers per platform, the banner's size and edge, the
@@ -67,6 +68,8 @@ class AdsData {
   AdvertisingModules interstitialType = AdvertisingModules::Dummy;
   AdvertisingModules rewardedVideoType = AdvertisingModules::Dummy;
   AdMobData adMobContainer;
+  /// The desktop's stand-in for the AdMob network: its delays and failure rates.
+  engine::SimulatedAdsSettings simulatedAdsNetwork;
   LegacyNetworkContainer legacyNetworkContainer;
   DummyContainer dummyContainer;
   bool testMode = false;

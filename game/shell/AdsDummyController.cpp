@@ -35,6 +35,9 @@ constexpr float kBannerHeight = 96;
 constexpr float kVideoWidth = 880, kVideoHeight = 495;  // 16:9
 constexpr int kVideoBlocks = 6;
 constexpr float kBlockWidth = 180, kBlockGap = 16;
+constexpr float kCardHeight = 540;
+// Room the video's top row (badge, countdown, close) and bottom row (progress) take.
+constexpr float kVideoTopRow = 100, kVideoBottomRow = 70;
 
 const Color kInk = Color::FromRGBA8(28, 30, 46);
 const Color kMuted = Color::FromRGBA8(96, 102, 122);
@@ -184,8 +187,9 @@ void AdsDummyController::RegisterTemplate() {
       GameObject* screen = UIFactory::CreateObject("Interstitial", root->transform());
       RectOf(screen)->Stretch();
       UIFactory::CreateImage(screen->transform(), "Backdrop", Color(0.02f, 0.02f, 0.05f, 0.82f), {}, true);
-      Image* card = AddImage(screen->transform(), "Card", Color::white(), Sprite::RoundedRect(26), {760, 540});
+      Image* card = AddImage(screen->transform(), "Card", Color::white(), Sprite::RoundedRect(26), {760, kCardHeight});
       card->raycastTarget = true;
+      c->interstitialCard = RectOf(card->gameObject());
       Transform* t = card->transform();
       Image* hero = AddImage(t, "Hero", Color::FromRGBA8(86, 96, 230), Sprite::RoundedRect(26), {760, 270}, {0, 135});
       Transform* h = hero->transform();
@@ -219,7 +223,7 @@ void AdsDummyController::RegisterTemplate() {
       RectOf(screen)->Stretch();
       UIFactory::CreateImage(screen->transform(), "Backdrop", Color(0, 0, 0, 1), {}, true);
       Image* stage = AddImage(screen->transform(), "Video", Color::FromRGBA8(104, 170, 255), {},
-                              {kVideoWidth, kVideoHeight}, {0, 6});
+                              {kVideoWidth, kVideoHeight}, {0, (kVideoBottomRow - kVideoTopRow) * 0.5f});
       stage->gameObject()->AddComponent<RectMask2D>();
       Transform* s = stage->transform();
       c->videoStage = RectOf(stage->gameObject());
@@ -321,8 +325,9 @@ void AdsDummyController::Init(BannerPosition position) {
       }
   }
   SetActive(bannerObject, false);
-  SetActive(interstitialObject, false);
-  SetActive(rewardedVideoObject, false);
+  // An ad still up is closed as the player would, so its caller hears of it.
+  CloseInterstitial();
+  CloseRewardedVideo();
   // The controller lives for the whole session; under a persistent parent it already does.
   if (!transform()->parent()) GameObject::DontDestroyOnLoad(gameObject());
 }
@@ -350,6 +355,7 @@ void AdsDummyController::ShowInterstitial(std::function<void()> onClosed) {
   RefreshTexts(this);
   interstitialClosed_ = std::move(onClosed);
   SetActive(interstitialObject, true);
+  FitToScreen();
 }
 
 bool AdsDummyController::IsInterstitialShown() const { return IsActive(interstitialObject); }
@@ -379,6 +385,7 @@ void AdsDummyController::ShowRewardedVideo(std::function<void()> onRewarded, std
   if (Text* t = countdownText.Get()) t->gameObject()->SetActive(true);
   if (Text* t = rewardEarnedText.Get()) t->transform()->parent()->gameObject()->SetActive(false);
   SetActive(rewardedVideoObject, true);
+  FitToScreen();
   RefreshCountdown();
   AnimateVideo();
 }
@@ -393,7 +400,26 @@ void AdsDummyController::CloseRewardedVideo() {
   RunOnce(videoClosed_);
 }
 
+void AdsDummyController::FitToScreen() {
+  // The canvas is 1280 units wide; a wide phone leaves it short. The video and the card
+  // shrink so they keep clear of the rows around them.
+  RectTransform* root = RectOf(gameObject());
+  if (!root) return;
+  const Vector2 size = root->size();
+  if (size.x <= 0 || size.y <= 0) return;
+  auto scaleTo = [](RectTransform* r, float s) {
+    s = std::max(s, 0.1f);
+    if (r->localScale().x != s) r->SetLocalScale({s, s, 1});
+  };
+  if (RectTransform* stage = videoStage.Get()) {
+    scaleTo(stage, std::min({1.0f, (size.y - kVideoTopRow - kVideoBottomRow) / kVideoHeight,
+                             (size.x - 40) / kVideoWidth}));
+  }
+  if (RectTransform* card = interstitialCard.Get()) scaleTo(card, std::min(1.0f, (size.y - 40) / kCardHeight));
+}
+
 void AdsDummyController::Update() {
+  if (IsFullScreenAdShown()) FitToScreen();  // the window may be resized or turned
   if (!IsRewardedVideoShown()) return;
   const float dt = Time::unscaledDeltaTime();
   videoClock_ += dt;

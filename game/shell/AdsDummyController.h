@@ -68,6 +68,8 @@ class AdsDummyController : public engine::Component {
   /// The moving parts of the video's picture: a ball, the ground strip's blocks, a cloud.
   engine::Handle<engine::RectTransform> videoStage, videoBall, videoCloud;
   engine::Handle<engine::RectTransform> videoBlocks[6];
+  /// The interstitial's card (scaled down to fit short screens).
+  engine::Handle<engine::RectTransform> interstitialCard;
   /// Labels whose text comes from the locale table, looked up again whenever an ad shows
   /// (so a language picked meanwhile is used).
   struct LocalizedLabel {
@@ -81,6 +83,7 @@ class AdsDummyController : public engine::Component {
   void OnDestroy() override;
 
  private:
+  void FitToScreen();
   void RefreshCountdown();
   void AnimateVideo();
   void FinishVideo();

@@ -2,6 +2,7 @@
 // the main-thread queue and its pump, the first-load routine and the pacing clock.
 #include "game/shell/AdsManager.h"
 
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -49,9 +50,12 @@ std::vector<std::unique_ptr<AdvertisingHandler>> installedForTests;
 double lastInterstitialTime = 0;
 engine::RoutineHandle loadingRoutine;
 bool loadingRoutineRunning = false;
+// Counts Inits and resets: a first-load routine of an earlier one ends at its next wake.
+uint64_t generation = 0;
 engine::Handle<AdEventExecutor> executor;
-std::thread::id mainThread;
-bool mainThreadKnown = false;
+// Read by providers' threads to tell whether an answer must be posted to the main thread.
+std::atomic<std::thread::id> mainThread{};
+std::atomic<bool> mainThreadKnown{false};
 
 RewardedVideoCallback rewardedVideoCallback;
 uint64_t rewardedRequest = 0;        // counts show requests
@@ -64,7 +68,7 @@ bool SystemLogs() { return settings && settings->SystemLogs(); }
 const char* BoolText(bool b) { return b ? "True" : "False"; }
 std::string Name(AdvertisingModules kind) { return AdvertisingModuleName(kind); }
 
-bool OnMainThread() { return !mainThreadKnown || std::this_thread::get_id() == mainThread; }
+bool OnMainThread() { return !mainThreadKnown.load() || std::this_thread::get_id() == mainThread.load(); }
 
 AdvertisingHandler* Active(AdvertisingModules kind) {
   auto it = advertisingActiveModules.find(kind);
@@ -84,10 +88,12 @@ bool ExtraBannerConditionsHold() {
 }
 
 // Waits 1 second, then tries the first loads, waiting one second more after each failure.
-engine::Routine FirstLoadRoutine(int* attempts) {
+engine::Routine FirstLoadRoutine(int* attempts, uint64_t startedIn) {
   co_await engine::WaitForSecondsRealtime(1.0f);
+  if (startedIn != generation) co_return;
   while (!AdsManager::LoadFirstAds()) {
     co_await engine::WaitForSecondsRealtime(float(*attempts + 1));
+    if (startedIn != generation) co_return;
     *attempts += 1;
   }
   if (SystemLogs()) Log::Info("[AdsManager]: First ads have loaded!");
@@ -104,6 +110,7 @@ void AdsManager::Init(const AdsManagerInitModule& module, bool loadOnStart) {
     Log::Warning("[AdsManager]: Module already exists!");
     return;
   }
+  ++generation;
   mainThread = std::this_thread::get_id();
   mainThreadKnown = true;
   isFirstAdLoaded = false;
@@ -202,7 +209,7 @@ void AdsManager::InitModule(AdvertisingModules module) {
 void AdsManager::StartFirstLoadRoutine() {
   if (loadingRoutineRunning) return;
   loadingRoutineRunning = true;
-  loadingRoutine = Tween::InvokeRoutine(FirstLoadRoutine(&initAttemps));
+  loadingRoutine = Tween::InvokeRoutine(FirstLoadRoutine(&initAttemps, generation));
   if (!loadingRoutine) loadingRoutineRunning = false;
 }
 
@@ -300,6 +307,9 @@ bool AdsManager::IsRewardBasedVideoLoaded(AdvertisingModules module) {
 
 void AdsManager::ShowRewardBasedVideo(AdvertisingModules module, RewardCallback callback, bool showErrorMessage) {
   EnsurePump();
+  // A request still waiting is answered before it is replaced, so its caller never waits
+  // for an answer that can no longer come.
+  if (waitingForRewardVideoCallback) ExecuteRewardVideoCallback(false);
   rewardedVideoCallback = std::move(callback);
   waitingForRewardVideoCallback = true;
   ++rewardedRequest;
@@ -438,7 +448,8 @@ AdvertisingHandler* AdsManager::InstallProviderForTests(std::unique_ptr<Advertis
 }
 
 void AdsManager::ResetForTests() {
-  if (loadingRoutine && engine::Runtime::Current()) Tween::StopRoutine(loadingRoutine);
+  // The routine may belong to a runtime that is gone; it ends itself when it next wakes.
+  ++generation;
   loadingRoutine = {};
   loadingRoutineRunning = false;
   {

@@ -113,7 +113,8 @@ class AdsManager {
   static bool IsRewardBasedVideoLoaded(AdvertisingModules module);
   /// Shows a rewarded video; callback(hasReward) is answered once, on the main thread, at
   /// a later pump. With no video loaded it is answered false and, with showErrorMessage,
-  /// the network-error message is shown. A new request replaces a pending one.
+  /// the network-error message is shown. A new request replaces a pending one, which is
+  /// answered false first.
   static void ShowRewardBasedVideo(AdvertisingModules module, RewardCallback callback,
                                    bool showErrorMessage = true);
   static void ShowRewardBasedVideo(RewardCallback callback, bool showErrorMessage = true) {

@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "game/shell/AdMobHandler.h"
 #include "game/shell/AdsDummyController.h"
 #include "game/shell/DummyHandler.h"
 
@@ -11,6 +12,8 @@ std::unique_ptr<AdvertisingHandler> Make(AdvertisingModules kind) {
   switch (kind) {
     case AdvertisingModules::Dummy:
       return std::make_unique<DummyHandler>();
+    case AdvertisingModules::AdMob:
+      return std::make_unique<AdMobHandler>();
     default:
       return nullptr;
   }

@@ -1,6 +1,7 @@
 // GDPRPanel: the consent panel's template, its links and its one answer.
 #include "game/shell/GDPRPanel.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "engine/core/GameObject.h"
@@ -70,9 +71,12 @@ void GDPRPanel::RegisterTemplate() {
 
     // The dimmed screen takes every tap: the question is answered before anything else.
     UIFactory::CreateImage(t, "Shade", Color(0.01f, 0.01f, 0.05f, 0.7f), {}, true);
-    Image* rim = UIFactory::CreateImage(t, "Rim", kRim, Sprite::RoundedRect(31));
+    GameObject* win = UIFactory::CreateObject("Window", t);
+    RectOf(win)->SetSizeDelta({kCardWidth + 6, kCardHeight + 6});
+    panel->window = RectOf(win);
+    Image* rim = UIFactory::CreateImage(win->transform(), "Rim", kRim, Sprite::RoundedRect(31));
     RectOf(rim->gameObject())->SetSizeDelta({kCardWidth + 6, kCardHeight + 6});
-    Image* card = UIFactory::CreateImage(t, "Panel", kCard, Sprite::RoundedRect(28));
+    Image* card = UIFactory::CreateImage(win->transform(), "Panel", kCard, Sprite::RoundedRect(28));
     RectOf(card->gameObject())->SetSizeDelta({kCardWidth, kCardHeight});
     Transform* c = card->transform();
 
@@ -109,6 +113,20 @@ void GDPRPanel::Initialise(const std::shared_ptr<GDPRLoadingTask>& task) {
   }
   if (Text* t = trackingText.Get()) t->SetText(trackingDescription);
   gameObject()->SetActive(true);
+  FitToScreen();
+}
+
+void GDPRPanel::Update() { FitToScreen(); }  // the window may be resized or turned
+
+void GDPRPanel::FitToScreen() {
+  // The canvas is 1280 units wide; on a wide phone it is shorter than the window.
+  RectTransform* root = RectOf(gameObject());
+  RectTransform* w = window.Get();
+  if (!root || !w) return;
+  const float height = root->size().y;
+  if (height <= 0) return;
+  const float s = std::clamp((height - 24) / (kCardHeight + 6), 0.1f, 1.0f);
+  if (w->localScale().x != s) w->SetLocalScale({s, s, 1});
 }
 
 void GDPRPanel::OpenTermsOfUse() { OpenURL(termsOfUseLink); }

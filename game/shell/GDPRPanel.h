@@ -11,6 +11,7 @@
 
 namespace engine {
 class Button;
+class RectTransform;
 class Text;
 }  // namespace engine
 class GDPRLoadingTask;
@@ -23,8 +24,10 @@ class GDPRPanel : public engine::Component {
   /// The addresses the two links open and the tracking note shown under the explanation
   /// (from the ads settings).
   std::string termsOfUseLink, privacyLink, trackingDescription;
-  /// The label that shows trackingDescription (filled by the template).
+  /// The label that shows trackingDescription, and the window around the texts and
+  /// buttons (filled by the template).
   engine::Handle<engine::Text> trackingText;
+  engine::Handle<engine::RectTransform> window;
 
   /// Binds the links and the accept button; the task is completed on the answer.
   void Initialise(const std::shared_ptr<GDPRLoadingTask>& task);
@@ -39,7 +42,10 @@ class GDPRPanel : public engine::Component {
   /// Registers the template "GDPRPanel" (the consent canvas and this component).
   static void RegisterTemplate();
 
+  void Update() override;
+
  private:
+  void FitToScreen();
   bool bound_ = false;
   bool answered_ = false;
 };

@@ -237,6 +237,47 @@ TEST_F(AdsDummy, BannerSitsAtItsEdgeInsideTheSafeArea) {
   }
 }
 
+bool Overlap(const Rect& a, const Rect& b) {
+  return a.xMin() < b.xMax() && b.xMin() < a.xMax() && a.yMin() < b.yMax() && b.yMin() < a.yMax();
+}
+bool Inside(const Rect& in, const Rect& out) {
+  return in.xMin() >= out.xMin() - 0.5f && in.xMax() <= out.xMax() + 0.5f && in.yMin() >= out.yMin() - 0.5f &&
+         in.yMax() <= out.yMax() + 0.5f;
+}
+Rect WorldRectOf(Component* c) { return static_cast<RectTransform*>(c->transform())->worldRect(); }
+
+// On every screen shape the video and the card stay on screen and clear of the close
+// button, the countdown and the progress bar (a wide phone leaves the canvas short).
+TEST_F(AdsDummy, FullScreenAdsFitEveryScreenShape) {
+  ASSERT_NE(ads, nullptr);
+  ads->Init(BannerPosition::Bottom);
+  struct Shape {
+    int w, h;
+  };
+  for (Shape shape : {Shape{1280, 720}, Shape{2400, 1080}, Shape{2960, 1440}, Shape{1024, 768}, Shape{800, 800}}) {
+    SCOPED_TRACE(std::to_string(shape.w) + "x" + std::to_string(shape.h));
+    Screen::SetSize(shape.w, shape.h);
+    const Rect screen{0, 0, float(shape.w), float(shape.h)};
+    ShowVideo();
+    rt.RunFrames(2);
+    const Rect video = WorldRectOf(ads->videoStage.Get());
+    EXPECT_TRUE(Inside(video, screen));
+    EXPECT_FALSE(Overlap(video, WorldRectOf(ads->rewardedCloseButton.Get())));
+    EXPECT_FALSE(Overlap(video, WorldRectOf(ads->countdownText.Get())));
+    EXPECT_FALSE(Overlap(video, WorldRectOf(ads->progressFill.Get())));
+    EXPECT_GT(video.width, shape.w * 0.45f) << "still a sizeable picture";
+    ads->CloseRewardedVideo();
+
+    ads->ShowInterstitial(nullptr);
+    rt.RunFrames(2);
+    const Rect card = WorldRectOf(ads->interstitialCard.Get());
+    EXPECT_TRUE(Inside(card, screen));
+    EXPECT_FALSE(Overlap(card, WorldRectOf(ads->interstitialCloseButton.Get())));
+    ads->CloseInterstitial();
+  }
+  Screen::SetSize(1280, 720);
+}
+
 // One full-screen ad at a time: a second request ends at once as closed, and the one up
 // keeps its own callbacks.
 TEST_F(AdsDummy, ASecondFullScreenRequestEndsAtOnceWithoutPay) {

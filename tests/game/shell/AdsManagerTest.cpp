@@ -171,7 +171,8 @@ TEST_F(Ads, AVideoClosedUnpaidIsAnsweredFalseAfterTheGraceUnlessALateRewardWins)
     Run(2);
     EXPECT_EQ(a.got.size(), 1u);
   }
-  // A new request after an unpaid close starts afresh: the old grace does not answer it.
+  // A new request inside the grace answers the old one false and starts afresh: the old
+  // grace does not answer the new one.
   ads->videoLoaded = true;
   Answers first, second;
   AdsManager::ShowRewardBasedVideo(first.Callback(), true);
@@ -180,6 +181,7 @@ TEST_F(Ads, AVideoClosedUnpaidIsAnsweredFalseAfterTheGraceUnlessALateRewardWins)
   ads->videoLoaded = true;
   AdsManager::ShowRewardBasedVideo(second.Callback(), true);
   Run(2);
+  EXPECT_EQ(first.got, std::vector<bool>{false});
   EXPECT_TRUE(second.got.empty()) << "the second video is still playing";
   ads->PayVideo();
   rt.Frame();

@@ -146,4 +146,19 @@ TEST_F(Consent, LinksOpenTheConfiguredAddressesAndLeaveTheQuestionOpen) {
   EXPECT_TRUE(log.Contains(LogLevel::Error, "[UrlOpener]: refused to open"));
 }
 
+// On a wide phone the canvas is short: the whole window still shows, accept button and all.
+TEST_F(Consent, TheWindowFitsAWidePhone) {
+  Screen::SetSize(2400, 1080);
+  GDPRPanel* panel = ShowOverASceneLoad();
+  ASSERT_NE(panel, nullptr);
+  const Rect r = panel->window.Get()->worldRect();
+  EXPECT_GE(r.yMin(), 0);
+  EXPECT_LE(r.yMax(), 1080);
+  EXPECT_GT(r.height, 1080 * 0.8f);
+  Input::FeedTap(ScreenPointOf(panel->acceptButton.Get()));
+  rt.Frame();
+  EXPECT_TRUE(task->IsFinished());
+  Screen::SetSize(1280, 720);
+}
+
 }  // namespace
