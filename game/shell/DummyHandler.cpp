@@ -1,5 +1,7 @@
 #include "game/shell/DummyHandler.h"
 
+#include <memory>
+
 #include "game/shell/AdsDummyController.h"
 #include "game/shell/AdsManager.h"
 
@@ -59,13 +61,17 @@ void DummyHandler::ShowRewardedVideo(RewardedVideoCallback callback) {
   }
   isRewardVideoLoaded = false;
   AdsManager::OnRewardedAdDisplayedEvent.Invoke();
-  c->ShowRewardedVideo(
-      [callback] {
-        if (callback) callback(true);
-        AdsManager::OnRewardedAdReceivedRewardEvent.Invoke();
-      },
-      [] {
-        AdsManager::OnRewardedAdHiddenEvent.Invoke();
-        AdsManager::RequestRewardBasedVideo(AdvertisingModules::Dummy);
-      });
+  // The placeholder covers the screen while the game runs on beneath it, so its reward is
+  // handed over when the player closes it: a revive then starts with the player back in
+  // the game, not behind the ad where no tap reaches the ball.
+  auto earned = std::make_shared<bool>(false);
+  c->ShowRewardedVideo([earned] { *earned = true; },
+                       [earned, callback] {
+                         if (*earned) {
+                           if (callback) callback(true);
+                           AdsManager::OnRewardedAdReceivedRewardEvent.Invoke();
+                         }
+                         AdsManager::OnRewardedAdHiddenEvent.Invoke();
+                         AdsManager::RequestRewardBasedVideo(AdvertisingModules::Dummy);
+                       });
 }

@@ -1,7 +1,9 @@
 // DummyHandler: the placeholder provider. Its ads are always "loaded" once requested and
 // are drawn by the placeholder canvas's AdsDummyController: a banner strip, an
-// interstitial that counts as shown when closed, a rewarded video that pays when it runs
-// to its end. Without the canvas nothing is loaded and every show request answers false.
+// interstitial that counts as shown when closed, a rewarded video that pays when it has
+// run to its end and is closed (the game runs on beneath it, so the reward waits for the
+// player to be back). Without the canvas nothing is loaded and every show request answers
+// false.
 #pragma once
 
 #include "engine/core/Object.h"

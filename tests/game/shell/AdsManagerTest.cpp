@@ -373,15 +373,20 @@ TEST_F(Ads, ThePlaceholderProviderPaysAFullVideoAndAnswersAnEarlyCloseAfterTheGr
   Run(1.1);
   ASSERT_TRUE(AdsManager::IsRewardBasedVideoLoaded());
 
-  // Watched to the end: paid; the close loads the next video.
+  // Watched to the end: paid when the player closes it; the close loads the next video.
   Answers full;
   AdsManager::ShowRewardBasedVideo(full.Callback(), true);
   EXPECT_TRUE(canvas->IsRewardedVideoShown());
   EXPECT_FALSE(AdsManager::IsRewardBasedVideoLoaded());
-  Run(canvas->rewardedVideoDuration + 0.2);
-  EXPECT_EQ(full.got, std::vector<bool>{true});
+  Run(canvas->rewardedVideoDuration + 2);
+  EXPECT_TRUE(canvas->IsRewardEarned());
+  EXPECT_TRUE(full.got.empty()) << "the reward waits for the player to be back";
   canvas->CloseRewardedVideo();
   EXPECT_TRUE(AdsManager::IsRewardBasedVideoLoaded());
+  rt.Frame();
+  EXPECT_EQ(full.got, std::vector<bool>{true});
+  Run(2);
+  EXPECT_EQ(full.got.size(), 1u) << "the close's grace does not answer again";
 
   // Closed after two seconds: no pay, answered false once the grace has passed.
   Answers early;
