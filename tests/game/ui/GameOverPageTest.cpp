@@ -153,16 +153,27 @@ TEST_F(GameOverPageTest, TheCloudPaysTheScoreAtItsFirstArrivalOnly) {
   EXPECT_EQ(CurrenciesController::Get(kCoins), 37);
 }
 
-TEST_F(GameOverPageTest, HomeBeforeTheCoinsLandPaysOnceAndTheCloudNothingMore) {
-  EndRunWith(25);
-  rt->RunFrames(30);
-  ASSERT_FALSE(Page()->rewardReceived);
-  Page()->HomeButton();
-  Page()->HomeButton();  // a second press while the restart runs
-  EXPECT_EQ(CurrenciesController::Get(kCoins), 25);
-  rt->RunFrames(150);
-  EXPECT_EQ(CurrenciesController::Get(kCoins), 25);
-  EXPECT_FALSE(Page()->IsPageDisplayed()) << "the scene was reloaded to the menu";
+TEST_F(GameOverPageTest, HomeOrReplayBeforeTheCoinsLandPaysOnceAndTheCloudNothingMore) {
+  int total = 0;
+  for (bool home : {true, false}) {
+    EndRunWith(25);
+    rt->RunFrames(30);
+    ASSERT_FALSE(Page()->rewardReceived);
+    GameController* before = GameController::instance;
+    if (home) {
+      Page()->HomeButton();
+      Page()->HomeButton();  // a second press while the restart runs
+    } else {
+      Page()->ReplayButton();
+      Page()->ReplayButton();
+    }
+    total += 25;
+    EXPECT_EQ(CurrenciesController::Get(kCoins), total) << home;
+    rt->RunFrames(150);
+    EXPECT_EQ(CurrenciesController::Get(kCoins), total) << home;
+    EXPECT_NE(GameController::instance, before) << "the scene was reloaded";
+    EXPECT_FALSE(Page()->IsPageDisplayed());
+  }
 }
 
 TEST_F(GameOverPageTest, KeysGoHomeOnceTheNavigationIsUpWithoutAQuitPrompt) {
