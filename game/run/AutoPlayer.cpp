@@ -21,6 +21,7 @@
 #include "game/shell/GDPRPanel.h"
 #include "game/shell/LocalSave.h"
 #include "game/ui/LoadingGraphics.h"
+#include "game/ui/UIGameOver.h"
 
 using namespace engine;
 
@@ -94,8 +95,14 @@ void AutoPlayer::Update() {
     }
   } else if (timer_ >= restartDelay) {
     timer_ = 0;
-    LocalSave::StampAndForceSave();  // as the game-over page's restart does
-    GameController::RestartGame(true);
+    // Home on the game-over page: it pays the run's score if the coin cloud hasn't yet,
+    // saves and restarts, all within this frame.
+    if (UIGameOver* page = GameController::gameOverUI; page && page->IsPageDisplayed()) {
+      page->HomeButton();
+    } else {
+      LocalSave::StampAndForceSave();
+      GameController::RestartGame(true);
+    }
   }
 }
 

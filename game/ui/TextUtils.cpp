@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr std::array<std::pair<std::string_view, std::string_view>, 11> kEnglish{{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 18> kEnglish{{
     {"PopupButton_OK", "OK"},
     {"PopupButton_No", "No"},
     {"PopupButton_Cancel", "Cancel"},
@@ -20,6 +20,13 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 11> kEnglish
     {"Notify_FullEnergy", "Your energy is full. Time to bounce!"},
     {"Hint_TapToSlam", "TAP TO SLAM"},
     {"Hint_LandOnGlowingColumns", "LAND ON THE GLOWING COLUMNS"},
+    {"GameOver_Title", "GAME OVER"},
+    {"GameOver_Best", "BEST"},
+    {"GameOver_NewBest", "NEW BEST"},
+    {"GameOver_ReviveQuestion", "Keep going?"},
+    {"GameOver_Revive", "Revive"},
+    {"GameOver_NoThanks", "No thanks"},
+    {"GameOver_Home", "Home"},
 }};
 
 // The placeholder ads and the consent panel.
