@@ -221,8 +221,10 @@ bool AdsManager::LoadFirstAds() {
                                         settings->RewardedVideoType()};
   for (AdvertisingModules kind : chosen) {
     if (kind == AdvertisingModules::Disable) continue;
+    // A kind with no provider object (a network this build lacks) can never start; it
+    // loads nothing and must not hold back the kinds that can.
     AdvertisingHandler* provider = Active(kind);
-    if (!provider || !provider->IsInitialized()) return false;
+    if (provider && !provider->IsInitialized()) return false;
   }
   if (settings->RewardedVideoType() != AdvertisingModules::Disable) RequestRewardBasedVideo();
   if (settings->InterstitialType() != AdvertisingModules::Disable) RequestInterstitial();

@@ -335,11 +335,22 @@ TEST_F(Ads, SystemLogsNameKindsThatHaveNoProviderAndEachProviderStart) {
                            "[AdsManager]: Banner type (LegacyNetwork) is selected, but isn't active!"));
   EXPECT_FALSE(log.Contains("Interstitial type ("));
   EXPECT_TRUE(log.Contains(LogLevel::Info, "[AdsManager]: Module Dummy trying to initialize!"));
-  // A kind with no ready provider keeps the first loads waiting.
-  EXPECT_FALSE(AdsManager::LoadFirstAds());
   Answers a;
   AdsManager::ShowRewardBasedVideo(a.Callback(), false);
   EXPECT_TRUE(log.Contains(LogLevel::Info, "[AdsManager]: Reward received: False"));
+}
+
+TEST_F(Ads, AKindOnANetworkWithNoProviderDoesNotHoldBackTheOthersFirstLoads) {
+  // The banner on a network this build has no provider for: it can never start, so it
+  // must not keep the videos and interstitials of the started provider from loading.
+  auto settings = ScriptedAds::Settings();
+  settings->bannerType = AdvertisingModules::LegacyNetwork;
+  ScriptedAdsProvider* ads = ScriptedAds::Start(settings, true);
+  Run(1.1);
+  EXPECT_TRUE(AdsManager::IsFirstAdLoaded());
+  EXPECT_EQ(ads->videoRequests, 1);
+  EXPECT_EQ(ads->interstitialRequests, 1);
+  EXPECT_TRUE(AdsManager::IsRewardBasedVideoLoaded());
 }
 
 TEST_F(Ads, TheQueueRunsCallbacksQueuedWhileDrainingInTheSamePass) {
