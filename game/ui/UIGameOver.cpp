@@ -102,7 +102,9 @@ void UIGameOver::DisplayGameOverPanel(int score, int highScore, bool newHighScor
     if (gameOverSerial_ > 0 && !rewardReceived) PayReward();
     ++gameOverSerial_;
     rewardReceived = false;
+    newBest_ = false;
   }
+  newBest_ = newBest_ || newHighScore;
   // The previous showing's routine would pop its controls and the navigation in over this one.
   StopReviveRoutine();
   KillSlideTweens();
@@ -110,7 +112,7 @@ void UIGameOver::DisplayGameOverPanel(int score, int highScore, bool newHighScor
   reviveAvailable = false;
 
   finalScore = score;
-  if (Text* t = highScoreLableText.Get()) t->SetText(TextUtils::GetLocalizeText(newHighScore ? "GameOver_NewBest" : "GameOver_Best"));
+  if (Text* t = highScoreLableText.Get()) t->SetText(TextUtils::GetLocalizeText(newBest_ ? "GameOver_NewBest" : "GameOver_Best"));
   if (Text* t = highScoreText.Get()) t->SetText(std::to_string(highScore));
   if (Text* t = finalScoreText.Get()) t->SetText(std::to_string(score));
 

@@ -117,4 +117,7 @@ class UIGameOver : public UIPage {
   bool restarting_ = false;
   /// A revive video was asked for and has not paid yet.
   bool reviveRequested_ = false;
+  /// This game-over's run beat the best (kept for its showing again after an unpaid video,
+  /// when the best already holds the run's score).
+  bool newBest_ = false;
 };

@@ -366,6 +366,20 @@ TEST_F(GameOverReviveTest, AVideoThatFailsOrIsClosedEarlyBringsThePageBackWithou
   }
 }
 
+TEST_F(GameOverReviveTest, ThePageThatComesBackAfterAnUnpaidVideoStillMarksTheNewBest) {
+  // The run beat the best; the best is stored before the offer, so the showing that
+  // answers the unpaid video must not read the run as merely equal to it.
+  GameController::SetHighScore(10);
+  OpenOffer(30);
+  ASSERT_EQ(Page()->highScoreLableText->text(), "NEW BEST");
+  Page()->reviveButton->Press();
+  ads->FailVideo();
+  rt->RunFrames(3);
+  ASSERT_TRUE(Page()->IsPageDisplayed());
+  EXPECT_EQ(Page()->highScoreLableText->text(), "NEW BEST");
+  EXPECT_EQ(Page()->highScoreText->text(), "30");
+}
+
 // The shipped provider end to end: the placeholder video over the page, watched to its end
 // (the ball is revived) or closed early (the page comes back, without the offer).
 TEST_F(GameOverPageTest, ThePlaceholderVideoRevivesWhenWatchedAndBringsThePageBackWhenClosed) {
