@@ -277,6 +277,9 @@ bool AdsManager::IsInterstitialLoaded(AdvertisingModules module) {
 
 void AdsManager::ShowInterstitial(AdvertisingModules module, InterstitialCallback callback) {
   EnsurePump();
+  // As with videos: a request still waiting is answered before it is replaced, or its
+  // caller would wait for ever.
+  if (interstitialCallback) ExecuteInterstitialCallback(false);
   interstitialCallback = std::move(callback);
   AdvertisingHandler* provider = Active(module);
   if (provider && ExtraInterstitialConditionsHold() && provider->IsInterstitialLoaded())

@@ -98,7 +98,8 @@ class AdsManager {
   static bool IsInterstitialLoaded() { return IsInterstitialLoaded(InterstitialType()); }
   static bool IsInterstitialLoaded(AdvertisingModules module);
   /// Shows an interstitial when one is loaded and every extra condition (pacing among them)
-  /// holds; callback(isDisplayed) is answered once, on the main thread.
+  /// holds; callback(isDisplayed) is answered once, on the main thread. A new request
+  /// replaces a pending one, which is answered false first.
   static void ShowInterstitial(InterstitialCallback callback) {
     ShowInterstitial(InterstitialType(), std::move(callback));
   }

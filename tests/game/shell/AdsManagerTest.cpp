@@ -233,6 +233,22 @@ TEST_F(Ads, InterstitialsArePacedAfterStartAndAfterAnyFullScreenAd) {
   EXPECT_EQ(ads->interstitialShows, 1);
 }
 
+TEST_F(Ads, ASecondInterstitialRequestLeavesNoCallerWithoutAnAnswer) {
+  ScriptedAdsProvider* ads = ScriptedAds::Start();
+  Run(1.1);
+  wallClock += 31;
+  std::vector<bool> first, second;
+  AdsManager::ShowInterstitial([&](bool d) { first.push_back(d); });
+  ASSERT_EQ(ads->interstitialShows, 1);
+  // Asked again while the first is on screen: nothing is loaded, so the new caller hears
+  // "not displayed", and the first must still hear something.
+  AdsManager::ShowInterstitial([&](bool d) { second.push_back(d); });
+  ads->CloseInterstitial();
+  rt.Frame();
+  EXPECT_EQ(first.size(), 1u);
+  EXPECT_EQ(second, std::vector<bool>{false});
+}
+
 TEST_F(Ads, TheFirstLoadsWaitOneSecondThenOneTwoThreeMoreAfterEachFailure) {
   // Tries at 1, 2, 4, 7 and 11 s: a provider that finishes starting at `ready` gets its
   // first loads at the next try.
