@@ -370,7 +370,12 @@ void AdsManager::SetGDPR(bool state) {
 
 bool AdsManager::GetGDPRState() { return engine::StoredSettings::GetInt(GDPR_PREF_NAME, 0) == 1; }
 
-bool AdsManager::IsGDPRStateExist() { return engine::StoredSettings::HasKey(GDPR_PREF_NAME); }
+bool AdsManager::IsGDPRStateExist() {
+  // Only one of the two answers counts: any other stored value (a damaged or edited file)
+  // is no consent, and the question is asked again.
+  const int state = engine::StoredSettings::GetInt(GDPR_PREF_NAME, -1);
+  return engine::StoredSettings::HasKey(GDPR_PREF_NAME) && (state == 0 || state == 1);
+}
 
 GDPRPanel* AdsManager::ShownConsentPanel() {
   std::shared_ptr<GDPRLoadingTask> task = consentTask.lock();

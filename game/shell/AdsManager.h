@@ -135,6 +135,7 @@ class AdsManager {
   static void SetGDPR(bool state);
   /// True when the stored answer asks for non-personalised ads.
   static bool GetGDPRState();
+  /// Whether the player has answered: "GDPR_STATE" holds 0 or 1 (any other value is no answer).
   static bool IsGDPRStateExist();
   /// The consent panel while it waits for the player's answer during loading, else null.
   static GDPRPanel* ShownConsentPanel();

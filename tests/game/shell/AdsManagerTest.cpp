@@ -327,6 +327,33 @@ TEST_F(Ads, ConsentIsAskedDuringLoadingOnTheFirstStartOnly) {
   EXPECT_TRUE(AdsManager::GetGDPRState());
 }
 
+TEST_F(Ads, AStoredConsentThatIsNeitherAnswerIsAskedAgain) {
+  // A damaged or hand-edited settings file must not count as the player's consent.
+  GDPRPanel::RegisterTemplate();
+  auto settings = ScriptedAds::Settings();
+  settings->isGDPREnabled = true;
+  AdsManagerInitModule module;
+  module.adsSettings = settings;
+  module.gdprPrefab = "GDPRPanel";
+  for (int stored : {2, -1, 7}) {
+    SCOPED_TRACE(stored);
+    AdsManager::ResetForTests();
+    GameLoading::Reset();
+    StoredSettings::SetInt(AdsManager::GDPR_PREF_NAME, stored);
+    EXPECT_FALSE(AdsManager::IsGDPRStateExist());
+    auto* ads = static_cast<ScriptedAdsProvider*>(
+        AdsManager::InstallProviderForTests(std::make_unique<ScriptedAdsProvider>()));
+    AdsManager::Init(module, true);
+    GameLoading::SimpleLoad(nullptr);
+    Run(2);
+    ASSERT_NE(AdsManager::ShownConsentPanel(), nullptr);
+    EXPECT_EQ(ads->initCalls, 0);
+    AdsManager::ShownConsentPanel()->SetGDPRStateButton(false);
+    EXPECT_EQ(StoredSettings::GetInt(AdsManager::GDPR_PREF_NAME, -1), 0);
+    EXPECT_EQ(ads->initCalls, 1);
+  }
+}
+
 TEST_F(Ads, InitRefusesASecondCallAndMissingSettingsLeaveTheFacadeAnsweringFalse) {
   AdsManagerInitModule none;
   AdsManager::Init(none, true);
