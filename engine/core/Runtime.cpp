@@ -337,6 +337,11 @@ void Runtime::ProcessSceneLoad() {
   SceneBuilder builder = SceneBuilderAt(index);
 
   DestroyScene(*activeScene_);
+  // Close the gaps the old scene's components left in the passes before the new scene's
+  // join them, so the lists hold one scene at a time and never outgrow the room the first
+  // build gave them.
+  for (int p = 0; p < 3; ++p)
+    if (passDirty_[p]) CompactPass(p);
   activeScene_ = std::make_unique<Scene>(SceneManager::NameOf(index), index);
   time_.sceneLoadTime = time_.time;
   if (builder) {
