@@ -225,5 +225,19 @@ void BM_BotSession(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_BotSession)->ArgName("seed")->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+// Seeds 1 and 2; POGO_SESSION_SEEDS=N plays seeds 1 to N instead, to look for the rarer
+// events of play (a pool outgrown, a save handed over while the writer is busy).
+int main(int argc, char** argv) {
+  long seeds = 2;
+  if (const char* n = std::getenv("POGO_SESSION_SEEDS")) seeds = std::max(1L, std::strtol(n, nullptr, 10));
+  benchmark::RegisterBenchmark("BM_BotSession", BM_BotSession)
+      ->ArgName("seed")
+      ->DenseRange(1, seeds)
+      ->Iterations(1)
+      ->Unit(benchmark::kMillisecond);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
