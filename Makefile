@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 
 PREFIX ?= /usr/local
 
-.PHONY: deps configure build run test bench install soak killtest fuzz balance sounds clean
+.PHONY: deps configure build run test bench install soak killtest fuzz balance sounds clean tsan
 
 deps:
 	bash scripts/install-deps.sh
@@ -37,6 +37,16 @@ soak: deps
 # complete record (KILLS=N for another count).
 killtest: build
 	nice -n 19 ./build/tests/save_killtest --kills $(or $(KILLS),1000)
+
+# The thread tests (ctest label `tsan`: the ads queue, the ads network layer) built and run
+# under ThreadSanitizer in build-tsan/; only their binaries are built. A reported race
+# fails the run.
+TSAN_JOBS ?= 4
+tsan: deps
+	cmake --preset tsan
+	nice -n 19 cmake --build --preset tsan -j $(TSAN_JOBS) --target pogo_tsan_tests
+	TSAN_OPTIONS="halt_on_error=1 exitcode=66 $(TSAN_OPTIONS)" nice -n 19 \
+	  ctest --test-dir build-tsan -L tsan --output-on-failure -j $(TSAN_JOBS) --timeout 300
 
 # Each fuzz target for FUZZ_SECONDS (default 60); FUZZ_TARGETS="a b" picks some,
 # FUZZ_JOBS=N runs N side by side.

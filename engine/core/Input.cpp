@@ -114,4 +114,16 @@ bool Input::pointerUsedByUI() {
   return s && s->usedByUI;
 }
 
+void Input::ConsumeKeys() {
+  if (InputState* s = State()) s->keyDown.fill(false);
+}
+void Input::ConsumePointer() {
+  InputState* s = State();
+  if (!s) return;
+  s->events.clear();
+  s->downCount = s->upCount = 0;
+  s->scroll = 0;
+  s->usedByUI = true;
+}
+
 }  // namespace engine

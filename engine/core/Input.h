@@ -69,6 +69,13 @@ class Input {
   /// GetPointerDown with UI filtering can ignore it.
   static void MarkPointerUsedByUI();
   static bool pointerUsedByUI();
+
+  // --- taking input (an overlay that owns the screen, such as a full-screen ad) --------
+  /// Clears this frame's key presses, so nothing after the caller sees them.
+  static void ConsumeKeys();
+  /// Clears this frame's pointer presses, releases and wheel (after the UI has routed
+  /// them) and marks the frame's pointer as used by the UI.
+  static void ConsumePointer();
 };
 
 }  // namespace engine

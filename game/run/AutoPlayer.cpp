@@ -17,8 +17,11 @@
 #include "game/run/GameController.h"
 #include "game/run/PlannedPlayer.h"
 #include "game/run/PlayerController.h"
+#include "game/shell/AdsManager.h"
+#include "game/shell/GDPRPanel.h"
 #include "game/shell/LocalSave.h"
 #include "game/ui/LoadingGraphics.h"
+#include "game/ui/UIGameOver.h"
 
 using namespace engine;
 
@@ -61,6 +64,15 @@ float AutoPlayer::Next01() {
 }
 
 void AutoPlayer::Update() {
+  // A first start asks for consent to ads during loading; a player reads it and accepts.
+  if (GDPRPanel* consent = AdsManager::ShownConsentPanel()) {
+    timer_ += Time::unscaledDeltaTime();
+    if (timer_ >= menuDelay) {
+      timer_ = 0;
+      consent->SetGDPRStateButton(false);
+    }
+    return;
+  }
   GameController* gc = GameController::instance;
   // A player sees the menu once the loading screen has gone.
   if (!gc || !PlayerController::instance || LoadingGraphics::instance) return;
@@ -83,8 +95,14 @@ void AutoPlayer::Update() {
     }
   } else if (timer_ >= restartDelay) {
     timer_ = 0;
-    LocalSave::StampAndForceSave();  // as the game-over page's restart does
-    GameController::RestartGame(true);
+    // Home on the game-over page: it pays the run's score if the coin cloud hasn't yet,
+    // saves and restarts, all within this frame.
+    if (UIGameOver* page = GameController::gameOverUI; page && page->IsPageDisplayed()) {
+      page->HomeButton();
+    } else {
+      LocalSave::StampAndForceSave();
+      GameController::RestartGame(true);
+    }
   }
 }
 

@@ -25,7 +25,7 @@ class AutoPlayer : public engine::Component {
  public:
   /// Seconds in the menu before starting a run.
   float menuDelay = 1.5f;
-  /// Seconds on the game-over page before restarting.
+  /// Seconds on the game-over page before pressing home (which pays, saves and restarts).
   float restartDelay = 1.2f;
   /// Chance per tap the bot would make that it lets the moment pass.
   float hesitation = 0.02f;

@@ -215,8 +215,11 @@ void GameController::RevivePlayer() {
       AdsManager::RewardedVideoType(),
       [self](bool hasReward) {
         GameController* g = self.Get();
-        if (!g) return;
+        // The answer belongs to this scene's game-over; a run already going again has
+        // nothing to revive or show.
+        if (!g || g->isGameActive) return;
         if (hasReward) {
+          if (gameOverUI) gameOverUI->OnReviveRewarded();
           float x = SpawnController::SpawnRevivePlatform();
           if (g->playerController) g->playerController->Revive({x, 2, 0});
         } else {

@@ -305,7 +305,9 @@ void BuildGameScene() {
   // Pages.
   GameObject* uiRoot = GameObject::Create("UI");
   auto* ui = uiRoot->AddComponent<UIController>();
-  for (UIPage* page : std::initializer_list<UIPage*>{UIGame::Build(), UIMainMenu::Build(), UIGameOver::Build(),
+  UIGameOver* gameOverPage = UIGameOver::Build();
+  gameOverPage->reviveWaitTime = tune.reviveWaitTime;
+  for (UIPage* page : std::initializer_list<UIPage*>{UIGame::Build(), UIMainMenu::Build(), gameOverPage,
                                                           UISystemPopup::Build()})
     ui->pages.emplace_back(page);
   ui->currencyCloud = uiRoot->AddComponent<FloatingCloud>();

@@ -15,6 +15,7 @@ constexpr double kMaxDrag = 100;
 constexpr double kMaxFriction = 10;
 constexpr double kMaxJumpDelay = 10;     // seconds
 constexpr long long kMaxReviveDistance = 1000000;
+constexpr double kMaxReviveWait = 60;   // seconds: an offer longer than a minute only stalls the page
 
 // The "value" of an entry, or null when the entry is absent.
 const nlohmann::json* Entry(const nlohmann::json& asset, const char* key, engine::JsonReader& r) {
@@ -67,6 +68,7 @@ bool GameTuning::FromJson(const nlohmann::json& asset, GameTuning& out, engine::
   Number(asset, "ballAngularDrag", t.ballAngularDrag, 0, kMaxDrag, r);
   Number(asset, "ballFriction", t.ballFriction, 0, kMaxFriction, r);
   Number(asset, "ballBounciness", t.ballBounciness, 0, 1, r);
+  Number(asset, "reviveWaitTime", t.reviveWaitTime, 0, kMaxReviveWait, r);
   if (const nlohmann::json* v = Entry(asset, "minDistanceForRevive", r)) {
     r.Push("minDistanceForRevive");
     r.Push("value");

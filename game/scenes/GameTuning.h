@@ -1,4 +1,4 @@
-// GameTuning: the "tuning" asset, the ball's physics and the run's forces.
+// GameTuning: the "tuning" asset, the ball's physics, the run's forces and the revive offer.
 //
 //   { "gravity": { "value": -8.5, "reason": "..." },
 //     "platformHitForce": { "value": [3.6, 5.0], "reason": "..." }, ... }
@@ -26,6 +26,7 @@ struct GameTuning {
   float ballFriction = 0;
   float ballBounciness = 0;
   int minDistanceForRevive = 20;
+  float reviveWaitTime = 5;  // seconds the game-over page offers the revive
 
   /// Reads the asset's JSON into out; false (reason in the reader) when a value is rejected.
   static bool FromJson(const nlohmann::json& asset, GameTuning& out, engine::JsonReader& reader);

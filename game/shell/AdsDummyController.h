@@ -6,9 +6,20 @@
 #pragma once
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Object.h"
 #include "game/shell/AdsTypes.h"
+
+namespace engine {
+class Button;
+class GameObject;
+class Image;
+class RectTransform;
+class Text;
+}  // namespace engine
 
 class AdsDummyController : public engine::Component {
  public:
@@ -37,4 +48,56 @@ class AdsDummyController : public engine::Component {
 
   /// Registers the template "AdsDummyCanvas" (the placeholder ads' canvas and this component).
   static void RegisterTemplate();
+
+  // --- state read by tests and screenshots --------------------------------------------
+  /// The edge the banner was laid out at by Init.
+  BannerPosition bannerPosition() const { return bannerPosition_; }
+  /// Real seconds the current rewarded video has played (capped at its duration).
+  float rewardedVideoElapsed() const { return videoElapsed_; }
+  /// Whether the current rewarded video has paid and now waits for its close.
+  bool IsRewardEarned() const { return rewardEarned_; }
+  /// Whether a full-screen ad is up (it then takes every tap and key).
+  bool IsFullScreenAdShown() const { return IsInterstitialShown() || IsRewardedVideoShown(); }
+
+  // The template's widgets (filled by the template builder).
+  engine::Handle<engine::GameObject> bannerObject, interstitialObject, rewardedVideoObject;
+  engine::Handle<engine::RectTransform> bannerRect;
+  engine::Handle<engine::Button> interstitialCloseButton, rewardedCloseButton;
+  engine::Handle<engine::Text> countdownText, rewardEarnedText;
+  engine::Handle<engine::Image> progressFill;
+  /// The moving parts of the video's picture: a ball, the ground strip's blocks, a cloud.
+  engine::Handle<engine::RectTransform> videoStage, videoBall, videoCloud;
+  engine::Handle<engine::RectTransform> videoBlocks[6];
+  /// The interstitial's card (scaled down to fit short screens).
+  engine::Handle<engine::RectTransform> interstitialCard;
+  /// Labels whose text comes from the locale table, looked up again whenever an ad shows
+  /// (so a language picked meanwhile is used).
+  struct LocalizedLabel {
+    engine::Handle<engine::Text> text;
+    std::string key;
+  };
+  std::vector<LocalizedLabel> localizedLabels;
+
+  void Awake() override;
+  void Update() override;
+  void OnDestroy() override;
+
+ private:
+  void FitToScreen();
+  void RefreshCountdown();
+  void AnimateVideo();
+  void FinishVideo();
+  // Input hooks: before the UI routes this frame's input, and after it.
+  void BeforeUIInput();
+  void AfterUIInput();
+
+  BannerPosition bannerPosition_ = BannerPosition::Bottom;
+  std::function<void()> interstitialClosed_;
+  std::function<void()> videoRewarded_, videoClosed_;
+  float videoElapsed_ = 0;
+  double videoClock_ = 0;  // real seconds since the video started, for its animation
+  int shownCountdown_ = -1;
+  bool rewardEarned_ = false;
+  bool blockingThisFrame_ = false;
+  int beforeHook_ = 0, afterHook_ = 0;
 };

@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
+#include "game/shell/AdsData.h"
 #include "game/shell/AdsManager.h"
 #include "game/shell/GDPRPanel.h"
 
@@ -27,6 +28,11 @@ void GDPRLoadingTask::Activate() {
     Log::Error("[AdsManager]: GDPR prefab has no consent panel!");
     CompleteTask();
     return;
+  }
+  if (const AdsData* settings = AdsManager::Settings()) {
+    gdprPanel->termsOfUseLink = settings->TermsOfUseLink();
+    gdprPanel->privacyLink = settings->PrivacyLink();
+    gdprPanel->trackingDescription = settings->TrackingDescription();
   }
   gdprPanel->Initialise(shared_from_this());
 }

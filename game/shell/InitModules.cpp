@@ -2,6 +2,9 @@
 // creates.
 #include "game/shell/InitModules.h"
 
+#include <map>
+
+#include "engine/core/Assets.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
@@ -9,6 +12,10 @@
 #include "game/framework/SimpleOutline.h"
 #include "game/framework/TweenInitModule.h"
 #include "game/scenes/GameAudio.h"
+#include "game/shell/AdsData.h"
+#include "game/shell/AdsDummyController.h"
+#include "game/shell/AdsManager.h"
+#include "game/shell/GDPRPanel.h"
 #include "game/shell/Initialiser.h"
 #include "game/ui/FloatingMessage.h"
 
@@ -70,14 +77,42 @@ void AudioControllerInitModule::CreateComponent(Initialiser* initialiser) {
 // --- ads -------------------------------------------------------------------------------------
 
 bool AdsManagerInitModule::LoadFields(const json& e, JsonReader& r) {
-  return r.String(e, "settings", settings, kMaxName) &&
-         r.String(e, "dummyCanvasPrefab", dummyCanvasPrefab, kMaxName) &&
-         r.String(e, "gdprPrefab", gdprPrefab, kMaxName) && r.Bool(e, "loadAdOnStart", loadAdOnStart);
+  if (!r.String(e, "settings", settings, kMaxName) ||
+      !r.String(e, "dummyCanvasPrefab", dummyCanvasPrefab, kMaxName) ||
+      !r.String(e, "gdprPrefab", gdprPrefab, kMaxName) || !r.Bool(e, "loadAdOnStart", loadAdOnStart))
+    return false;
+  adsSettings.reset();
+  if (settings.empty()) return true;  // the facade reports its missing settings when it starts
+  // The named asset, read once and kept for the application's life, as assets are.
+  static std::map<std::string, std::shared_ptr<const AdsData>> loaded;
+  std::shared_ptr<const AdsData>& slot = loaded[settings];
+  if (!slot) {
+    json asset;
+    std::string text, why;
+    auto data = std::make_shared<AdsData>();
+    bool ok = Assets::TryLoadJson(settings, asset, text, why);
+    if (ok) {
+      JsonReader assetReader(settings + ".json", &text);
+      ok = AdsData::FromJson(asset, *data, assetReader);
+      if (!ok) why = assetReader.error();
+    }
+    if (!ok) {
+      loaded.erase(settings);
+      r.Push("settings");
+      r.Fail(why);
+      r.Pop();
+      return false;
+    }
+    slot = std::move(data);
+  }
+  adsSettings = slot;
+  return true;
 }
 
 void AdsManagerInitModule::CreateComponent(Initialiser*) {
-  // The ads layer (its networks, the consent task it adds to the loading flow) starts
-  // here once it exists; the module keeps its place in the list until then.
+  AdsDummyController::RegisterTemplate();
+  GDPRPanel::RegisterTemplate();
+  AdsManager::Init(*this, loadAdOnStart);
 }
 
 // --- outline ---------------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "engine/render/Material.h"
 #include "game/shell/InitModule.h"
 
+class AdsData;
 class PrefsSettings;
 
 /// Loads the stored device settings (volume, vibration) before anything reads them.
@@ -40,14 +41,15 @@ class AudioControllerInitModule : public InitModule {
   bool LoadFields(const nlohmann::json& entry, engine::JsonReader& reader) override;
 };
 
-/// Starts the ads layer with its consent step. The ads layer joins here when it exists;
-/// until then the step creates nothing and the next module follows.
+/// Starts the ads facade with its consent step (AdsManager::Init).
 class AdsManagerInitModule : public InitModule {
  public:
   static constexpr RegisterModuleAttribute registerModule{"Services/Ads Manager"};
   AdsManagerInitModule() { moduleName = "Ads Manager"; }
 
-  std::string settings;           // the ads settings asset
+  std::string settings;           // the ads settings asset's name; empty: none
+  /// The settings read from that asset when the module's fields are read (null: none).
+  std::shared_ptr<const AdsData> adsSettings;
   std::string dummyCanvasPrefab;  // template of the placeholder ads' canvas
   std::string gdprPrefab;         // template of the consent pop-up
   bool loadAdOnStart = true;

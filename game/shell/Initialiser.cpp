@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/ui/Image.h"
+#include "game/shell/AdsManager.h"
 #include "game/shell/LocalNotifications.h"
 #include "game/shell/LocalSave.h"
 #include "game/shell/SaveController.h"
@@ -70,6 +71,7 @@ void Initialiser::ResetStatics() {
   quitting_ = false;
   ElapsedRechargeTime = 0;
   RemainRechargeTime = kRechargeTime;
+  AdsManager::ResetForTests();  // the facade is one of the modules' services
 }
 
 // --- start ---------------------------------------------------------------------------------

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr std::array<std::pair<std::string_view, std::string_view>, 11> kEnglish{{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 18> kEnglish{{
     {"PopupButton_OK", "OK"},
     {"PopupButton_No", "No"},
     {"PopupButton_Cancel", "Cancel"},
@@ -20,7 +20,32 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 11> kEnglish
     {"Notify_FullEnergy", "Your energy is full. Time to bounce!"},
     {"Hint_TapToSlam", "TAP TO SLAM"},
     {"Hint_LandOnGlowingColumns", "LAND ON THE GLOWING COLUMNS"},
+    {"GameOver_Title", "GAME OVER"},
+    {"GameOver_Best", "BEST"},
+    {"GameOver_NewBest", "NEW BEST"},
+    {"GameOver_ReviveQuestion", "Keep going?"},
+    {"GameOver_Revive", "Revive"},
+    {"GameOver_NoThanks", "No thanks"},
+    {"GameOver_Home", "Home"},
 }};
+
+// The placeholder ads and the consent panel.
+constexpr std::pair<std::string_view, std::string_view> kAdsEnglish[] = {
+    {"Ads_Badge", "Ad"},
+    {"Ads_Placeholder_Title", "Your ad here"},
+    {"Ads_Placeholder_Text", "A placeholder ad, shown while the game is tested"},
+    {"Ads_Placeholder_Action", "OPEN"},
+    {"Ads_Reward_In", "Reward in {0}"},
+    {"Ads_Reward_Earned", "Reward earned"},
+    {"Ads_Close", "Close"},
+    {"GDPR_Title", "Your privacy"},
+    {"GDPR_Text",
+     "We and our ad partners use data from this device to show you ads and keep the game free. "
+     "By tapping Accept you agree to our terms of use and privacy policy."},
+    {"GDPR_TermsOfUse", "Terms of use"},
+    {"GDPR_PrivacyPolicy", "Privacy policy"},
+    {"GDPR_Accept", "Accept"},
+};
 
 }  // namespace
 
@@ -28,6 +53,8 @@ std::string TextUtils::GetLocalizeText(std::string_view key) { return std::strin
 
 std::string_view TextUtils::LocalizeTextView(std::string_view key) {
   for (const auto& [k, text] : kEnglish)
+    if (k == key) return text;
+  for (const auto& [k, text] : kAdsEnglish)
     if (k == key) return text;
   return key;
 }

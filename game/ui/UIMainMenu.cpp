@@ -18,6 +18,7 @@
 #include "game/shell/SaveController.h"
 #include "game/ui/TapZone.h"
 #include "game/ui/UIController.h"
+#include "game/ui/UIGameOver.h"
 #include "game/ui/UISystemPopup.h"
 
 using namespace engine;
@@ -126,7 +127,10 @@ void UIMainMenu::UpdatePass(float deltaTime) {
   // While the quit prompt is up nothing happens: no key, and the countdown stands still.
   if (gc && gc->isActiveQuitUI) return;
 
-  if (gc && Input::GetBackKeyDown()) {
+  // On the game-over page the back key skips the revive offer or goes home (that page
+  // reads it); asking to quit there as well would stack a prompt over the page.
+  const UIPage* gameOver = UIController::GetPage<UIGameOver>();
+  if (gc && Input::GetBackKeyDown() && !(gameOver && gameOver->IsPageDisplayed())) {
     gc->isActiveQuitUI = true;
     Handle<UIMainMenu> self(this);
     UISystemPopup::ShowPopup(

@@ -81,6 +81,7 @@ TEST(AssetLimitsTest, TuningRefusesWhatBox2DOrTheGeneratorCanNotTake) {
           {"{\"platformHitForce\": {\"value\": [1, \"x\"]}}", "a.json:1: platformHitForce.value[1]: must be a number"},
           {"{\"minDistanceForRevive\": {\"value\": 4294967316}}", "a.json:1: minDistanceForRevive.value: must be a whole number from 0 to 1000000"},
           {"{\"ballBounciness\": {\"value\": 1.5}}", "a.json:1: ballBounciness.value: must be a number from 0 to 1"},
+          {"{\"reviveWaitTime\": {\"value\": -1}}", "a.json:1: reviveWaitTime.value: must be a number from 0 to 60"},
       },
       [&](const nlohmann::json& doc, JsonReader& r) { return GameTuning::FromJson(doc, t, r); });
   EXPECT_FLOAT_EQ(t.ballRadius, 0.5f);

@@ -1,7 +1,8 @@
 // The application's boot as a player sees it, headless on the simulated clock: the
 // publisher's logo first, the loading screen with the developer's mark after the logo's
 // two seconds, the menu once the game scene is ready and the loading screen has faded;
-// the bot gets past all of it into runs; and quitting writes the progress to disk.
+// the consent question on a first start, which holds the loading until it is answered; the
+// bot gets past all of it into runs; and quitting writes the progress to disk.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -16,6 +17,7 @@
 #include "engine/core/Paths.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
+#include "engine/core/StoredSettings.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Image.h"
 #include "engine/audio/AudioListener.h"
@@ -27,6 +29,9 @@
 #include "game/run/GameController.h"
 #include "game/run/RunStats.h"
 #include "game/scenes/Scenes.h"
+#include "game/shell/AdsManager.h"
+#include "game/shell/AdvertisingHandler.h"
+#include "game/shell/GDPRPanel.h"
 #include "game/shell/Initialiser.h"
 #include "game/shell/PrefsSettings.h"
 #include "game/shell/SaveController.h"
@@ -57,6 +62,9 @@ class Boot : public ::testing::Test {
     std::filesystem::remove_all(dataDir);
     Paths::SetPersistentDataPath(dataDir.string());
     rt = std::make_unique<Runtime>(Stepped());
+    // A later start: the consent question was answered before (the first start's test
+    // removes the answer).
+    StoredSettings::SetInt(AdsManager::GDPR_PREF_NAME, 0);
     GameLoading::Reset();
     Initialiser::ResetStatics();
     SceneManager::ClearRegistry();
@@ -131,6 +139,32 @@ TEST_F(Boot, LogoThenLoadingScreenThenTheMenu) {
   rt->RunFrames(3);
   EXPECT_TRUE(GameController::instance->isGameActive);
   EXPECT_EQ(Initialiser::instance->gameObject(), Initialiser::InitialiserObject);  // it stayed
+  // The consent was answered before: no panel, the placeholder ads loaded behind the menu.
+  EXPECT_TRUE(AdsManager::IsFirstAdLoaded());
+  EXPECT_TRUE(AdsManager::IsRewardBasedVideoLoaded());
+}
+
+TEST_F(Boot, TheFirstStartAsksForConsentBeforeTheGameLoadsAndThenLoadsAds) {
+  StoredSettings::DeleteKey(AdsManager::GDPR_PREF_NAME);
+  RunSeconds(2.2);  // the logo, then the loading flow reaches the consent task
+  GDPRPanel* panel = AdsManager::ShownConsentPanel();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(GameLoading::stage(), GameLoading::Stage::RunningTasks);
+  RunSeconds(5);  // the game waits for the answer
+  EXPECT_EQ(SceneManager::GetActiveScene()->name(), "Init");
+  EXPECT_FALSE(AdsManager::IsRewardBasedVideoLoaded());
+  AdvertisingHandler* dummy = AdsManager::GetProvider(AdvertisingModules::Dummy);
+  ASSERT_NE(dummy, nullptr);
+  EXPECT_FALSE(dummy->IsInitialized());
+
+  panel->SetGDPRStateButton(false);  // accept
+  EXPECT_EQ(StoredSettings::GetInt(AdsManager::GDPR_PREF_NAME, -1), 0);
+  EXPECT_EQ(AdsManager::ShownConsentPanel(), nullptr);
+  EXPECT_TRUE(dummy->IsInitialized());
+  RunSeconds(1.1);  // the first loads follow a second later
+  EXPECT_TRUE(AdsManager::IsFirstAdLoaded());
+  EXPECT_TRUE(AdsManager::IsRewardBasedVideoLoaded());
+  EXPECT_EQ(SceneManager::GetActiveScene()->name(), "Game");
 }
 
 TEST_F(Boot, TheBotPlaysPastTheStartAndQuittingSavesTheProgress) {

@@ -1,7 +1,6 @@
 // Coins on the real game scene: coins the ball picks up are counted on the HUD and
-// credited to the balance at once; the game-over page flies them as a coin cloud from the
-// run's coin figure to the balance counter, which counts up as they land; the balance is
-// there again at the next start. A second test draws the HUD counter and a cloud in flight
+// credited to the balance at once; the game-over page pays the run's score on top through
+// its coin cloud; the balance is there again at the next start. A second test draws the HUD counter and a cloud in flight
 // (skipped where nothing can be drawn).
 #include <gtest/gtest.h>
 
@@ -114,18 +113,13 @@ TEST_F(CoinsOnPagesTest, RunCoinsAreCountedCreditedFlownToTheBalanceAndKept) {
   EXPECT_EQ(Shown(hud->coinsPanel), "18") << "the HUD counts the run's coins";
   EXPECT_EQ(CurrenciesController::Get(kCoins), 18) << "credited when picked up";
 
+  GameController::instance->score = 9;
   game.Fall();
   UIGameOver* page = UIController::GetPage<UIGameOver>();
-  EXPECT_EQ(Shown(page->runCoinsPanel), "+18");
-  EXPECT_EQ(Shown(page->currencyPanel), "0") << "the balance before the run's coins land";
-  ASSERT_EQ(FloatingCloud::ActiveClouds().size(), 1u);
-  EXPECT_EQ(FloatingCloud::ActiveClouds()[0]->elementsAmount, UIGameOver::maxCloudElements);
-  rt->RunFrames(60);  // 1 s: still in the air
-  EXPECT_EQ(Shown(page->currencyPanel), "0");
-  rt->RunFrames(60);  // 2 s: landed, counted up
-  EXPECT_TRUE(FloatingCloud::ActiveClouds().empty());
-  EXPECT_EQ(Shown(page->currencyPanel), "18");
-  EXPECT_EQ(CurrenciesController::Get(kCoins), 18) << "the cloud shows the coins; it pays nothing more";
+  const int firstScore = 9;
+  for (int i = 0; i < 900 && !page->rewardReceived; ++i) rt->RunFrames(1);
+  ASSERT_TRUE(page->rewardReceived);
+  EXPECT_EQ(CurrenciesController::Get(kCoins), 18 + firstScore) << "pick-ups credited once; the page pays the score";
 
   // Play again (the scene is loaded anew): the cloud's kind is registered again, once.
   GameController::RestartGame(true);
@@ -133,22 +127,19 @@ TEST_F(CoinsOnPagesTest, RunCoinsAreCountedCreditedFlownToTheBalanceAndKept) {
   EXPECT_FALSE(quiet.Contains(LogLevel::Error, "already registered"));
   game.StartRun();
   game.CollectCoins(2);
+  GameController::instance->score = 7;
   game.Fall();
   ASSERT_EQ(FloatingCloud::ActiveClouds().size(), 1u);
-  EXPECT_EQ(FloatingCloud::ActiveClouds()[0]->elementsAmount, 2);
-  EXPECT_EQ(Shown(UIController::GetPage<UIGameOver>()->currencyPanel), "18");
-  rt->RunFrames(120);
-  EXPECT_EQ(Shown(UIController::GetPage<UIGameOver>()->currencyPanel), "20");
+  EXPECT_EQ(FloatingCloud::ActiveClouds()[0]->elementsAmount, UIGameOver::kCloudElements);
+  const int total = 18 + firstScore + 2 + 7;
+  rt->RunFrames(150);
+  EXPECT_EQ(CurrenciesController::Get(kCoins), total);
+  EXPECT_EQ(Shown(UIController::GetPage<UIGameOver>()->currencyPanel), std::to_string(total));
 
   // The save the periodic save or the quit would make; the next start has the coins.
   SaveController::Save();
   StartApplication();
-  EXPECT_EQ(CurrenciesController::Get(kCoins), 20);
-  game.StartRun();
-  game.Fall();
-  EXPECT_TRUE(FloatingCloud::ActiveClouds().empty()) << "no coins this run: no cloud";
-  EXPECT_FALSE(UIController::GetPage<UIGameOver>()->runCoinsPanel->gameObject()->activeSelf());
-  EXPECT_EQ(Shown(UIController::GetPage<UIGameOver>()->currencyPanel), "20");
+  EXPECT_EQ(CurrenciesController::Get(kCoins), total);
 }
 
 TEST(CoinsShowcaseTest, HudCounterAndACloudInFlight) {
@@ -182,6 +173,7 @@ TEST(CoinsShowcaseTest, HudCounterAndACloudInFlight) {
   game.CollectCoins(12);
   pic.Draw(10);
   shoot("coins_hud.png");
+  GameController::instance->score = 120;  // the score the page pays through its cloud
   game.Fall();
   pic.Draw(50);  // the coins have burst out and are on their way to the counter
   ASSERT_EQ(FloatingCloud::ActiveClouds().size(), 1u);
