@@ -403,6 +403,10 @@ TEST_F(Ads, ThePlaceholderProviderPaysAFullVideoAndAnswersAnEarlyCloseAfterTheGr
   EXPECT_TRUE(canvas->IsBannerShown());
   AdsManager::HideBanner();
   EXPECT_FALSE(canvas->IsBannerShown());
+  const int noBanner = AdsManager::ExtraBannerReadyConditions.Add([] { return false; });
+  AdsManager::ShowBanner();
+  EXPECT_FALSE(canvas->IsBannerShown()) << "every extra banner condition must hold";
+  AdsManager::ExtraBannerReadyConditions.Remove(noBanner);
   AdsManager::SetInterstitialDelayTime(-1);
   std::vector<bool> shown;
   AdsManager::ShowInterstitial([&](bool d) { shown.push_back(d); });
