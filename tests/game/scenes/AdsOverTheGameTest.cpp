@@ -30,6 +30,7 @@
 #include "game/ui/UIController.h"
 #include "game/ui/UIMainMenu.h"
 #include "game/ui/UISystemPopup.h"
+#include "tests/support/SteppedRuntime.h"
 
 using namespace engine;
 
@@ -43,9 +44,7 @@ class AdsOverTheGame : public ::testing::Test {
     dataDir = std::filesystem::temp_directory_path() / ("pogo_ads_game_" + std::to_string(getpid()));
     std::filesystem::remove_all(dataDir);
     Paths::SetPersistentDataPath(dataDir.string());
-    RuntimeOptions o;
-    o.clock = std::make_unique<SteppedClock>(kFrame);
-    rt = std::make_unique<Runtime>(std::move(o));
+    rt = std::make_unique<Runtime>(testutil::Stepped(kFrame));
     StoredSettings::SetInt(AdsManager::GDPR_PREF_NAME, 0);  // consent given on an earlier start
     GameLoading::Reset();
     Initialiser::ResetStatics();

@@ -41,6 +41,7 @@
 #include "game/ui/LoadingGraphics.h"
 #include "game/ui/UIController.h"
 #include "game/ui/UIMainMenu.h"
+#include "tests/support/SteppedRuntime.h"
 
 using namespace engine;
 
@@ -48,20 +49,13 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
 
-RuntimeOptions Stepped() {
-  RuntimeOptions o;
-  o.clock = std::make_unique<SteppedClock>(kFrame);
-  o.seed = 7;
-  return o;
-}
-
 class Boot : public ::testing::Test {
  protected:
   Boot() {
     dataDir = std::filesystem::temp_directory_path() / ("pogo_boot_" + std::to_string(getpid()));
     std::filesystem::remove_all(dataDir);
     Paths::SetPersistentDataPath(dataDir.string());
-    rt = std::make_unique<Runtime>(Stepped());
+    rt = std::make_unique<Runtime>(testutil::Stepped(kFrame, 7));
     // A later start: the consent question was answered before (the first start's test
     // removes the answer).
     StoredSettings::SetInt(AdsManager::GDPR_PREF_NAME, 0);

@@ -20,6 +20,7 @@
 #include "game/shell/AdsData.h"
 #include "game/shell/AdsManager.h"
 #include "game/shell/InitModules.h"
+#include "tests/support/SteppedRuntime.h"
 #include "tests/support/TestAdsNetwork.h"
 
 namespace {
@@ -28,15 +29,9 @@ using adstest::TestAdsNetwork;
 using engine::LogCapture;
 using Kind = TestAdsNetwork::Kind;
 
-engine::RuntimeOptions SteppedRuntime() {
-  engine::RuntimeOptions o;
-  o.clock = std::make_unique<engine::SteppedClock>(1.0 / 60.0);
-  return o;
-}
-
 class AdMobHandlerTest : public ::testing::Test {
  protected:
-  AdMobHandlerTest() : rt(SteppedRuntime()) {
+  AdMobHandlerTest() : rt(testutil::Stepped()) {
     Tween::Init(300, 30, 0, false);
     AdsManager::ResetForTests();
     engine::StoredSettings::DeleteAll();
