@@ -22,6 +22,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UIFactory.h"
 #include "engine/ui/UISystem.h"
+#include "game/ui/CanvasTemplate.h"
 #include "game/ui/TextUtils.h"
 
 using namespace engine;
@@ -143,10 +144,8 @@ void RunOnce(std::function<void()>& slot) {
 
 void AdsDummyController::RegisterTemplate() {
   Templates::Register("AdsDummyCanvas", [](Transform* parent) -> GameObject* {
-    Canvas* canvas = UIFactory::CreateCanvas("AdsDummyCanvas", kAdsSortingOrder);
-    GameObject* root = canvas->gameObject();
-    if (parent) root->transform()->SetParent(parent, false);
-    auto* c = root->AddComponent<AdsDummyController>();
+    auto* c = NewCanvasTemplate<AdsDummyController>("AdsDummyCanvas", kAdsSortingOrder, parent);
+    GameObject* root = c->gameObject();
 
     // Banner: a full-width strip inside the safe area, at the edge Init chooses.
     {
