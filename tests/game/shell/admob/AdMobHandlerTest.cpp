@@ -55,6 +55,13 @@ class AdMobHandlerTest : public ::testing::Test {
     return handler;
   }
   AdMobHandler* Start() { return Start(net); }
+  /// Started, with a rewarded video loaded and its answer pumped.
+  AdMobHandler* StartWithAVideoLoaded() {
+    AdMobHandler* handler = Start();
+    handler->RequestRewardedVideo();
+    AdsManager::ExecuteMainThreadEvents();
+    return handler;
+  }
 
   /// Runs frames until `seconds` of frame time have passed.
   void RunSeconds(double seconds) { rt.RunFrames(static_cast<int>(seconds * 60 + 0.5)); }
@@ -272,9 +279,7 @@ TEST_F(AdMobHandlerTest, RewardAnswersTrueOnceOnTheMainThreadAndRequestsTheNextV
 }
 
 TEST_F(AdMobHandlerTest, ARewardedLoadFailureAnswersThePendingShowFalseAndRetries) {
-  AdMobHandler* handler = Start();
-  handler->RequestRewardedVideo();
-  AdsManager::ExecuteMainThreadEvents();
+  StartWithAVideoLoaded();
   // The video starts and stays on screen; meanwhile a new load is asked for and fails.
   net->hold = true;
   std::vector<bool> answers;
@@ -293,9 +298,7 @@ TEST_F(AdMobHandlerTest, ARewardedLoadFailureAnswersThePendingShowFalseAndRetrie
 }
 
 TEST_F(AdMobHandlerTest, AVideoThatFailsToShowAnswersFalseAndLoadsAgainAfterTheWait) {
-  AdMobHandler* handler = Start();
-  handler->RequestRewardedVideo();
-  AdsManager::ExecuteMainThreadEvents();
+  AdMobHandler* handler = StartWithAVideoLoaded();
   net->failShow = true;
   std::vector<bool> answers;
   int failedEvents = 0;
@@ -313,9 +316,7 @@ TEST_F(AdMobHandlerTest, AVideoThatFailsToShowAnswersFalseAndLoadsAgainAfterTheW
 }
 
 TEST_F(AdMobHandlerTest, AVideoClosedBeforeItPaysLoadsTheNextOne) {
-  AdMobHandler* handler = Start();
-  handler->RequestRewardedVideo();
-  AdsManager::ExecuteMainThreadEvents();
+  AdMobHandler* handler = StartWithAVideoLoaded();
   net->payReward = false;
   AdsManager::ShowRewardBasedVideo([](bool) {}, false);
   rt.Frame();
