@@ -13,17 +13,21 @@
 
 namespace testutil {
 
-/// Empties (or makes) the directory `prefix` + this process's id under the temporary
-/// directory, points the persistent data path at it, forgets the loaded save and loads
-/// the stored settings from it. Returns the directory.
-inline std::filesystem::path StartOnFreshData(const std::string& prefix) {
-  namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / (prefix + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+/// Empties (or makes) `dir`, points the persistent data path at it, forgets the loaded
+/// save and loads the stored settings from it.
+inline void StartOnFreshDataIn(const std::filesystem::path& dir) {
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
   engine::Paths::SetPersistentDataPath(dir.string());
   SaveController::Reset();
   engine::StoredSettings::Load(dir.string());
+}
+
+/// The same in the directory `prefix` + this process's id under the temporary directory;
+/// returns the directory.
+inline std::filesystem::path StartOnFreshData(const std::string& prefix) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / (prefix + std::to_string(::getpid()));
+  StartOnFreshDataIn(dir);
   return dir;
 }
 

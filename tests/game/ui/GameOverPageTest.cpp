@@ -59,11 +59,7 @@ struct GameOverPageTest : ::testing::Test {
   std::unique_ptr<Runtime> rt;
 
   GameOverPageTest() {
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    Paths::SetPersistentDataPath(dir.string());
-    SaveController::Reset();
-    StoredSettings::Load(dir.string());
+    testutil::StartOnFreshDataIn(dir);
     rt = std::make_unique<Runtime>();
     game::RegisterScenes();
     SceneManager::LoadScene("Game");
