@@ -36,6 +36,11 @@
 #include "game/run/GameController.h"
 #include "game/run/RunStats.h"
 #include "game/scenes/Scenes.h"
+#include "game/shell/AdsDummyController.h"
+#include "game/shell/AdsManager.h"
+#include "game/shell/DummyHandler.h"
+#include "game/ui/UIGameOver.h"
+#include "engine/ui/Button.h"
 
 using namespace engine;
 
@@ -77,6 +82,7 @@ struct SessionFigures {
   uint64_t otherThreadAllocs = 0;  // all session long, on every other thread
   double wallSeconds = 0;
   int runs = 0;
+  int revives = 0;  // revive offers taken (POGO_SESSION_PAGE=revive)
   long peakRssKiB = 0;
 };
 
@@ -115,6 +121,16 @@ SessionFigures RunSession(uint64_t seed) {
       void* warm[2];
       backtrace(warm, 2);
     }
+    // POGO_SESSION_PAGE=replay: the game-over page's replay button is pressed 0.6 s into
+    // each game over, before the bot would go home, so the session restarts straight into
+    // the next run instead of through the menu. POGO_SESSION_PAGE=revive: the revive offer
+    // is taken whenever it is made and the placeholder video watched to its end, so the
+    // ball is revived (the bot goes home at the next game over, which makes no offer).
+    const char* page = std::getenv("POGO_SESSION_PAGE");
+    const bool replay = page && std::string_view(page) == "replay";
+    const bool revive = page && std::string_view(page) == "revive";
+    int pageFrames = 0, videoFrames = 0;
+    f.revives = 0;
     const auto start = std::chrono::steady_clock::now();
     const uint64_t allThreads0 = bench::AllocationCount(), main0 = bench::MainThreadAllocationCount();
     bool startingScene = false;
@@ -125,6 +141,22 @@ SessionFigures RunSession(uint64_t seed) {
       const uint64_t a0 = bench::MainThreadAllocationCount();
       gTraceCount = 0;
       if (trace) bench::SetAllocationHook(TraceAllocation);
+      if (replay) {
+        UIGameOver* over = GameController::gameOverUI;
+        pageFrames = over && over->IsPageDisplayed() ? pageFrames + 1 : 0;
+        if (pageFrames == 36) over->ReplayButton();
+      }
+      if (revive) {
+        UIGameOver* over = GameController::gameOverUI;
+        if (over && over->IsPageDisplayed() && over->reviveAvailable && over->reviveButton) {
+          over->reviveButton->Press();
+          ++f.revives;
+        }
+        auto* dummy = static_cast<DummyHandler*>(AdsManager::GetProvider(AdvertisingModules::Dummy));
+        AdsDummyController* video = dummy ? dummy->dummyController.Get() : nullptr;
+        videoFrames = video && video->IsRewardedVideoShown() ? videoFrames + 1 : 0;
+        if (video && videoFrames > int(video->rewardedVideoDuration * 60) + 30) video->CloseRewardedVideo();
+      }
       rt.Frame();
       bench::SetAllocationHook(nullptr);
       const uint64_t n = bench::MainThreadAllocationCount() - a0;
@@ -210,6 +242,7 @@ void BM_BotSession(benchmark::State& state) {
   state.counters["other_thread_allocs"] = double(f.otherThreadAllocs);
   state.counters["restarts"] = double(f.reloads);
   state.counters["runs"] = f.runs;
+  if (f.revives) state.counters["revives"] = f.revives;
   state.counters["x_real_time"] = double(kFrames) / 60.0 / f.wallSeconds;
   state.counters["peak_rss_kib"] = double(f.peakRssKiB);
   std::printf("bot session seed %lld: %.4f main-thread allocations per frame over %llu frames with %llu restarts "
@@ -225,5 +258,19 @@ void BM_BotSession(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_BotSession)->ArgName("seed")->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+// Seeds 1 and 2; POGO_SESSION_SEEDS=N plays seeds 1 to N instead, to look for the rarer
+// events of play (a pool outgrown, a save handed over while the writer is busy).
+int main(int argc, char** argv) {
+  long seeds = 2;
+  if (const char* n = std::getenv("POGO_SESSION_SEEDS")) seeds = std::max(1L, std::strtol(n, nullptr, 10));
+  benchmark::RegisterBenchmark("BM_BotSession", BM_BotSession)
+      ->ArgName("seed")
+      ->DenseRange(1, seeds)
+      ->Iterations(1)
+      ->Unit(benchmark::kMillisecond);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -50,6 +50,7 @@ void* operator new(std::size_t size, std::align_val_t a) { return CountedAligned
 void* operator new[](std::size_t size, std::align_val_t a) { return CountedAlignedAlloc(size, a); }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
   CountOne(size);
+  CallHook(size);  // std::stable_sort's scratch buffer comes this way
   return std::malloc(size ? size : 1);
 }
 void operator delete(void* p) noexcept { std::free(p); }

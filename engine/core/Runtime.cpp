@@ -35,7 +35,9 @@ Runtime::Runtime(RuntimeOptions options)
   current_ = this;
   Random::InitState(options.seed);
   lastClock_ = clock_->Now();
-  for (auto& p : passes_) p.reserve(256);
+  // A game scene puts about five hundred components in each pass, more or fewer as the
+  // level's first stretch varies: room for twice that, so no reload regrows them.
+  for (auto& p : passes_) p.reserve(1024);
   serviceSlots_.reserve(64);  // every service type the game has, so asking never allocates in play
   destroyObjects_.reserve(64);  // objects destroyed in one frame; the first one is in play
   destroyComponents_.reserve(64);
@@ -337,6 +339,11 @@ void Runtime::ProcessSceneLoad() {
   SceneBuilder builder = SceneBuilderAt(index);
 
   DestroyScene(*activeScene_);
+  // Close the gaps the old scene's components left in the passes before the new scene's
+  // join them, so the lists hold one scene at a time and never outgrow the room the first
+  // build gave them.
+  for (int p = 0; p < 3; ++p)
+    if (passDirty_[p]) CompactPass(p);
   activeScene_ = std::make_unique<Scene>(SceneManager::NameOf(index), index);
   time_.sceneLoadTime = time_.time;
   if (builder) {

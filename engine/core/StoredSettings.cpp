@@ -25,8 +25,11 @@ namespace {
 
 using Value = std::variant<int, float, std::string>;
 
+using Values = std::map<std::string, Value, std::less<>>;
+
 struct Store {
-  std::map<std::string, Value, std::less<>> values;  // looked up by view: reads build no key
+  Values values;  // looked up by view: reads build no key
+  Values reserved;  // entries made ahead for keys play sets later; moved into values by the first Set
   std::string path;  // empty until Load
   std::string text;  // the file's text as last written; its room is kept for the next save
   bool dirty = false;
@@ -39,6 +42,15 @@ Store& S() {
 }
 
 void Touch() { S().dirty = true; }
+
+// The value stored under key, made (or taken from the reserved entries) when missing.
+Value& Slot(const std::string& key) {
+  Store& s = S();
+  if (auto it = s.values.find(key); it != s.values.end()) return it->second;
+  if (auto r = s.reserved.find(key); r != s.reserved.end())
+    return s.values.insert(s.reserved.extract(r)).position->second;
+  return s.values[key];
+}
 
 // Every value of the three sections that fits its kind; a value that doesn't (a float
 // where an int belongs, an int beyond 32 bits, a float beyond float range) is skipped
@@ -253,7 +265,7 @@ bool WriteFileAtomically(const std::string& path, const std::string& contents,
 }
 
 void StoredSettings::SetInt(const std::string& key, int value) {
-  S().values[key] = value;
+  Slot(key) = value;
   Touch();
 }
 int StoredSettings::GetInt(std::string_view key, int defaultValue) {
@@ -263,7 +275,7 @@ int StoredSettings::GetInt(std::string_view key, int defaultValue) {
   return defaultValue;
 }
 void StoredSettings::SetFloat(const std::string& key, float value) {
-  S().values[key] = value;
+  Slot(key) = value;
   Touch();
 }
 float StoredSettings::GetFloat(std::string_view key, float defaultValue) {
@@ -273,7 +285,7 @@ float StoredSettings::GetFloat(std::string_view key, float defaultValue) {
   return defaultValue;
 }
 void StoredSettings::SetString(const std::string& key, const std::string& value) {
-  S().values[key] = value;
+  Slot(key) = value;
   Touch();
 }
 std::string StoredSettings::GetString(const std::string& key, const std::string& defaultValue) {
@@ -283,6 +295,11 @@ std::string StoredSettings::GetString(const std::string& key, const std::string&
   return defaultValue;
 }
 bool StoredSettings::HasKey(std::string_view key) { return S().values.find(key) != S().values.end(); }
+void StoredSettings::ReserveKey(std::string_view key) {
+  Store& s = S();
+  if (s.values.find(key) != s.values.end() || s.reserved.find(key) != s.reserved.end()) return;
+  s.reserved.emplace(std::string(key), Value{});
+}
 void StoredSettings::DeleteKey(const std::string& key) {
   if (S().values.erase(key)) Touch();
 }

@@ -23,6 +23,11 @@ class StoredSettings {
   static void SetString(const std::string& key, const std::string& value);
   static std::string GetString(const std::string& key, const std::string& defaultValue = "");
   static bool HasKey(std::string_view key);
+  /// Makes the entry for a key that play will set later (its map node and its name), kept
+  /// aside until the first Set of that key takes it, so that Set builds nothing. Nothing
+  /// changes in the settings or the file until then; a key already stored or reserved is
+  /// left as it is.
+  static void ReserveKey(std::string_view key);
   static void DeleteKey(const std::string& key);
   static void DeleteAll();
   /// Writes pending changes now; false (with a logged error) when the file can't be written.

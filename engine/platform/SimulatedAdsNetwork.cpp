@@ -135,7 +135,10 @@ class SimulatedAdsNetwork::Core : public std::enable_shared_from_this<Core> {
       }
       auto first = queue_.begin();
       if (first->first.first > SteadyClock::now()) {
-        wake_.wait_until(lock, first->first.first);
+        // A copy: the wait lets go of the lock, and the entry (with the time in its key)
+        // may be taken out meanwhile while the wait still reads the time.
+        const auto due = first->first.first;
+        wake_.wait_until(lock, due);
         continue;
       }
       std::function<void()> fn = std::move(first->second);

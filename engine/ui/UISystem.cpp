@@ -49,6 +49,12 @@ bool InsideClosed(const Rect& r, Vector2 p) {
 UISystem::UISystem() {
   items_.reserve(256);
   layers_.reserve(16);
+  // The widgets that register themselves come and go with the pages shown in play (the
+  // game-over page's safe area, say): room for them up front.
+  canvases_.reserve(64);
+  selectables_.reserve(64);
+  layouts_.reserve(16);
+  safeAreas_.reserve(16);
   runtime_ = Runtime::Current();
   // The hooks live as long as the runtime, which also owns this service.
   if (runtime_) {

@@ -205,6 +205,10 @@ void AudioController::Init(const AudioSettings* settings, GameObject* target) {
   s->audioSources.reserve(kListRoom);
   s->activeSounds.reserve(kListRoom);
   s->activeMusic.reserve(kListRoom);
+  // The custom sources too: a restart hands the scene's custom source back to the free
+  // list, which would otherwise take its first buffer then.
+  s->customSources.reserve(kListRoom);
+  s->activeCustomSourcesCases.reserve(kListRoom);
   for (int i = 0; i < AUDIO_SOURCES_AMOUNT; ++i) s->audioSources.push_back(s->CreateSource());
   s->vibrationState = StoredVibration(s);
   s->volume = StoredVolume(s);

@@ -1,6 +1,7 @@
 // Pool: filling, requests of both pool types, set-up of handed-out copies, and resets.
 #include "game/framework/Pool.h"
 
+#include <algorithm>
 #include <iterator>
 
 #include <fmt/format.h>
@@ -81,6 +82,9 @@ void Pool::Initialize() {
   if (type == PoolType::Single) {
     pooledObjects.clear();
     if (singlePoolPrefab) {
+      // One block of the pool's size rather than a doubling series: every scene build asks
+      // the recycler for the same blocks, which the last scene's pools gave back.
+      pooledObjects.reserve(size_t(std::max(size, 0)));
       for (int i = 0; i < size; ++i) AddObjectToPoolSingleType(" ");
       inited = true;
     } else {
@@ -91,6 +95,7 @@ void Pool::Initialize() {
   multiPooledObjects.clear();
   for (int t = 0; t < MultiPoolPrefabsAmount(); ++t) {
     multiPooledObjects.emplace_back();
+    multiPooledObjects.back().reserve(size_t(std::max(size, 0)));
     if (multiPoolPrefabsList[static_cast<size_t>(t)].prefab) {
       for (int i = 0; i < size; ++i) AddObjectToPoolMultiType(t, " ");
       inited = true;

@@ -1,12 +1,16 @@
 // TweenCaseCollection: counting completions of a group of cases.
 #include "game/framework/TweenCaseCollection.h"
 
+#include "engine/core/RecycledCallable.h"
+
 void TweenCaseCollection::AddTween(TweenCase* tweenCase) {
   if (!tweenCase) return;
   // The handler keeps the collection alive while the case can still complete; the engine
-  // drops a case's callbacks when the case leaves its list, which releases it again.
+  // drops a case's callbacks when the case leaves its list, which releases it again. The
+  // counted reference makes the handler too big to sit inside the callback, so its copy
+  // goes to a recycled block.
   Ref<TweenCaseCollection> self(this);
-  tweenCase->OnComplete([self] { self->OnTweenCaseComplete(); });
+  tweenCase->OnComplete(engine::Recycled([self] { self->OnTweenCaseComplete(); }));
   tweenCases.emplace_back(tweenCase);
   ++tweensCount;
 }

@@ -3,16 +3,25 @@
 // completes, so a collection holding one never calls them.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <vector>
 
+#include "engine/core/BlockRecycler.h"
+#include "engine/core/RecyclingAllocator.h"
 #include "game/framework/CallbackList.h"
 #include "game/framework/RefCounted.h"
 #include "game/framework/TweenCase.h"
 
 class TweenCaseCollection : public RefCounted {
  public:
-  std::vector<TweenCaseRef> tweenCases;
+  // A group is made for each burst of cases (a cloud of flying coins, say): it and its list
+  // live in recycled blocks, so making one in play needs no heap.
+  using CaseList = std::vector<TweenCaseRef, engine::RecyclingAllocator<TweenCaseRef>>;
+  static void* operator new(std::size_t size) { return engine::BlockRecycler::Allocate(size); }
+  static void operator delete(void* block, std::size_t size) noexcept { engine::BlockRecycler::Free(block, size); }
+
+  CaseList tweenCases;
   CallbackList onCompleteCallback;
   int completedTweensCount = 0;
   int tweensCount = 0;
@@ -27,7 +36,7 @@ class TweenCaseCollection : public RefCounted {
   void Kill();
   /// Appends a callback run when every case has completed.
   TweenCaseCollection* OnComplete(std::function<void()> callback);
-  const std::vector<TweenCaseRef>& TweenCases() const { return tweenCases; }
+  const CaseList& TweenCases() const { return tweenCases; }
 
  private:
   void OnTweenCaseComplete();

@@ -75,10 +75,13 @@ bool CameraController::SettingsForAspect(float a, AspectRatioSettings& out) cons
 }
 
 void CameraController::InitializeAspectRatioSettings() {
-  std::stable_sort(aspectRatiosSettings.begin(), aspectRatiosSettings.end(),
-                   [](const AspectRatioSettings& l, const AspectRatioSettings& r) {
-                     return l.aspectRatio > r.aspectRatio;
-                   });
+  // Widest first, equal ratios in table order. An insertion sort: the table is short and
+  // usually in order already, and (unlike std::stable_sort) it takes no scratch buffer,
+  // which every scene build would otherwise ask the heap for.
+  auto& table = aspectRatiosSettings;
+  for (size_t i = 1; i < table.size(); ++i)
+    for (size_t j = i; j > 0 && table[j].aspectRatio > table[j - 1].aspectRatio; --j)
+      std::swap(table[j], table[j - 1]);
   if (!cameraRef) return;
   float a = cameraRef->aspect();
   AspectRatioSettings s;

@@ -6,6 +6,7 @@
 
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Log.h"
+#include "engine/core/RecycledCallable.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -213,7 +214,7 @@ void GameController::RevivePlayer() {
   Handle<GameController> self(gc);
   AdsManager::ShowRewardBasedVideo(
       AdsManager::RewardedVideoType(),
-      [self](bool hasReward) {
+      engine::Recycled([self](bool hasReward) {  // a handle: too big to sit in the callback
         GameController* g = self.Get();
         // The answer belongs to this scene's game-over; a run already going again has
         // nothing to revive or show.
@@ -225,7 +226,7 @@ void GameController::RevivePlayer() {
         } else {
           g->StartRoutine(g->ShowGameOverNextFrame());
         }
-      },
+      }),
       true);
   UIController::HidePage<UIGameOver>();
   UIController::ShowPage<UIGame>();

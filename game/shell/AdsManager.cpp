@@ -9,6 +9,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/RecycledCallable.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/StoredSettings.h"
@@ -113,6 +114,13 @@ void AdsManager::Init(const AdsManagerInitModule& module, bool loadOnStart) {
   ++generation;
   mainThread = std::this_thread::get_id();
   mainThreadKnown = true;
+  {
+    // Room for a burst of answers up front (the queue and the pump's list trade storage),
+    // so the first ad shown in play doesn't grow them.
+    std::lock_guard<std::mutex> lock(queueMutex);
+    mainThreadEvents.reserve(16);
+    drainingEvents.reserve(16);
+  }
   isFirstAdLoaded = false;
   isModuleInitialized = true;
   initAttemps = 0;
@@ -289,7 +297,8 @@ void AdsManager::ExecuteInterstitialCallback(bool isDisplayed) {
     return;
   }
   if (!interstitialCallback) return;
-  CallEventInMainThread([cb = std::move(interstitialCallback), isDisplayed] { cb(isDisplayed); });
+  // Holding the caller's callback, the handler is too big to sit inside the queued one.
+  CallEventInMainThread(engine::Recycled([cb = std::move(interstitialCallback), isDisplayed] { cb(isDisplayed); }));
   interstitialCallback = nullptr;
 }
 
@@ -331,7 +340,7 @@ void AdsManager::ExecuteRewardVideoCallback(bool result) {
   if (!rewardedVideoCallback || !waitingForRewardVideoCallback) return;
   waitingForRewardVideoCallback = false;
   closeGraceRequest = 0;
-  CallEventInMainThread([cb = std::move(rewardedVideoCallback), result] { cb(result); });
+  CallEventInMainThread(engine::Recycled([cb = std::move(rewardedVideoCallback), result] { cb(result); }));
   rewardedVideoCallback = nullptr;
   if (SystemLogs()) Log::Info(std::string("[AdsManager]: Reward received: ") + BoolText(result));
 }

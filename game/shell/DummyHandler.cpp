@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "engine/core/RecycledCallable.h"
+#include "engine/core/RecyclingAllocator.h"
 #include "game/shell/AdsDummyController.h"
 #include "game/shell/AdsManager.h"
 
@@ -64,14 +66,16 @@ void DummyHandler::ShowRewardedVideo(RewardedVideoCallback callback) {
   // The placeholder covers the screen while the game runs on beneath it, so its reward is
   // handed over when the player closes it: a revive then starts with the player back in
   // the game, not behind the ad where no tap reaches the ball.
-  auto earned = std::make_shared<bool>(false);
-  c->ShowRewardedVideo([earned] { *earned = true; },
-                       [earned, callback] {
+  // The flag and the two handlers sharing it live in recycled blocks: a revive asks for
+  // them at a game over.
+  auto earned = std::allocate_shared<bool>(engine::RecyclingAllocator<bool>(), false);
+  c->ShowRewardedVideo(engine::Recycled([earned] { *earned = true; }),
+                       engine::Recycled([earned, callback] {
                          if (*earned) {
                            if (callback) callback(true);
                            AdsManager::OnRewardedAdReceivedRewardEvent.Invoke();
                          }
                          AdsManager::OnRewardedAdHiddenEvent.Invoke();
                          AdsManager::RequestRewardBasedVideo(AdvertisingModules::Dummy);
-                       });
+                       }));
 }

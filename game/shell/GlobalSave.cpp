@@ -57,9 +57,8 @@ namespace {
 // CopyInto's scratch lists; they keep their storage between saves.
 thread_local std::vector<GlobalSave::Entry> tSpare;
 thread_local std::vector<std::pair<const SavedDataContainer*, GlobalSave::Entry>> tCopied;
-// Room for the records a game keeps (a few dozen), set aside at load so the first save
+// Room for the records a game keeps (kRecordRoom) is set aside at load, so the first save
 // of a session (at the first game over) neither regrows the lists nor the scratch.
-constexpr size_t kRecordRoom = 32;
 }  // namespace
 
 void GlobalSave::Init(float t) {
@@ -96,6 +95,11 @@ std::shared_ptr<const GlobalSave> GlobalSave::StoredCopy() const {
 }
 
 void GlobalSave::CopyInto(GlobalSave& out) const {
+  std::vector<Entry> none;
+  CopyInto(out, none);
+}
+
+void GlobalSave::CopyInto(GlobalSave& out, std::vector<Entry>& spares) const {
   out.buildId.assign(buildId);
   out.levelId = levelId;
   out.gameTime = gameTime;
@@ -118,11 +122,14 @@ void GlobalSave::CopyInto(GlobalSave& out) const {
     for (const auto& [from, to] : copied)
       if (from == e.get()) return to;
     Entry to;
-    if (spare.empty()) {
-      to = std::make_shared<SavedDataContainer>();
-    } else {
+    if (!spare.empty()) {
       to = std::move(spare.back());
       spare.pop_back();
+    } else if (!spares.empty()) {
+      to = std::move(spares.back());
+      spares.pop_back();
+    } else {
+      to = std::make_shared<SavedDataContainer>();
     }
     to->CopyStoredFrom(*e);
     copied.emplace_back(e.get(), to);
@@ -132,6 +139,24 @@ void GlobalSave::CopyInto(GlobalSave& out) const {
   for (const Entry& e : saveObjects) out.saveObjects.push_back(copyOf(e));
   out.saveObjectsList.reserve(saveObjectsList.size());
   for (const Entry& e : saveObjectsList) out.saveObjectsList.push_back(copyOf(e));
+  // Entries the copy no longer needs go back to the pool rather than to the heap.
+  for (Entry& e : spare) spares.push_back(std::move(e));
   spare.clear();
   copied.clear();
+}
+
+void GlobalSave::AddSpareEntries(std::vector<Entry>& pool, size_t n) {
+  pool.reserve(pool.size() + n);
+  for (size_t i = 0; i < n; ++i) {
+    auto e = std::make_shared<SavedDataContainer>();
+    e->ReserveText();
+    pool.push_back(std::move(e));
+  }
+}
+
+std::shared_ptr<GlobalSave> GlobalSave::MakeStoredCopyRoom() {
+  auto copy = std::make_shared<GlobalSave>();
+  copy->saveObjects.reserve(kRecordRoom);
+  copy->saveObjectsList.reserve(kRecordRoom);
+  return copy;
 }

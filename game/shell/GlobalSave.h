@@ -63,6 +63,19 @@ class GlobalSave {
   /// Makes `out` the stored copy StoredCopy would give, reusing its entries and buffers;
   /// `out` must be a copy made this way (or empty) that nothing else holds.
   void CopyInto(GlobalSave& out) const;
+  /// As CopyInto, taking the entries `out` lacks from the back of `spares` (made only when
+  /// it runs dry) and giving back there the ones it no longer needs, so copies refilled
+  /// from a pool set aside at load make none. `spares` must hold only entries nothing else
+  /// refers to.
+  void CopyInto(GlobalSave& out, std::vector<Entry>& spares) const;
+
+  /// The entries a record is expected to hold at most (a few dozen): its lists and the
+  /// copies' are sized for this many at load.
+  static constexpr size_t kRecordRoom = 32;
+  /// Adds n blank entries to `pool`, each with room for a typical entry's text.
+  static void AddSpareEntries(std::vector<Entry>& pool, size_t n);
+  /// An empty stored copy with room for kRecordRoom entries in both lists.
+  static std::shared_ptr<GlobalSave> MakeStoredCopyRoom();
 
   float Time() const { return time; }
   void SetTime(float value) { time = value; }

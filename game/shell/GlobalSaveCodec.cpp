@@ -95,6 +95,7 @@ struct GlobalSaveCodec {
   static void Set(SavedDataContainer& c, int hash, std::string json, bool restored) {
     c.hash = hash;
     c.json = std::move(json);
+    c.ReserveText();  // the loaded record's flushes in play rewrite the text in place
     c.restored = restored;
   }
 };

@@ -1,5 +1,7 @@
 #include "game/shell/SaveController.h"
 
+#include <vector>
+
 #include "engine/core/Paths.h"
 #include "engine/core/Time.h"
 #include "game/framework/Tween.h"
@@ -16,22 +18,44 @@ SaveWriter::Encoder EncoderFor(const GlobalSave* record) {
   };
 }
 
-// Hands a stored copy of the record to the writer. Four copies are kept and refilled once
+// The stored copies of the record handed to the writer. Four are kept and refilled once
 // the writer has let go of them, so a save makes no new copy of the record; a fresh one is
-// made only while all are still queued or being written (saves come in bursts at a game over).
-void SubmitCopy(const std::string& path, const GlobalSave& record) {
-  static std::shared_ptr<GlobalSave> copies[4];
-  SaveWriter& writer = SaveWriter::Shared();
-  for (auto& copy : copies) {
-    if (!copy) copy = std::make_shared<GlobalSave>();
-    else if (!writer.Released(copy)) continue;
-    record.CopyInto(*copy);
-    writer.SubmitWrite(path, EncoderFor(copy.get()), copy);
-    return;
+// made only while all are still queued or being written (saves come in bursts at a game
+// over). The copies, their lists and a pool of blank entries for them are made when a
+// record is put in place, so the first saves of play (the first game over's burst) take
+// their room from there instead of the heap.
+struct StoredCopies {
+  static constexpr int kCopies = 4;
+  std::shared_ptr<GlobalSave> copies[kCopies];
+  std::vector<GlobalSave::Entry> spareEntries;
+
+  void Prepare() {
+    for (auto& copy : copies)
+      if (!copy) copy = GlobalSave::MakeStoredCopyRoom();
+    const size_t want = size_t(kCopies) * GlobalSave::kRecordRoom;
+    if (spareEntries.size() < want) GlobalSave::AddSpareEntries(spareEntries, want - spareEntries.size());
   }
-  std::shared_ptr<const GlobalSave> fresh = record.StoredCopy();
-  writer.SubmitWrite(path, EncoderFor(fresh.get()), fresh);
+
+  void Submit(const std::string& path, const GlobalSave& record) {
+    SaveWriter& writer = SaveWriter::Shared();
+    for (auto& copy : copies) {
+      if (!copy) copy = GlobalSave::MakeStoredCopyRoom();
+      else if (!writer.Released(copy)) continue;
+      record.CopyInto(*copy, spareEntries);
+      writer.SubmitWrite(path, EncoderFor(copy.get()), copy);
+      return;
+    }
+    std::shared_ptr<const GlobalSave> fresh = record.StoredCopy();
+    writer.SubmitWrite(path, EncoderFor(fresh.get()), fresh);
+  }
+};
+
+StoredCopies& Copies() {
+  static StoredCopies copies;
+  return copies;
 }
+
+void SubmitCopy(const std::string& path, const GlobalSave& record) { Copies().Submit(path, record); }
 
 // The periodic save. A member of an object, not a free or static function: clang 14 with
 // the fuzzer and undefined-behaviour sanitizers and debug info can't compile those as
@@ -90,6 +114,7 @@ void SaveController::Load(float time) {
   std::unique_ptr<::GlobalSave> loaded = ReadSaveFile();
   globalSave = loaded ? std::move(loaded) : std::make_unique<::GlobalSave>();
   globalSave->Init(time);
+  Copies().Prepare();
   engine::Log::Info("[Save Controller]: Save is loaded!");
   isSaveLoaded = true;
   OnSaveLoaded.Invoke();
@@ -98,6 +123,7 @@ void SaveController::Load(float time) {
 void SaveController::InitClear(float time) {
   globalSave = std::make_unique<::GlobalSave>();
   globalSave->Init(time);
+  Copies().Prepare();
   engine::Log::Info("[Save Controller]: Created clear save!");
   isSaveLoaded = true;
 }
@@ -105,6 +131,7 @@ void SaveController::InitClear(float time) {
 void SaveController::InitSave(float time, std::unique_ptr<::GlobalSave> save) {
   SetGlobalSave(save ? std::move(save) : std::make_unique<::GlobalSave>());
   globalSave->Init(time);
+  Copies().Prepare();
   engine::Log::Info("[Save Controller]: Created clear save!");
   isSaveLoaded = true;
 }

@@ -10,6 +10,12 @@ SaveWriter& SaveWriter::Shared() {
   return writer;
 }
 
+SaveWriter::SaveWriter() {
+  pending_.reserve(kSparePaths);
+  sparePaths_.resize(kSparePaths);
+  for (std::string& path : sparePaths_) path.reserve(kPathRoom);
+}
+
 SaveWriter::~SaveWriter() {
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -111,7 +117,7 @@ void SaveWriter::Run() {
                           job.path + "\": " + error);
       failedPaths_.push_back(job.path);
     }
-    if (sparePaths_.size() < 4) sparePaths_.push_back(std::move(job.path));
+    if (sparePaths_.size() < kSparePaths) sparePaths_.push_back(std::move(job.path));
     if (pending_.empty()) idle_.notify_all();
   }
 }

@@ -23,7 +23,9 @@ class SaveWriter {
   /// Produces the file's bytes; false and a reason when it can't.
   using Encoder = std::function<bool(std::string& bytes, std::string& error)>;
 
-  SaveWriter() = default;
+  /// Sets aside room for a burst of saves (see pending_), so handing one over takes no heap
+  /// however the writer's timing falls.
+  SaveWriter();
   /// Finishes the jobs handed over, then stops the thread.
   ~SaveWriter();
   SaveWriter(const SaveWriter&) = delete;
@@ -68,7 +70,10 @@ class SaveWriter {
   std::condition_variable wake_;  // a job is waiting or stop was asked
   std::condition_variable idle_;  // nothing waits and nothing runs
   // A short list kept with its storage, as are the path strings of finished jobs, so
-  // handing over a save needs no heap once the first few have run.
+  // handing over a save needs no heap. The strings are made up front: how many are out at
+  // once (one being written, one waiting) depends on how the writer's timing falls.
+  static constexpr size_t kSparePaths = 4;
+  static constexpr size_t kPathRoom = 256;  // a data directory's path and a file name
   std::vector<Job> pending_;
   std::vector<std::string> sparePaths_;
   bool busy_ = false;

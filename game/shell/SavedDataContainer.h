@@ -30,9 +30,15 @@ class SavedDataContainer {
   /// this entry's text storage: the stored copy of a record is refilled at every save.
   void CopyStoredFrom(const SavedDataContainer& other) {
     hash = other.hash;
+    ReserveText();
     json.assign(other.json);
     restored = other.restored;
   }
+
+  /// Room for the text of a typical entry (a number, a flag, a date or a short list), so
+  /// rewriting it as the value changes (a score gaining a digit) keeps the same buffer.
+  static constexpr size_t kTextRoom = 64;
+  void ReserveText() { json.reserve(kTextRoom); }
 
   /// Parses the stored text into a new T and makes it the live object.
   template <class T> T* Restore() {

@@ -9,6 +9,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/NameHash.h"
+#include "engine/core/RecycledCallable.h"
 #include "engine/core/Runtime.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -72,6 +73,7 @@ void FloatingCloud::Data::Initialise() {
 
 void FloatingCloud::Initialise() {
   floatingCloud = this;
+  activeClouds.reserve(8);  // one cloud per kind at a time; the first one flies in play
   for (Data& data : floatingCloudCases) RegisterCase(std::move(data));
   floatingCloudCases.clear();
 }
@@ -121,7 +123,9 @@ void FloatingCloud::SpawnCurrency(int hash, RectTransform* rectTransform, RectTr
     engine::Log::Error(fmt::format("Cloud with hash {} isn't registered!", hash));
     return;
   }
-  auto animation = std::make_shared<Animation>();
+  // Recycled, as the callbacks of its elements' steps below: a cloud flies at every game
+  // over.
+  auto animation = std::allocate_shared<Animation>(engine::RecyclingAllocator<Animation>());
   animation->floatingCloudData = data;
   animation->rectTransform = rectTransform;
   animation->targetTransform = targetTransform;
@@ -205,7 +209,7 @@ bool FloatingCloud::StartAnimation(const std::shared_ptr<Animation>& animation) 
     engine::Handle<GameObject> handle(element);
     TweenCase* move = DOAnchoredPosition(rect, burst, RandomRange(kBurstMinTime, kBurstMaxTime), 0, true);
     move->SetEasing(Ease::Type::CubicOut);
-    move->OnComplete([weak, handle] {
+    move->OnComplete(engine::Recycled([weak, handle] {
       std::shared_ptr<Animation> anim = weak.lock();
       GameObject* el = handle.Get();
       if (!anim || anim->stopped || !el) return;
@@ -216,12 +220,12 @@ bool FloatingCloud::StartAnimation(const std::shared_ptr<Animation>& animation) 
       g.AddTween(shrink);
       TweenCase* fly = DOLocalMove(r, Vector3{0, 0, 0}, kCollectTime, kPauseBeforeCollect, true);
       fly->SetEasing(Ease::Type::SineIn);
-      fly->OnComplete([weak, handle] {
+      fly->OnComplete(engine::Recycled([weak, handle] {
         std::shared_ptr<Animation> a = weak.lock();
         if (a && !a->stopped) OnElementArrived(a, handle.Get());
-      });
+      }));
       g.AddTween(fly);
-    });
+    }));
     group.AddTween(move);
   }
   // The cloud finishes when every element that took off has arrived.

@@ -35,6 +35,7 @@ void FirstRunHint::Awake() {
   instance = this;
   finished = FirstRunHintDone();
   if (finished) gameObject()->SetActive(false);
+  else ReserveFirstRunHintDone();  // it is recorded in play, where it should build nothing
 }
 
 void FirstRunHint::OnDestroy() {

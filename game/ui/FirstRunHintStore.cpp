@@ -20,3 +20,5 @@ void SetFirstRunHintDone() {
   // At once rather than at the next timed flush: the game may be closed right after.
   StoredSettings::Save();
 }
+
+void ReserveFirstRunHintDone() { StoredSettings::ReserveKey(kFirstRunHintDoneKey); }

@@ -10,3 +10,6 @@ inline constexpr const char* kFirstRunHintDoneKey = "first_run_hint_done";
 bool FirstRunHintDone();
 /// Records that the hint has been completed (written to disk at once).
 void SetFirstRunHintDone();
+/// Makes the flag's stored entry ahead of time (nothing is stored yet), so that recording
+/// it in play takes no heap.
+void ReserveFirstRunHintDone();

@@ -2,10 +2,14 @@
 // mix, large blocks come back by rounded size, and what it hands out is usable memory.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "engine/core/BlockRecycler.h"
+#include "engine/core/RecycledCallable.h"
 #include "engine/core/RecyclingAllocator.h"
 
 using engine::BlockRecycler;
@@ -56,4 +60,24 @@ TEST(BlockRecyclerTest, AContainerRefilledAfterItWasDroppedGetsTheSameMemory) {
   EXPECT_EQ(w.data(), first);
   for (int i = 0; i < 100; ++i) w.push_back(i * 2);
   EXPECT_EQ(w[99], 198);
+}
+
+// A callable too big or not trivially copyable for std::function's inline room is copied
+// into a recycled block when wrapped (here the one just freed for its size), and its
+// captures are copied, called and released as usual.
+TEST(BlockRecyclerTest, AWrappedCallableInAFunctionLivesInARecycledBlock) {
+  auto counter = std::make_shared<int>(0);
+  auto wrapped = engine::Recycled([counter, pad = std::array<char, 24>{}] { *counter += 1 + pad[0]; });
+  using Wrapped = decltype(wrapped);
+  void* ready = BlockRecycler::Allocate(sizeof(Wrapped));
+  BlockRecycler::Free(ready, sizeof(Wrapped));
+  {
+    std::function<void()> f = std::move(wrapped);
+    EXPECT_EQ(static_cast<void*>(f.target<Wrapped>()), ready);
+    std::function<void()> copy = f;
+    f();
+    copy();
+    EXPECT_EQ(*counter, 2);
+  }
+  EXPECT_EQ(counter.use_count(), 1);  // both copies let their captures go
 }

@@ -79,6 +79,38 @@ TEST_F(SceneTest, ReloadRebuildsTheSceneAndKeepsPersistentObjectsWithTheirRoutin
   EXPECT_NEAR(Time::timeSinceLevelLoad(), 3.0 / 60.0, 1e-6);
 }
 
+// A reload closes the gaps the old scene leaves in the update lists before the new scene
+// joins them: a kept component still runs once per frame ahead of the new scene's, and
+// disabling it afterwards takes out just it (its place in the lists moved with the gaps).
+TEST_F(SceneTest, KeptComponentsRunOnceInOrderAfterReloadsAndLeaveCleanly) {
+  SceneManager::LoadScene("Game");
+  rt.Frame();
+  GameObject* keeper = GameObject::Create("keeper");
+  auto* kept = keeper->AddComponent<Recorder>(&j, "kept");
+  GameObject::DontDestroyOnLoad(keeper);
+  for (int reload = 0; reload < 3; ++reload) {
+    SceneManager::LoadScene("Game");
+    rt.RunFrames(2);
+  }
+  auto updates = [&] {
+    Journal u;
+    for (const auto& e : j)
+      if (e.size() > 7 && e.compare(e.size() - 7, 7, ".Update") == 0) u.push_back(e);
+    return u;
+  };
+  j.clear();
+  rt.Frame();
+  EXPECT_EQ(updates(), (Journal{"kept.Update", "level.Update"}));
+  kept->SetEnabled(false);
+  j.clear();
+  rt.Frame();
+  EXPECT_EQ(updates(), (Journal{"level.Update"}));
+  kept->SetEnabled(true);
+  j.clear();
+  rt.Frame();
+  EXPECT_EQ(updates(), (Journal{"level.Update", "kept.Update"}));
+}
+
 TEST_F(SceneTest, AsyncLoadWaitsAtNinetyPercentUntilActivationIsAllowed) {
   auto op = SceneManager::LoadSceneAsync("Game");
   ASSERT_TRUE(op);

@@ -157,6 +157,48 @@ TEST(StoredSettingsTest, TheSavedFileIsTheUsualJsonDumpAndReadsBackExactly) {
   for (auto [k, v] : strings) EXPECT_EQ(StoredSettings::GetString(k, "?"), v) << k;
 }
 
+// A reserved key is invisible (not stored, not written) until its first Set, which then
+// stores it like any other; reserving never touches a value already there.
+TEST(StoredSettingsTest, AReservedKeyIsStoredOnlyOnceSet) {
+  TempDir dir;
+  StoredSettings::Load(dir.str());
+  StoredSettings::DeleteAll();
+  StoredSettings::SetInt("kept", 5);
+  ASSERT_TRUE(StoredSettings::Save());
+  const std::string file = (dir.path / StoredSettings::kFileName).string();
+  std::string before, text;
+  ASSERT_TRUE(ReadFile(file, before));
+  for (const char* key : {"reserved_int", "reserved_float", "reserved_text", "kept"}) StoredSettings::ReserveKey(key);
+  StoredSettings::ReserveKey("reserved_int");  // twice is once
+  EXPECT_FALSE(StoredSettings::HasKey("reserved_int"));
+  EXPECT_EQ(StoredSettings::GetInt("reserved_int", 9), 9);
+  EXPECT_EQ(StoredSettings::GetInt("kept"), 5);
+  StoredSettings::SetInt("kept", 6);  // forces a write: the reserved keys must not be in it
+  ASSERT_TRUE(StoredSettings::Save());
+  ASSERT_TRUE(ReadFile(file, text));
+  EXPECT_EQ(text.find("reserved"), std::string::npos) << text;
+
+  StoredSettings::SetInt("reserved_int", 1);
+  StoredSettings::SetFloat("reserved_float", 0.5f);
+  StoredSettings::SetString("reserved_text", "yes");
+  StoredSettings::SetInt("reserved_int", 2);
+  ASSERT_TRUE(StoredSettings::Save());
+  StoredSettings::Load(dir.str());
+  EXPECT_EQ(StoredSettings::GetInt("reserved_int"), 2);
+  EXPECT_FLOAT_EQ(StoredSettings::GetFloat("reserved_float"), 0.5f);
+  EXPECT_EQ(StoredSettings::GetString("reserved_text"), "yes");
+  EXPECT_EQ(StoredSettings::GetInt("kept"), 6);
+  // Reserved ahead of a load that brings the key: the file's value stands.
+  StoredSettings::ReserveKey("reserved_int");
+  EXPECT_EQ(StoredSettings::GetInt("reserved_int"), 2);
+  StoredSettings::DeleteKey("reserved_int");
+  StoredSettings::ReserveKey("reserved_int");
+  StoredSettings::Load(dir.str());
+  EXPECT_EQ(StoredSettings::GetInt("reserved_int"), 2);
+  StoredSettings::SetInt("reserved_int", 3);
+  EXPECT_EQ(StoredSettings::GetInt("reserved_int"), 3);
+}
+
 TEST(StoredSettingsTest, AFailedWriteKeepsTheOldFile) {
   TempDir dir;
   std::string path = (dir.path / "f.txt").string();

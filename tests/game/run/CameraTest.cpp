@@ -98,6 +98,22 @@ TEST(CameraAspectTable, PicksOrBlendsTheEntriesAroundTheScreen) {
   EXPECT_EQ(blend.aspectRatio, 0);
 }
 
+// Equal ratios keep the order the table lists them in: the first of them is the one used.
+TEST(CameraAspectTable, SortsWidestFirstKeepingTheOrderOfEqualRatios) {
+  LogCapture log;
+  Runtime rt;
+  std::vector<Settings> table;
+  const std::pair<float, const char*> listed[] = {{1.5f, "a"}, {2.0f, "wide"}, {1.5f, "b"}, {1.0f, "narrow"}, {1.5f, "c"}};
+  for (auto [ratio, label] : listed) {
+    table.push_back(Entry(ratio, 1));
+    table.back().ratio = label;
+  }
+  Rig rig(table);
+  std::vector<std::string> order;
+  for (const Settings& e : rig.controller->aspectRatiosSettings) order.push_back(e.ratio);
+  EXPECT_EQ(order, (std::vector<std::string>{"wide", "a", "b", "c", "narrow"}));
+}
+
 TEST(CameraAspectTable, AppliesForTheScreenAndTellsTheRecycler) {
   LogCapture log;
   Runtime rt;

@@ -1,6 +1,9 @@
 // Save objects: the name hash, the registry, lazy restore and untouched entries.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <vector>
+
 #include "engine/core/Log.h"
 #include "game/shell/SaveController.h"
 
@@ -80,26 +83,46 @@ TEST_F(SaveObjectsTest, FlushAndReloadRestoresValuesLazilyAndKeepsUntouchedTextV
 }
 
 // A stored copy refilled in place must equal a fresh copy of the record as it is now, with
-// entries shared by the two arrays shared once, however the record changed in between.
+// entries shared by the two arrays shared once, however the record changed in between; one
+// refilled from a pool of spare entries as well, with every entry either in the copy or back
+// in the pool (none lost, none in both, none new while the pool lasts).
 TEST_F(SaveObjectsTest, ARefilledStoredCopyEqualsAFreshOne) {
   GlobalSave* save = SaveController::GlobalSave();
-  GlobalSave reused;
-  auto expectSame = [&] {
-    save->CopyInto(reused);
-    std::shared_ptr<const GlobalSave> fresh = save->StoredCopy();
-    for (auto [mine, theirs] : {std::pair{&reused.saveObjects, &fresh->saveObjects},
-                                std::pair{&reused.saveObjectsList, &fresh->saveObjectsList}}) {
-      ASSERT_EQ(mine->size(), theirs->size());
-      for (size_t i = 0; i < mine->size(); ++i) {
-        EXPECT_EQ((*mine)[i]->Hash(), (*theirs)[i]->Hash());
-        EXPECT_EQ((*mine)[i]->Json(), (*theirs)[i]->Json());
-        EXPECT_EQ((*mine)[i]->Restored(), (*theirs)[i]->Restored());
+  GlobalSave reused, pooled;
+  std::vector<GlobalSave::Entry> pool;
+  GlobalSave::AddSpareEntries(pool, 8);
+  std::set<const SavedDataContainer*> madeForThePool;
+  for (const auto& e : pool) madeForThePool.insert(e.get());
+  auto expectEqual = [](const GlobalSave& mine, const GlobalSave& fresh) {
+    for (auto [m, theirs] : {std::pair{&mine.saveObjects, &fresh.saveObjects},
+                             std::pair{&mine.saveObjectsList, &fresh.saveObjectsList}}) {
+      ASSERT_EQ(m->size(), theirs->size());
+      for (size_t i = 0; i < m->size(); ++i) {
+        EXPECT_EQ((*m)[i]->Hash(), (*theirs)[i]->Hash());
+        EXPECT_EQ((*m)[i]->Json(), (*theirs)[i]->Json());
+        EXPECT_EQ((*m)[i]->Restored(), (*theirs)[i]->Restored());
       }
     }
-    for (size_t i = 0; i < std::min(reused.saveObjects.size(), reused.saveObjectsList.size()); ++i)
-      EXPECT_EQ(reused.saveObjects[i] == reused.saveObjectsList[i],
-                fresh->saveObjects[i] == fresh->saveObjectsList[i]);
-    EXPECT_EQ(reused.LevelId(), fresh->LevelId());
+    for (size_t i = 0; i < std::min(mine.saveObjects.size(), mine.saveObjectsList.size()); ++i)
+      EXPECT_EQ(mine.saveObjects[i] == mine.saveObjectsList[i], fresh.saveObjects[i] == fresh.saveObjectsList[i]);
+    EXPECT_EQ(mine.LevelId(), fresh.LevelId());
+  };
+  auto expectSame = [&] {
+    save->CopyInto(reused);
+    save->CopyInto(pooled, pool);
+    std::shared_ptr<const GlobalSave> fresh = save->StoredCopy();
+    expectEqual(reused, *fresh);
+    expectEqual(pooled, *fresh);
+    std::set<const SavedDataContainer*> inCopy, inPool;
+    for (const auto* list : {&pooled.saveObjects, &pooled.saveObjectsList})
+      for (const auto& e : *list) inCopy.insert(e.get());
+    for (const auto& e : pool) {
+      EXPECT_EQ(inCopy.count(e.get()), 0u) << "an entry is both in the copy and spare";
+      EXPECT_TRUE(inPool.insert(e.get()).second) << "an entry is spare twice";
+    }
+    std::set<const SavedDataContainer*> all = inCopy;
+    all.insert(inPool.begin(), inPool.end());
+    EXPECT_EQ(all, madeForThePool);
   };
   SaveController::GetSaveObject<SimpleIntSave>("coins")->SetValue(5);
   SaveController::GetSaveObject<SimpleStringSave>("stamp")->SetValue("2026-12-24 14:03:07");
