@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -136,6 +137,16 @@ void RunOnce(std::function<void()>& slot) {
   std::function<void()> fn = std::move(slot);
   slot = nullptr;
   if (fn) fn();
+}
+
+// One full-screen ad at a time: a request while another is up ends at once, as a closed
+// ad, so its caller still hears back. True when the request was ended so.
+bool EndedWhileAnotherAdShows(const AdsDummyController* c, std::string_view warning,
+                              const std::function<void()>& onClosed) {
+  if (!c->IsFullScreenAdShown()) return false;
+  Log::Warning(warning);
+  if (onClosed) onClosed();
+  return true;
 }
 
 }  // namespace
@@ -345,12 +356,8 @@ bool AdsDummyController::IsBannerShown() const { return IsActive(bannerObject); 
 // --- interstitial --------------------------------------------------------------------------
 
 void AdsDummyController::ShowInterstitial(std::function<void()> onClosed) {
-  if (IsFullScreenAdShown()) {
-    // One full-screen ad at a time: the request ends at once, as a closed ad.
-    Log::Warning("[AdsManager]: Dummy interstitial requested while another ad is shown");
-    if (onClosed) onClosed();
+  if (EndedWhileAnotherAdShows(this, "[AdsManager]: Dummy interstitial requested while another ad is shown", onClosed))
     return;
-  }
   RefreshTexts(this);
   interstitialClosed_ = std::move(onClosed);
   SetActive(interstitialObject, true);
@@ -368,11 +375,9 @@ void AdsDummyController::CloseInterstitial() {
 // --- rewarded video ------------------------------------------------------------------------
 
 void AdsDummyController::ShowRewardedVideo(std::function<void()> onRewarded, std::function<void()> onClosed) {
-  if (IsFullScreenAdShown()) {
-    Log::Warning("[AdsManager]: Dummy rewarded video requested while another ad is shown");
-    if (onClosed) onClosed();
+  if (EndedWhileAnotherAdShows(this, "[AdsManager]: Dummy rewarded video requested while another ad is shown",
+                               onClosed))
     return;
-  }
   RefreshTexts(this);
   videoRewarded_ = std::move(onRewarded);
   videoClosed_ = std::move(onClosed);
