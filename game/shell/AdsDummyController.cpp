@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UIFactory.h"
 #include "engine/ui/UISystem.h"
+#include "game/ui/CanvasTemplate.h"
 #include "game/ui/TextUtils.h"
 
 using namespace engine;
@@ -137,16 +139,24 @@ void RunOnce(std::function<void()>& slot) {
   if (fn) fn();
 }
 
+// One full-screen ad at a time: a request while another is up ends at once, as a closed
+// ad, so its caller still hears back. True when the request was ended so.
+bool EndedWhileAnotherAdShows(const AdsDummyController* c, std::string_view warning,
+                              const std::function<void()>& onClosed) {
+  if (!c->IsFullScreenAdShown()) return false;
+  Log::Warning(warning);
+  if (onClosed) onClosed();
+  return true;
+}
+
 }  // namespace
 
 // --- template ------------------------------------------------------------------------------
 
 void AdsDummyController::RegisterTemplate() {
   Templates::Register("AdsDummyCanvas", [](Transform* parent) -> GameObject* {
-    Canvas* canvas = UIFactory::CreateCanvas("AdsDummyCanvas", kAdsSortingOrder);
-    GameObject* root = canvas->gameObject();
-    if (parent) root->transform()->SetParent(parent, false);
-    auto* c = root->AddComponent<AdsDummyController>();
+    auto* c = NewCanvasTemplate<AdsDummyController>("AdsDummyCanvas", kAdsSortingOrder, parent);
+    GameObject* root = c->gameObject();
 
     // Banner: a full-width strip inside the safe area, at the edge Init chooses.
     {
@@ -346,12 +356,8 @@ bool AdsDummyController::IsBannerShown() const { return IsActive(bannerObject); 
 // --- interstitial --------------------------------------------------------------------------
 
 void AdsDummyController::ShowInterstitial(std::function<void()> onClosed) {
-  if (IsFullScreenAdShown()) {
-    // One full-screen ad at a time: the request ends at once, as a closed ad.
-    Log::Warning("[AdsManager]: Dummy interstitial requested while another ad is shown");
-    if (onClosed) onClosed();
+  if (EndedWhileAnotherAdShows(this, "[AdsManager]: Dummy interstitial requested while another ad is shown", onClosed))
     return;
-  }
   RefreshTexts(this);
   interstitialClosed_ = std::move(onClosed);
   SetActive(interstitialObject, true);
@@ -369,11 +375,9 @@ void AdsDummyController::CloseInterstitial() {
 // --- rewarded video ------------------------------------------------------------------------
 
 void AdsDummyController::ShowRewardedVideo(std::function<void()> onRewarded, std::function<void()> onClosed) {
-  if (IsFullScreenAdShown()) {
-    Log::Warning("[AdsManager]: Dummy rewarded video requested while another ad is shown");
-    if (onClosed) onClosed();
+  if (EndedWhileAnotherAdShows(this, "[AdsManager]: Dummy rewarded video requested while another ad is shown",
+                               onClosed))
     return;
-  }
   RefreshTexts(this);
   videoRewarded_ = std::move(onRewarded);
   videoClosed_ = std::move(onClosed);

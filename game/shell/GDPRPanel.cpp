@@ -15,6 +15,7 @@
 #include "engine/platform/UrlOpener.h"
 #include "game/shell/AdsManager.h"
 #include "game/shell/GDPRLoadingTask.h"
+#include "game/ui/CanvasTemplate.h"
 #include "game/ui/TextUtils.h"
 
 using namespace engine;
@@ -63,10 +64,8 @@ Button* Link(Transform* parent, std::string_view name, std::string_view key, Vec
 
 void GDPRPanel::RegisterTemplate() {
   Templates::Register("GDPRPanel", [](Transform* parent) -> GameObject* {
-    Canvas* canvas = UIFactory::CreateCanvas("GDPRPanel", kConsentSortingOrder);
-    GameObject* root = canvas->gameObject();
-    if (parent) root->transform()->SetParent(parent, false);
-    auto* panel = root->AddComponent<GDPRPanel>();
+    auto* panel = NewCanvasTemplate<GDPRPanel>("GDPRPanel", kConsentSortingOrder, parent);
+    GameObject* root = panel->gameObject();
     Transform* t = root->transform();
 
     // The dimmed screen takes every tap: the question is answered before anything else.

@@ -8,6 +8,7 @@
 #include "engine/ui/UIFactory.h"
 #include "game/framework/Tween.h"
 #include "game/framework/TweenExtensions.h"
+#include "game/ui/CanvasTemplate.h"
 
 using namespace engine;
 
@@ -18,11 +19,9 @@ constexpr int kMessageSortingOrder = 900;
 
 void FloatingMessage::RegisterTemplate() {
   Templates::Register("FloatingMessageCanvas", [](Transform* parent) -> GameObject* {
-    Canvas* canvas = UIFactory::CreateCanvas("FloatingMessageCanvas", kMessageSortingOrder);
-    GameObject* go = canvas->gameObject();
-    if (parent) go->transform()->SetParent(parent, false);
-    auto* fm = go->AddComponent<FloatingMessage>();
-    GameObject* window = UIFactory::CreateObject("Window", canvas->transform());
+    auto* fm = NewCanvasTemplate<FloatingMessage>("FloatingMessageCanvas", kMessageSortingOrder, parent);
+    GameObject* go = fm->gameObject();
+    GameObject* window = UIFactory::CreateObject("Window", go->transform());
     fm->windowRectTransform = static_cast<RectTransform*>(window->transform());
     fm->windowRectTransform->SetAnchors({0.5f, 0.33f}, {0.5f, 0.33f});  // clear of the menu's "tap to play"
     fm->windowRectTransform->SetSizeDelta({600, 80});

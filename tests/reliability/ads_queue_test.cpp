@@ -16,6 +16,7 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Runtime.h"
 #include "tests/support/ScriptedAdsProvider.h"
+#include "tests/support/SteppedRuntime.h"
 
 namespace {
 
@@ -23,9 +24,7 @@ constexpr int kThreads = 8;
 constexpr int kPerThread = 10000;
 
 TEST(AdsMainThreadQueue, EightThreadsPostTenThousandCallbacksEachWhileTheMainThreadPumps) {
-  engine::RuntimeOptions options;
-  options.clock = std::make_unique<engine::SteppedClock>(1.0 / 60.0);
-  engine::Runtime rt(std::move(options));
+  engine::Runtime rt(testutil::Stepped());
   AdsManager::ResetForTests();
   ScriptedAds::Start(ScriptedAds::Settings(), false);  // makes the pump
 

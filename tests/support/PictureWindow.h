@@ -1,9 +1,11 @@
 // Test helper for tests that draw a picture: opens a window without vsync (SDL's offscreen
 // driver when there is no display) beside a drawing runtime, sets up a fogged main camera,
-// names files beside the test binary and counts the colours a picture holds.
+// names files beside the test binary, counts the colours a picture holds and takes a
+// picture of the screen into a PNG there.
 #pragma once
 
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +20,7 @@
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
 
 namespace testutil {
@@ -93,6 +96,22 @@ inline std::string PathBesideTestBinary(const std::string& name) {
     SDL_free(base);
   }
   return path;
+}
+
+/// Draws one frame of `pic` into the PNG `name` beside the test binary, handing its pixels
+/// back, and fails the test when the file can't be written or the picture is blank (30
+/// coarse colours or fewer).
+inline void ShootScreen(PictureRun& pic, const char* name, std::vector<uint8_t>& px, int& w, int& h) {
+  engine::Renderer& r = engine::Renderer::Install(pic.window, PathBesideTestBinary(name));
+  pic.Draw(1);
+  ASSERT_TRUE(r.ReadPixels(px, w, h));
+  ASSERT_TRUE(engine::Renderer::WriteScreenshot()) << name;
+  EXPECT_GT(CoarseColourCount(px), 30u) << name << ": a picture, not a blank screen";
+}
+inline void ShootScreen(PictureRun& pic, const char* name) {
+  std::vector<uint8_t> px;
+  int w = 0, h = 0;
+  ShootScreen(pic, name, px, w, h);
 }
 
 }  // namespace testutil

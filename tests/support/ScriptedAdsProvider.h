@@ -76,31 +76,37 @@ class ScriptedAdsProvider : public AdvertisingHandler {
   void HideBanner() override { ++bannerHides; }
   void DestroyBanner() override { ++bannerDestroys; }
   void RequestInterstitial() override {
-    ++interstitialRequests;
-    interstitialLoaded = loadsSucceed;
-    if (loadsSucceed) AdsManager::OnInterstitialLoadedEvent.Invoke();
-    else AdsManager::OnInterstitialLoadFailedEvent.Invoke();
+    Load(interstitialRequests, interstitialLoaded, AdsManager::OnInterstitialLoadedEvent,
+         AdsManager::OnInterstitialLoadFailedEvent);
   }
   void ShowInterstitial(InterstitialCallback) override {
-    ++interstitialShows;
-    interstitialLoaded = false;
-    interstitialShowing = true;
-    AdsManager::OnInterstitialDisplayedEvent.Invoke();
+    Show(interstitialShows, interstitialLoaded, interstitialShowing, AdsManager::OnInterstitialDisplayedEvent);
   }
   bool IsInterstitialLoaded() override { return interstitialLoaded; }
   void RequestRewardedVideo() override {
-    ++videoRequests;
-    videoLoaded = loadsSucceed;
-    if (loadsSucceed) AdsManager::OnRewardedAdLoadedEvent.Invoke();
-    else AdsManager::OnRewardedAdLoadFailedEvent.Invoke();
+    Load(videoRequests, videoLoaded, AdsManager::OnRewardedAdLoadedEvent, AdsManager::OnRewardedAdLoadFailedEvent);
   }
   void ShowRewardedVideo(RewardedVideoCallback) override {
-    ++videoShows;
-    videoLoaded = false;
-    videoShowing = true;
-    AdsManager::OnRewardedAdDisplayedEvent.Invoke();
+    Show(videoShows, videoLoaded, videoShowing, AdsManager::OnRewardedAdDisplayedEvent);
   }
   bool IsRewardedVideoLoaded() override { return videoLoaded; }
+
+ private:
+  // A load request of either full-screen kind: counted, then loaded or failed as the
+  // script says, with the facade's event for the outcome.
+  void Load(int& requests, bool& loaded, engine::UIEvent<>& onLoaded, engine::UIEvent<>& onFailed) {
+    ++requests;
+    loaded = loadsSucceed;
+    if (loadsSucceed) onLoaded.Invoke();
+    else onFailed.Invoke();
+  }
+  // A show of either full-screen kind: counted, the loaded ad used up and on screen.
+  static void Show(int& shows, bool& loaded, bool& showing, engine::UIEvent<>& onDisplayed) {
+    ++shows;
+    loaded = false;
+    showing = true;
+    onDisplayed.Invoke();
+  }
 };
 
 namespace ScriptedAds {

@@ -30,42 +30,15 @@
 #include "game/ui/UIController.h"
 #include "game/ui/UIMainMenu.h"
 #include "game/ui/UISystemPopup.h"
+#include "tests/support/BootedGame.h"
 
 using namespace engine;
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
-
-class AdsOverTheGame : public ::testing::Test {
+class AdsOverTheGame : public testutil::BootedGame {
  protected:
-  AdsOverTheGame() {
-    dataDir = std::filesystem::temp_directory_path() / ("pogo_ads_game_" + std::to_string(getpid()));
-    std::filesystem::remove_all(dataDir);
-    Paths::SetPersistentDataPath(dataDir.string());
-    RuntimeOptions o;
-    o.clock = std::make_unique<SteppedClock>(kFrame);
-    rt = std::make_unique<Runtime>(std::move(o));
-    StoredSettings::SetInt(AdsManager::GDPR_PREF_NAME, 0);  // consent given on an earlier start
-    GameLoading::Reset();
-    Initialiser::ResetStatics();
-    SceneManager::ClearRegistry();
-    game::RegisterScenes();
-    SceneManager::LoadScene(0);
-  }
-  ~AdsOverTheGame() override {
-    rt.reset();
-    GameLoading::Reset();
-    SceneManager::ClearRegistry();
-    Initialiser::ResetStatics();
-    SaveController::Reset();
-    std::filesystem::remove_all(dataDir);
-  }
-  void RunSeconds(double s) { rt->RunFrames(int(s / kFrame + 0.5)); }
-
-  LogCapture quiet;
-  std::filesystem::path dataDir;
-  std::unique_ptr<Runtime> rt;
+  AdsOverTheGame() : BootedGame("pogo_ads_game_", 0, /*quiet=*/true) {}
 };
 
 TEST_F(AdsOverTheGame, AVideoOverTheMenuTakesTheInputAndPaysOnlyWhenWatched) {

@@ -41,49 +41,16 @@
 #include "game/ui/LoadingGraphics.h"
 #include "game/ui/UIController.h"
 #include "game/ui/UIMainMenu.h"
+#include "tests/support/BootedGame.h"
 
 using namespace engine;
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
-
-RuntimeOptions Stepped() {
-  RuntimeOptions o;
-  o.clock = std::make_unique<SteppedClock>(kFrame);
-  o.seed = 7;
-  return o;
-}
-
-class Boot : public ::testing::Test {
+class Boot : public testutil::BootedGame {
  protected:
-  Boot() {
-    dataDir = std::filesystem::temp_directory_path() / ("pogo_boot_" + std::to_string(getpid()));
-    std::filesystem::remove_all(dataDir);
-    Paths::SetPersistentDataPath(dataDir.string());
-    rt = std::make_unique<Runtime>(Stepped());
-    // A later start: the consent question was answered before (the first start's test
-    // removes the answer).
-    StoredSettings::SetInt(AdsManager::GDPR_PREF_NAME, 0);
-    GameLoading::Reset();
-    Initialiser::ResetStatics();
-    SceneManager::ClearRegistry();
-    game::RegisterScenes();
-    SceneManager::LoadScene(0);
-  }
-  ~Boot() override {
-    rt.reset();
-    GameLoading::Reset();
-    SceneManager::ClearRegistry();
-    Initialiser::ResetStatics();
-    SaveController::Reset();
-    std::filesystem::remove_all(dataDir);
-  }
-  void RunSeconds(double s) { rt->RunFrames(int(s / kFrame + 0.5)); }
+  Boot() : BootedGame("pogo_boot_", 7) {}
   static bool Active(const Image* logo) { return logo && logo->gameObject()->activeInHierarchy(); }
-
-  std::filesystem::path dataDir;
-  std::unique_ptr<Runtime> rt;
 };
 
 TEST_F(Boot, LogoThenLoadingScreenThenTheMenu) {

@@ -21,6 +21,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UIFactory.h"
 #include "game/shell/AdsDummyController.h"
+#include "tests/support/SteppedRuntime.h"
 
 using namespace engine;
 
@@ -28,11 +29,7 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
 
-RuntimeOptions Stepped() {
-  RuntimeOptions o;
-  o.clock = std::make_unique<SteppedClock>(kFrame);
-  return o;
-}
+using testutil::Stepped;
 
 // The screen point (pixels, y down) at the centre of a widget.
 Vector2 ScreenPointOf(Component* c) {

@@ -23,6 +23,7 @@
 #include "game/ui/FloatingMessage.h"
 #include "game/ui/GameLoading.h"
 #include "tests/support/ScriptedAdsProvider.h"
+#include "tests/support/SteppedRuntime.h"
 
 using namespace engine;
 
@@ -30,11 +31,7 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
 
-RuntimeOptions Stepped() {
-  RuntimeOptions o;
-  o.clock = std::make_unique<SteppedClock>(kFrame);
-  return o;
-}
+using testutil::Stepped;
 
 class Ads : public ::testing::Test {
  protected:

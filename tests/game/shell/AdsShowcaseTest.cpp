@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/FreshData.h"
 #include "tests/support/PictureWindow.h"
 
 #include "engine/core/Log.h"
@@ -30,26 +31,13 @@ namespace {
 
 TEST(AdsShowcaseTest, BannersInterstitialAndRewardedVideo) {
   LogCapture quiet;
-  const fs::path dir = fs::temp_directory_path() / ("pogo_ads_showcase_" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  Paths::SetPersistentDataPath(dir.string());
-  SaveController::Reset();
-  StoredSettings::Load(dir.string());
+  const fs::path dir = testutil::StartOnFreshData("pogo_ads_showcase_");
 
   testutil::PictureRun pic;
   if (!pic.Open("Ads showcase", 1280, 720)) GTEST_SKIP() << "no display to draw on: " << pic.error;
   game::RegisterScenes();
   SceneManager::LoadScene("Game");
-  auto shoot = [&](const char* name) {
-    Renderer& r = Renderer::Install(pic.window, testutil::PathBesideTestBinary(name));
-    pic.Draw(1);
-    std::vector<uint8_t> px;
-    int w = 0, h = 0;
-    ASSERT_TRUE(r.ReadPixels(px, w, h));
-    ASSERT_TRUE(Renderer::WriteScreenshot()) << name;
-    EXPECT_GT(testutil::CoarseColourCount(px), 30u) << name << ": a picture, not a blank screen";
-  };
+  auto shoot = [&](const char* name) { testutil::ShootScreen(pic, name); };
   ASSERT_TRUE(Renderer::Install(pic.window).ready());
   pic.Draw(90);
 

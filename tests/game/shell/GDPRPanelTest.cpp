@@ -23,17 +23,14 @@
 #include "game/shell/AdsManager.h"
 #include "game/shell/GDPRLoadingTask.h"
 #include "game/shell/GDPRPanel.h"
+#include "tests/support/SteppedRuntime.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
 
 namespace {
 
-RuntimeOptions Stepped() {
-  RuntimeOptions o;
-  o.clock = std::make_unique<SteppedClock>(1.0 / 60.0);
-  return o;
-}
+using testutil::Stepped;
 
 Vector2 ScreenPointOf(Component* c) {
   const Vector3 w = static_cast<RectTransform*>(c->transform())->worldCenter();

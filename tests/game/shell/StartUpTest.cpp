@@ -30,17 +30,14 @@
 #include "game/shell/SaveController.h"
 #include "game/shell/ScreenSettings.h"
 #include "game/ui/GameLoading.h"
+#include "tests/support/SteppedRuntime.h"
 
 using namespace engine;
 using nlohmann::json;
 
 namespace {
 
-RuntimeOptions Stepped() {
-  RuntimeOptions o;
-  o.clock = std::make_unique<SteppedClock>(1.0 / 60.0);
-  return o;
-}
+using testutil::Stepped;
 
 // A module that notes when it is created and started.
 struct NotingModule : InitModule {

@@ -57,13 +57,7 @@ TEST(FeelShowcaseTest, HintFallFlashAndComboTexts) {
   if (!pic.Open("Feel showcase", kW, kH)) GTEST_SKIP() << "no display to draw on: " << pic.error;
   game::RegisterScenes();
   SceneManager::LoadScene("Game");
-  auto shoot = [&](const char* name, Picture& out) {
-    Renderer& r = Renderer::Install(pic.window, testutil::PathBesideTestBinary(name));
-    pic.Draw(1);
-    ASSERT_TRUE(r.ReadPixels(out.px, out.w, out.h));
-    ASSERT_TRUE(Renderer::WriteScreenshot()) << name;
-    EXPECT_GT(testutil::CoarseColourCount(out.px), 30u) << name << ": a picture, not a blank screen";
-  };
+  auto shoot = [&](const char* name, Picture& out) { testutil::ShootScreen(pic, name, out.px, out.w, out.h); };
   Renderer& renderer = Renderer::Install(pic.window);
   ASSERT_TRUE(renderer.ready());
   pic.Draw(100);  // the ball appears in the menu

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "tests/support/FreshData.h"
 #include "tests/support/PictureWindow.h"
 #include "tests/support/ScriptedAdsProvider.h"
 
@@ -58,11 +59,7 @@ struct GameOverPageTest : ::testing::Test {
   std::unique_ptr<Runtime> rt;
 
   GameOverPageTest() {
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    Paths::SetPersistentDataPath(dir.string());
-    SaveController::Reset();
-    StoredSettings::Load(dir.string());
+    testutil::StartOnFreshDataIn(dir);
     rt = std::make_unique<Runtime>();
     game::RegisterScenes();
     SceneManager::LoadScene("Game");
@@ -430,12 +427,7 @@ TEST_F(GameOverPageTest, ThePlaceholderVideoRevivesWhenWatchedAndBringsThePageBa
 // where nothing can be drawn); the pictures land beside the test binary.
 TEST(GameOverShowcaseTest, TheReviveRingMidCountdownAndTheCoinCloud) {
   LogCapture quiet;
-  const fs::path dir = fs::temp_directory_path() / ("pogo_gameover_showcase_" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  Paths::SetPersistentDataPath(dir.string());
-  SaveController::Reset();
-  StoredSettings::Load(dir.string());
+  const fs::path dir = testutil::StartOnFreshData("pogo_gameover_showcase_");
 
   testutil::PictureRun pic;
   if (!pic.Open("Game-over showcase", 1280, 720)) GTEST_SKIP() << "no display to draw on: " << pic.error;
@@ -444,15 +436,7 @@ TEST(GameOverShowcaseTest, TheReviveRingMidCountdownAndTheCoinCloud) {
   ads->videoLoaded = true;
   game::RegisterScenes();
   SceneManager::LoadScene("Game");
-  auto shoot = [&](const char* name) {
-    Renderer& r = Renderer::Install(pic.window, testutil::PathBesideTestBinary(name));
-    pic.Draw(1);
-    std::vector<uint8_t> px;
-    int w = 0, h = 0;
-    ASSERT_TRUE(r.ReadPixels(px, w, h));
-    ASSERT_TRUE(Renderer::WriteScreenshot()) << name;
-    EXPECT_GT(testutil::CoarseColourCount(px), 30u) << name << ": a picture, not a blank screen";
-  };
+  auto shoot = [&](const char* name) { testutil::ShootScreen(pic, name); };
   ASSERT_TRUE(Renderer::Install(pic.window).ready());
   pic.Draw(100);
 

@@ -18,6 +18,7 @@
 #include "game/ui/FloatingMessage.h"
 #include "game/ui/GameLoading.h"
 #include "game/ui/LoadingGraphics.h"
+#include "tests/support/SteppedRuntime.h"
 
 using namespace engine;
 
@@ -25,11 +26,7 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
 
-RuntimeOptions Stepped() {
-  RuntimeOptions o;
-  o.clock = std::make_unique<SteppedClock>(kFrame);
-  return o;
-}
+using testutil::Stepped;
 
 // A runtime with the tween engine on a persistent object, and two scenes: a start-up
 // scene and the one after it, whose build is noted.

@@ -74,29 +74,48 @@ FullScreenContentHandlers Record(Journal& j) {
   return h;
 }
 
-template <class Ad>
-std::shared_ptr<Ad> WaitForAd(std::mutex& m, std::condition_variable& cv, std::shared_ptr<Ad>& slot) {
-  std::unique_lock lock(m);
-  cv.wait_for(lock, 5s, [&] { return slot != nullptr; });
-  return slot;
+/// Loads an ad through `load`, which hands the load callback it is given to the network,
+/// and waits (up to 5 s) for the ad; null when none came. The callback shares the answer
+/// with the wait, so one arriving after the wait gave up still has somewhere to go.
+template <class Ad, class Load>
+std::shared_ptr<Ad> LoadAndWait(Load load) {
+  struct Answer {
+    std::mutex m;
+    std::condition_variable cv;
+    std::shared_ptr<Ad> ad;
+  };
+  auto answer = std::make_shared<Answer>();
+  load([answer](std::shared_ptr<Ad> a, std::optional<LoadAdError>) {
+    std::lock_guard lock(answer->m);
+    answer->ad = std::move(a);
+    answer->cv.notify_all();
+  });
+  std::unique_lock lock(answer->m);
+  answer->cv.wait_for(lock, 5s, [&] { return answer->ad != nullptr; });
+  return answer->ad;
+}
+
+std::shared_ptr<RewardedAd> LoadRewardedAd(SimulatedAdsNetwork& net) {
+  return LoadAndWait<RewardedAd>([&](auto done) { net.LoadRewarded("unit-r", {}, std::move(done)); });
+}
+
+std::shared_ptr<InterstitialAd> LoadInterstitialAd(SimulatedAdsNetwork& net) {
+  return LoadAndWait<InterstitialAd>([&](auto done) { net.LoadInterstitial("unit-i", {}, std::move(done)); });
 }
 
 TEST(SimulatedAdsNetworkTest, RewardedShowRunsOpenedPaidRewardClosedAllOffTheCallersThread) {
   Journal j;
   SimulatedAdsNetwork net(Fast());
   net.Initialize([&](const InitializationStatus& s) { j.Add(s.ready ? "init" : "init failed"); });
-  std::mutex m;
-  std::condition_variable cv;
-  std::shared_ptr<RewardedAd> ad;
   AdRequest request;
   request.AddExtra("npa", "1");
-  net.LoadRewarded("unit-r", request, [&](std::shared_ptr<RewardedAd> a, std::optional<LoadAdError> e) {
-    j.Add(e ? "load failed" : "loaded");
-    std::lock_guard lock(m);
-    ad = std::move(a);
-    cv.notify_all();
+  std::shared_ptr<RewardedAd> ad = LoadAndWait<RewardedAd>([&](auto done) {
+    net.LoadRewarded("unit-r", request, [&j, done](std::shared_ptr<RewardedAd> a, std::optional<LoadAdError> e) {
+      j.Add(e ? "load failed" : "loaded");
+      done(std::move(a), e);
+    });
   });
-  ASSERT_NE(WaitForAd(m, cv, ad), nullptr);
+  ASSERT_NE(ad, nullptr);
   ASSERT_EQ(j.WaitFor(2).size(), 2u);
   EXPECT_TRUE(ad->CanShowAd());
   EXPECT_NE(ad->GetResponseInfo().find("unit-r"), std::string::npos);
@@ -114,15 +133,8 @@ TEST(SimulatedAdsNetworkTest, RewardedShowRunsOpenedPaidRewardClosedAllOffTheCal
 TEST(SimulatedAdsNetworkTest, InterstitialShowsOnceAndASecondShowReportsFailedToShow) {
   Journal j;
   SimulatedAdsNetwork net(Fast());
-  std::mutex m;
-  std::condition_variable cv;
-  std::shared_ptr<InterstitialAd> ad;
-  net.LoadInterstitial("unit-i", {}, [&](std::shared_ptr<InterstitialAd> a, std::optional<LoadAdError>) {
-    std::lock_guard lock(m);
-    ad = std::move(a);
-    cv.notify_all();
-  });
-  ASSERT_NE(WaitForAd(m, cv, ad), nullptr);
+  std::shared_ptr<InterstitialAd> ad = LoadInterstitialAd(net);
+  ASSERT_NE(ad, nullptr);
   ad->SetHandlers(Record(j));
   ad->Show();
   EXPECT_EQ(j.WaitFor(3), (std::vector<std::string>{"opened", "paid", "closed"}));
@@ -167,15 +179,8 @@ TEST(SimulatedAdsNetworkTest, ShowFailureRateOneReportsFailedToShowAndNoOpened) 
   s.showFailureRate = 1;
   Journal j;
   SimulatedAdsNetwork net(s);
-  std::mutex m;
-  std::condition_variable cv;
-  std::shared_ptr<RewardedAd> ad;
-  net.LoadRewarded("unit-r", {}, [&](std::shared_ptr<RewardedAd> a, std::optional<LoadAdError>) {
-    std::lock_guard lock(m);
-    ad = std::move(a);
-    cv.notify_all();
-  });
-  ASSERT_NE(WaitForAd(m, cv, ad), nullptr);
+  std::shared_ptr<RewardedAd> ad = LoadRewardedAd(net);
+  ASSERT_NE(ad, nullptr);
   ad->SetHandlers(Record(j));
   ad->Show([&](const AdReward&) { j.Add("reward"); });
   EXPECT_EQ(j.WaitFor(1), std::vector<std::string>{"failed: The ad failed to show."});
@@ -224,15 +229,8 @@ TEST(SimulatedAdsNetworkTest, DestroyedAdReportsNothingMoreOfItsShow) {
   s.rewardedWatchSeconds = 0.05;
   Journal j;
   SimulatedAdsNetwork net(s);
-  std::mutex m;
-  std::condition_variable cv;
-  std::shared_ptr<RewardedAd> ad;
-  net.LoadRewarded("unit-r", {}, [&](std::shared_ptr<RewardedAd> a, std::optional<LoadAdError>) {
-    std::lock_guard lock(m);
-    ad = std::move(a);
-    cv.notify_all();
-  });
-  ASSERT_NE(WaitForAd(m, cv, ad), nullptr);
+  std::shared_ptr<RewardedAd> ad = LoadRewardedAd(net);
+  ASSERT_NE(ad, nullptr);
   ad->SetHandlers(Record(j));
   ad->Show([&](const AdReward&) { j.Add("reward"); });
   j.WaitFor(2);
@@ -273,14 +271,8 @@ TEST(SimulatedAdsNetworkTest, AnAdOutlivingItsNetworkCannotShowAndReportsNothing
   std::shared_ptr<InterstitialAd> ad;
   {
     SimulatedAdsNetwork net(Fast());
-    std::mutex m;
-    std::condition_variable cv;
-    net.LoadInterstitial("unit-i", {}, [&](std::shared_ptr<InterstitialAd> a, std::optional<LoadAdError>) {
-      std::lock_guard lock(m);
-      ad = std::move(a);
-      cv.notify_all();
-    });
-    ASSERT_NE(WaitForAd(m, cv, ad), nullptr);
+    ad = LoadInterstitialAd(net);
+    ASSERT_NE(ad, nullptr);
     ad->SetHandlers(Record(j));
   }
   EXPECT_FALSE(ad->CanShowAd());

@@ -20,6 +20,7 @@
 #include "game/shell/AdsData.h"
 #include "game/shell/AdsManager.h"
 #include "game/shell/InitModules.h"
+#include "tests/support/SteppedRuntime.h"
 #include "tests/support/TestAdsNetwork.h"
 
 namespace {
@@ -28,15 +29,9 @@ using adstest::TestAdsNetwork;
 using engine::LogCapture;
 using Kind = TestAdsNetwork::Kind;
 
-engine::RuntimeOptions SteppedRuntime() {
-  engine::RuntimeOptions o;
-  o.clock = std::make_unique<engine::SteppedClock>(1.0 / 60.0);
-  return o;
-}
-
 class AdMobHandlerTest : public ::testing::Test {
  protected:
-  AdMobHandlerTest() : rt(SteppedRuntime()) {
+  AdMobHandlerTest() : rt(testutil::Stepped()) {
     Tween::Init(300, 30, 0, false);
     AdsManager::ResetForTests();
     engine::StoredSettings::DeleteAll();
@@ -60,6 +55,13 @@ class AdMobHandlerTest : public ::testing::Test {
     return handler;
   }
   AdMobHandler* Start() { return Start(net); }
+  /// Started, with a rewarded video loaded and its answer pumped.
+  AdMobHandler* StartWithAVideoLoaded() {
+    AdMobHandler* handler = Start();
+    handler->RequestRewardedVideo();
+    AdsManager::ExecuteMainThreadEvents();
+    return handler;
+  }
 
   /// Runs frames until `seconds` of frame time have passed.
   void RunSeconds(double seconds) { rt.RunFrames(static_cast<int>(seconds * 60 + 0.5)); }
@@ -277,9 +279,7 @@ TEST_F(AdMobHandlerTest, RewardAnswersTrueOnceOnTheMainThreadAndRequestsTheNextV
 }
 
 TEST_F(AdMobHandlerTest, ARewardedLoadFailureAnswersThePendingShowFalseAndRetries) {
-  AdMobHandler* handler = Start();
-  handler->RequestRewardedVideo();
-  AdsManager::ExecuteMainThreadEvents();
+  StartWithAVideoLoaded();
   // The video starts and stays on screen; meanwhile a new load is asked for and fails.
   net->hold = true;
   std::vector<bool> answers;
@@ -298,9 +298,7 @@ TEST_F(AdMobHandlerTest, ARewardedLoadFailureAnswersThePendingShowFalseAndRetrie
 }
 
 TEST_F(AdMobHandlerTest, AVideoThatFailsToShowAnswersFalseAndLoadsAgainAfterTheWait) {
-  AdMobHandler* handler = Start();
-  handler->RequestRewardedVideo();
-  AdsManager::ExecuteMainThreadEvents();
+  AdMobHandler* handler = StartWithAVideoLoaded();
   net->failShow = true;
   std::vector<bool> answers;
   int failedEvents = 0;
@@ -318,9 +316,7 @@ TEST_F(AdMobHandlerTest, AVideoThatFailsToShowAnswersFalseAndLoadsAgainAfterTheW
 }
 
 TEST_F(AdMobHandlerTest, AVideoClosedBeforeItPaysLoadsTheNextOne) {
-  AdMobHandler* handler = Start();
-  handler->RequestRewardedVideo();
-  AdsManager::ExecuteMainThreadEvents();
+  AdMobHandler* handler = StartWithAVideoLoaded();
   net->payReward = false;
   AdsManager::ShowRewardBasedVideo([](bool) {}, false);
   rt.Frame();

@@ -1,0 +1,34 @@
+// Test helper for tests that start the game on a save of their own: an empty data
+// directory for this process, the save and the stored settings read from it.
+#pragma once
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "engine/core/Paths.h"
+#include "engine/core/StoredSettings.h"
+#include "game/shell/SaveController.h"
+
+namespace testutil {
+
+/// Empties (or makes) `dir`, points the persistent data path at it, forgets the loaded
+/// save and loads the stored settings from it.
+inline void StartOnFreshDataIn(const std::filesystem::path& dir) {
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  engine::Paths::SetPersistentDataPath(dir.string());
+  SaveController::Reset();
+  engine::StoredSettings::Load(dir.string());
+}
+
+/// The same in the directory `prefix` + this process's id under the temporary directory;
+/// returns the directory.
+inline std::filesystem::path StartOnFreshData(const std::string& prefix) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / (prefix + std::to_string(::getpid()));
+  StartOnFreshDataIn(dir);
+  return dir;
+}
+
+}  // namespace testutil
