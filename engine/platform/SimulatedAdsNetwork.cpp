@@ -9,9 +9,13 @@
 #include <map>
 #include <mutex>
 #include <random>
+#include <string>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include "engine/core/Log.h"
 
 namespace engine {
 
@@ -72,9 +76,19 @@ class SimulatedAdsNetwork::Core : public std::enable_shared_from_this<Core> {
  public:
   explicit Core(const SimulatedAdsSettings& s) : settings(s), rng_(s.seed) {}
 
+  /// Starts the workers. When the system refuses a thread the network runs on those it
+  /// got; with none, nothing is answered (the adapter gives such loads up and retries).
   void Start() {
-    for (int i = 0; i < settings.workerThreads; ++i)
-      workers_.emplace_back([self = shared_from_this()] { self->Run(); });
+    for (int i = 0; i < settings.workerThreads; ++i) {
+      try {
+        workers_.emplace_back([self = shared_from_this()] { self->Run(); });
+      } catch (const std::system_error& e) {
+        Log::Error(std::string("[AdsNetwork]: no worker thread (") + e.what() + "); " +
+                   std::to_string(workers_.size()) + " of " + std::to_string(settings.workerThreads) +
+                   " running");
+        break;
+      }
+    }
   }
 
   /// Runs fn on a worker after delay seconds; dropped once the network stops.
