@@ -188,23 +188,17 @@ std::string ResponseText(const std::string& unitId, double delaySeconds) {
 /// What a load answers: an error, or nothing for success. Drawn on the caller's thread so
 /// the order of draws is the order of calls.
 std::optional<LoadAdError> DrawLoad(Core& core, const std::string& unitId) {
-  double delay = core.settings.loadDelaySeconds;
-  if (unitId.empty()) {
+  const double delay = core.settings.loadDelaySeconds;
+  auto error = [&](int code, const char* message) {
     LoadAdError e;
-    e.code = kInvalidRequest;
+    e.code = code;
     e.domain = kDomain;
-    e.message = "Invalid request: the ad unit id is empty.";
+    e.message = message;
     e.responseInfo = ResponseText(unitId, delay);
     return e;
-  }
-  if (core.Chance(core.settings.loadFailureRate)) {
-    LoadAdError e;
-    e.code = kNoFill;
-    e.domain = kDomain;
-    e.message = "No fill.";
-    e.responseInfo = ResponseText(unitId, delay);
-    return e;
-  }
+  };
+  if (unitId.empty()) return error(kInvalidRequest, "Invalid request: the ad unit id is empty.");
+  if (core.Chance(core.settings.loadFailureRate)) return error(kNoFill, "No fill.");
   return std::nullopt;
 }
 
