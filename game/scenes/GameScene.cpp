@@ -294,11 +294,14 @@ void BuildGameScene() {
   // Store and currencies.
   GameObject* storeObj = GameObject::Create("Store");
   auto* store = storeObj->AddComponent<StoreController>();
-  ProductData skin;
+  store->database = std::allocate_shared<StoreDatabase>(RecyclingAllocator<StoreDatabase>());  // recycled
+  TabData& skinsTab = store->database->tabs.emplace_back();
+  skinsTab.uniqueId = "tab_skins";
+  skinsTab.name = "Skins";
+  ProductData& skin = store->database->products.emplace_back();
   skin.uniqueId = "skin_default";
   skin.name = "Sunny";
   skin.prefab = Templates::Get("Skin.Default");
-  store->products.push_back(skin);
   auto* currencies = storeObj->AddComponent<CurrenciesController>();
   currencies->currenciesDatabase = LoadCurrencies();
 

@@ -38,6 +38,8 @@ template <class T>
 class SimpleSave : public ISaveObject {
  public:
   T Value() const { return value; }
+  /// The value without a copy (text values).
+  const T& ValueRef() const { return value; }
   void SetValue(T v) { value = std::move(v); }
   /// For text values: takes the text into the value's own storage (no new buffer once it
   /// has held a text this long).

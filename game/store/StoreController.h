@@ -1,42 +1,76 @@
-// StoreController: the skin store of the game scene. The store's database, purchases and
-// pages come with the store; for now it knows the products of the skin asset and which
-// one is selected (the first), and raises OnProductSelected when a product is selected.
+// StoreController: the skin store of the game scene: the products of the store database
+// grouped by tab, the selected product of each tab type, selecting and buying (with
+// coins, for free, or by watching rewarded videos), and the OnProductSelected event the
+// run controller (puts the skin on the ball) and the store page (its buy button) follow.
 #pragma once
 
+#include <array>
 #include <functional>
-#include <vector>
+#include <memory>
 
 #include "engine/core/Component.h"
 #include "engine/ui/UIEvent.h"
 #include "game/store/ProductData.h"
+#include "game/store/StoreDatabase.h"
+
+class UIStorePage;
 
 class StoreController : public engine::Component {
  public:
   using ProductDelegate = std::function<void(TabType, ProductData*)>;
 
   static inline StoreController* instance = nullptr;
-  /// Skin products, in database order.
-  std::vector<ProductData, engine::RecyclingAllocator<ProductData>> products;  // recycled: filled by every scene build
+  /// Set by the scene builder (loaded from the asset for every scene).
+  std::shared_ptr<StoreDatabase> database;
+  StoreDatabase* Database() const { return database.get(); }
+
+  /// The products of each tab (built by Init).
+  static inline StoreDatabase::TabProducts products;
+  /// The selected product of each tab type, by the type's value; null for a type no tab has.
+  static inline std::array<ProductData*, StoreDatabase::kTabTypeCount> selectedProducts{};
+  /// The tab the store page shows.
+  static inline TabData* SelectedTabData = nullptr;
+  /// The store page, fetched by Init; null when the scene has none.
+  static inline UIStorePage* storeUI = nullptr;
 
   void Awake() override { instance = this; }
-  void OnDestroy() override {
-    if (instance == this) {
-      instance = nullptr;
-      selected_ = nullptr;  // it pointed into this store's products
-    }
-  }
+  void OnDestroy() override;
 
-  /// Sets up the store when the game scene starts.
+  /// Sets up ownership and selections when the game scene starts, after the pages.
   static void Init();
-  /// The selected product of a tab (the first skin until selections are stored).
-  static ProductData* GetSelectedProductData(TabType tab);
-  /// Selects a product and tells the subscribers.
+  /// Fills the store page's tabs and shows it (the menu's store button).
+  static void OpenStore();
+  static void OnTabClicked(TabData* data);
+  /// Selects a product (owned or not: the page previews locked skins on the ball) and
+  /// tells the subscribers. Always true.
   static bool SelectProduct(ProductData* product);
+  /// Owned: selects it. Free: owns it. Coins: owns it when the balance covers the cost.
+  /// Videos: asks for one rewarded video and returns false at once; each earned video
+  /// counts one, and the product is owned once the count reaches its cost.
+  static bool BuyProduct(ProductData* product, bool select, bool free);
+  /// Selects the first product of the selected tab.
+  static void SetDefaultSelect();
 
+  static TabData* GetTab(int tabId);
+  static const StoreDatabase::ProductList* GetProducts(const TabData* tab);
+  static int PagesCount(const TabData* tab);
+  static int TabsCount();
+  static int CoinsForAdsAmount();
+  static Currency::Type CoinsForAdsCurrency();
+
+  static ProductData* GetSelectedProductData(TabType type);
+  static ProductData* GetSelectedProductData(const TabData* tab);
+  static ProductData* GetSelectedProductData(int tabId);
+  static engine::Template GetSelectedPrefab(TabType type);
+  static engine::Template GetSelectedPrefab(const TabData* tab);
+  static engine::Template GetSelectedPrefab(int tabId);
+
+  /// add / remove of OnProductSelected; returns the id to remove with.
   static int Subscribe(ProductDelegate fn);
   static void Unsubscribe(int id);
 
  private:
-  static inline ProductData* selected_ = nullptr;
+  /// The product with that id in the live database, or null.
+  static ProductData* FindProduct(std::string_view uniqueId);
   static inline engine::UIEvent<TabType, ProductData*> onProductSelected_;
 };

@@ -1,0 +1,15 @@
+#include "game/store/UIStorePage.h"
+
+#include "game/ui/UIController.h"
+
+void UIStorePage::Initialise() {}
+
+void UIStorePage::PlayShowAnimation() { UIController::OnPageOpened(this); }
+
+void UIStorePage::PlayHideAnimation() { UIController::OnPageClosed(this); }
+
+void UIStorePage::InitTabs(TabData::SimpleTabDelegate) {}
+
+void UIStorePage::SetSelectedTab(TabData*) { InitStoreUI(true); }
+
+void UIStorePage::InitStoreUI(bool) {}
