@@ -13,3 +13,9 @@ void UIStorePage::InitTabs(TabData::SimpleTabDelegate) {}
 void UIStorePage::SetSelectedTab(TabData*) { InitStoreUI(true); }
 
 void UIStorePage::InitStoreUI(bool) {}
+
+void UIStorePage::GetCoinsForAdsButton() {}
+
+void UIStorePage::EnablePreviewRawImage() {}
+
+void UIStorePage::DisablePreviewRawImage() {}

@@ -17,4 +17,10 @@ class UIStorePage : public UIPage {
   void SetSelectedTab(TabData* tabData);
   /// Redraws the page for the selected tab and product.
   void InitStoreUI(bool resetScroll);
+  /// Asks for a rewarded video; an earned one flies coinsForAdsAmount coins to the balance.
+  void GetCoinsForAdsButton();
+
+  /// Switch the raw surface that shows a rendered 3D preview on or off.
+  static void EnablePreviewRawImage();
+  static void DisablePreviewRawImage();
 };

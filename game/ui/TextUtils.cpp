@@ -47,6 +47,33 @@ constexpr std::pair<std::string_view, std::string_view> kAdsEnglish[] = {
     {"GDPR_Accept", "Accept"},
 };
 
+// The skin store page.
+constexpr std::pair<std::string_view, std::string_view> kStoreEnglish[] = {
+    {"StoreTab_Classic", "Classic"},
+    {"StoreTab_Legends", "Legends"},
+    {"PopupMsg_Buy", "Buy this?"},
+};
+
+// The skins' abilities, shown under the store's preview.
+constexpr std::pair<std::string_view, std::string_view> kAbilityEnglish[] = {
+    {"Ability_SmallBall", "A compact little ball"},
+    {"Ability_LongerBoost", "Boosters last 2 s longer"},
+    {"Ability_LongerShield", "Shields last 2 s longer"},
+    {"Ability_ComboShield", "A combo of 5 raises a 3 s shield"},
+    {"Ability_FasterSlam", "Slammed bounces fly 10% further"},
+    {"Ability_BoostShield", "Every booster starts with a 3 s shield"},
+    {"Ability_ShieldBoost", "Every shield launches a 2 s booster"},
+    {"Ability_ReviveShield", "Comes back from a revive inside a 4 s shield"},
+    {"Ability_ComboBoost", "A combo of 8 fires a 3 s booster"},
+    {"Ability_FreeRevive", "One free revive every run"},
+    {"Ability_AllRounder", "Longer shields and boosters, faster slams, a booster after a revive"},
+};
+
+// The energy shop.
+constexpr std::pair<std::string_view, std::string_view> kEnergyShopEnglish[] = {
+    {"PopupMsg_FullEnergy", "Your energy is already full"},
+};
+
 }  // namespace
 
 std::string TextUtils::GetLocalizeText(std::string_view key) { return std::string(LocalizeTextView(key)); }
@@ -55,6 +82,12 @@ std::string_view TextUtils::LocalizeTextView(std::string_view key) {
   for (const auto& [k, text] : kEnglish)
     if (k == key) return text;
   for (const auto& [k, text] : kAdsEnglish)
+    if (k == key) return text;
+  for (const auto& [k, text] : kStoreEnglish)
+    if (k == key) return text;
+  for (const auto& [k, text] : kAbilityEnglish)
+    if (k == key) return text;
+  for (const auto& [k, text] : kEnergyShopEnglish)
     if (k == key) return text;
   return key;
 }
