@@ -51,6 +51,7 @@
 #include "game/store/FloatingCloud.h"
 #include "game/store/SkinLooks.h"
 #include "game/store/StoreController.h"
+#include "game/store/StorePreview3D.h"
 #include "game/ui/FirstRunHint.h"
 #include "game/ui/UIController.h"
 #include "game/ui/UIGame.h"
@@ -133,6 +134,7 @@ void RegisterGameTemplates() {
   RegisterSkinLookTemplates();
   RegisterItemTemplates();
   RegisterLevelTemplates();  // after the items: their templates are kept
+  RegisterStorePreviewTemplates();
 }
 
 void BuildGameScene() {
@@ -255,6 +257,7 @@ void BuildGameScene() {
   camera->nearClipPlane = 0.3f;
   camera->farClipPlane = 200;
   camera->backgroundColor = rs.fogColor;
+  camera->cullingMask &= ~RenderLayers::Bit(StorePreview3D::PreviewLayer());  // the store's turntable
   cameraController->cameraRef = camera;
   cameraController->target = ball->transform();
   cameraController->cameraShake = camObj->AddComponent<CameraShake>();
