@@ -346,13 +346,14 @@ TEST_F(EnergyShopTest, WhileOpenThePipsAndCountdownFollowTheEnergyAndTheCloseBut
   EXPECT_TRUE(menu->IsPageDisplayed());
 }
 
-// Draws the shop over the menu (skipped where nothing can be drawn); the picture lands
-// beside the test binary.
+// Draws the shop over the menu, short of coins, and with a video's coins in flight
+// (skipped where nothing can be drawn); the pictures land beside the test binary.
 TEST(EnergyShopShowcaseTest, TheShopOverTheMenu) {
   LogCapture quiet;
   const fs::path dir = testutil::StartOnFreshData("pogo_energy_shop_showcase_");
   testutil::PictureRun pic;
   if (!pic.Open("Energy shop showcase", 1280, 720)) GTEST_SKIP() << "no display to draw on: " << pic.error;
+  AdsManager::ResetForTests();
   game::RegisterScenes();
   SceneManager::LoadScene("Game");
   ASSERT_TRUE(Renderer::Install(pic.window).ready());
@@ -370,6 +371,19 @@ TEST(EnergyShopShowcaseTest, TheShopOverTheMenu) {
   CurrenciesController::Set(kCoins, 150);
   pic.Draw(2);
   testutil::ShootScreen(pic, "energy_shop_short_of_coins.png");
+
+  // A watched video: the coins burst out of the offer and fly to the balance.
+  ScriptedAdsProvider* ads = ScriptedAds::Start();
+  ads->videoLoaded = true;
+  shop->GetCoinsForAdsButton();
+  ads->PayVideo();
+  ads->CloseVideo();
+  pic.Draw(45);
+  ASSERT_EQ(FloatingCloud::ActiveClouds().size(), 1u);
+  testutil::ShootScreen(pic, "energy_shop_coin_cloud.png");
+  for (int i = 0; i < 120 && !FloatingCloud::ActiveClouds().empty(); ++i) pic.Draw(1);
+  EXPECT_EQ(CurrenciesController::Get(kCoins), 250);
+  AdsManager::ResetForTests();
   SaveController::Reset();
   fs::remove_all(dir);
 }
