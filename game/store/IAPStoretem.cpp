@@ -101,12 +101,14 @@ Routine IAPStoretem::ShowNoticeNextFrame(const char* messageKey) {
 
 void IAPStoretem::UpdatePriceText() {
   if (itemType != StoreItemType::BUY_INCURRENCY) return;
-  // Short of coins the button greys out; it still answers, with the reason.
+  // Short of coins, or with the energy full, the button greys out; it still answers, with
+  // the reason. The price turns red only for the coins.
   const bool affordable = CurrenciesController::HasAmount(kCoins, Price());
+  const bool full = GameController::EnergyCount() >= GameController::MaxEnergy();
   if (Text* label = priceText.Get()) label->color = affordable ? availableCostColor : notAvailableCostColor;
   if (Button* b = buyButton.Get())
     if (auto* back = b->gameObject()->GetComponent<Image>())
-      back->color = affordable ? availableButtonColor : notAvailableButtonColor;
+      back->color = affordable && !full ? availableButtonColor : notAvailableButtonColor;
 }
 
 IAPStoretem* IAPStoretem::Build(Transform* parent, const char* name, StoreItemType type, Vector2 position,

@@ -88,6 +88,8 @@ void UIInAppStore::RefreshEnergy() {
     shownEnergy_ = energy;
     for (int i = 0; i < kPips; ++i)
       if (GameObject* pip = energyGaugeScales[size_t(i)].Get()) pip->SetActive(i < energy);
+    for (const Handle<IAPStoretem>& item : items)
+      if (IAPStoretem* i = item.Get()) i->UpdatePriceText();
   }
   Text* label = energyCountText.Get();
   if (!label) return;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "tests/support/BootedGame.h"
 #include "tests/support/FreshData.h"
 #include "tests/support/PictureWindow.h"
 #include "tests/support/ScriptedAdsProvider.h"
@@ -199,7 +200,7 @@ TEST_F(EnergyShopTest, AQuestionLeftOpenWhileTheEnergyFilledOrTheCoinsWentBuysNo
   EXPECT_EQ(PopupText(), TextUtils::GetLocalizeText("PopupMsg_EnoughGold"));
 }
 
-TEST_F(EnergyShopTest, ThePriceAndItsButtonShowWhetherTheBalanceCoversIt) {
+TEST_F(EnergyShopTest, ThePriceAndItsButtonShowWhetherTheOfferCanBeBought) {
   Start(3, 200);
   Open();
   IAPStoretem& offer = EnergyOffer();
@@ -215,6 +216,11 @@ TEST_F(EnergyShopTest, ThePriceAndItsButtonShowWhetherTheBalanceCoversIt) {
   rt->Frame();
   EXPECT_EQ(offer.priceText->color, offer.availableCostColor);
   EXPECT_EQ(button->color, offer.availableButtonColor);
+  // Full energy greys the button too, with the price still white.
+  GameController::AddEnergyCount(2, false);
+  rt->Frame();
+  EXPECT_EQ(offer.priceText->color, offer.availableCostColor);
+  EXPECT_EQ(button->color, offer.notAvailableButtonColor);
 }
 
 // --- coins for a video ---------------------------------------------------------------------
@@ -344,6 +350,57 @@ TEST_F(EnergyShopTest, WhileOpenThePipsAndCountdownFollowTheEnergyAndTheCloseBut
   EXPECT_FALSE(shop->IsPageDisplayed());
   EXPECT_FLOAT_EQ(shop->panelScalable.RectTransform()->localScale().x, 0);
   EXPECT_TRUE(menu->IsPageDisplayed());
+}
+
+// The whole application, started as a player starts it: out of energy on the menu, the
+// prompt leads to the shop, a bought energy is on disk through the start-up object's save
+// routine before the next frame, and it plays.
+class EnergyShopBooted : public testutil::BootedGame {
+ protected:
+  EnergyShopBooted() : BootedGame("pogo_energy_shop_boot_", 3, /*quiet=*/true) {}
+};
+
+TEST_F(EnergyShopBooted, OutOfEnergyThePromptLeadsToTheShopAndABoughtEnergyIsKept) {
+  RunSeconds(6);  // logo, loading, the menu
+  ASSERT_NE(Initialiser::instance, nullptr);
+  auto* menu = UIController::GetPage<UIMainMenu>();
+  ASSERT_TRUE(menu && menu->IsPageDisplayed());
+  GameController::SetEnergyCount(0);
+  CurrenciesController::Set(kCoins, 650);
+
+  Input::FeedTap({640, 360});
+  rt->RunFrames(2);
+  auto* popup = UIController::GetPage<UISystemPopup>();
+  ASSERT_TRUE(popup->IsPageDisplayed());
+  popup->confirmButton->Press();
+  rt->RunFrames(30);
+  auto* shop = UIController::GetPage<UIInAppStore>();
+  ASSERT_TRUE(shop->IsPageDisplayed());
+  EXPECT_FALSE(GameController::IsGameActive());
+
+  // A tap on the shop's shade does not reach the menu's play zone beneath.
+  Input::FeedTap({60, 680});
+  rt->RunFrames(2);
+  EXPECT_FALSE(GameController::IsGameActive());
+
+  shop->items[0]->buyButton->Press();
+  popup->confirmButton->Press();
+  EXPECT_EQ(GameController::EnergyCount(), 1);
+  EXPECT_EQ(CurrenciesController::Get(kCoins), 450);
+  SaveController::WaitForWrites();
+  std::unique_ptr<GlobalSave> disk =
+      SaveFile::Load<GlobalSave>(SaveController::SaveFilePath(), SaveController::SAVE_SERIALIZE_TYPE, "", false);
+  ASSERT_NE(disk, nullptr);
+  EXPECT_EQ(disk->GetSaveObject<SimpleIntSave>(SaveController::energy_count)->Value(), 1);
+  EXPECT_EQ(disk->GetSaveObject<Currency::Save>(Currency::SaveKey(kCoins))->amount, 450);
+
+  // With the shop closed, the bought energy plays.
+  shop->closeButton->Press();
+  rt->RunFrames(30);
+  Input::FeedTap({640, 360});
+  rt->RunFrames(3);
+  EXPECT_TRUE(GameController::IsGameActive());
+  EXPECT_EQ(GameController::EnergyCount(), 0);
 }
 
 // Draws the shop over the menu, short of coins, and with a video's coins in flight
