@@ -51,6 +51,7 @@
 #include "game/store/FloatingCloud.h"
 #include "game/store/StoreController.h"
 #include "game/store/StorePreview3D.h"
+#include "game/store/UIInAppStore.h"
 #include "game/ui/FirstRunHint.h"
 #include "game/ui/UIController.h"
 #include "game/ui/UIGame.h"
@@ -316,6 +317,8 @@ void BuildGameScene() {
   for (UIPage* page : std::initializer_list<UIPage*>{UIGame::Build(), UIMainMenu::Build(), gameOverPage,
                                                           UISystemPopup::Build()})
     ui->pages.emplace_back(page);
+  ui->pages.emplace_back(UIInAppStore::Build());  // the energy shop, from the menu's no-energy prompt
+  UIMainMenu::openEnergyShop = [] { UIController::ShowPage<UIInAppStore>(); };
   ui->currencyCloud = uiRoot->AddComponent<FloatingCloud>();
   UIController::currencyCloudInitialise = [](FloatingCloud* cloud) { cloud->Initialise(); };
   UIController::currencyCloudClear = &FloatingCloud::Clear;
