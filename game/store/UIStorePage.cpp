@@ -529,12 +529,12 @@ void UIStorePage::PlayHideAnimation() {
 
 void UIStorePage::EnablePreviewRawImage() {
   if (instance)
-    if (RawImage* raw = instance->previewRawImage.Get()) raw->gameObject()->SetActive(true);
+    if (GameObject* surface = instance->previewRawSurface.Get()) surface->SetActive(true);
 }
 
 void UIStorePage::DisablePreviewRawImage() {
   if (instance)
-    if (RawImage* raw = instance->previewRawImage.Get()) raw->gameObject()->SetActive(false);
+    if (GameObject* surface = instance->previewRawSurface.Get()) surface->SetActive(false);
 }
 
 // --- the page's widgets ---------------------------------------------------------------------
@@ -611,19 +611,27 @@ UIStorePage* UIStorePage::Build() {
   page->previewCanvasGroup = previewGo->AddComponent<CanvasGroup>();
   Transform* preview = previewGo->transform();
 
-  Text* title = Label(preview, "ProductName", "", 56, Color::white(), {0, 244}, {540, 72});
+  Text* title = Label(preview, "ProductName", "", 56, Color::white(), {0, 226}, {540, 72});
   title->SetOutlineSize(3);
   title->outlineColor = kInk;
   page->productNameText = title;
 
   page->backgroundImage = Picture(preview, "Background", Sprite::FromIcon(Icon::Circle), {0, 40}, 360);
   page->previewImage = Picture(preview, "PreviewImage", Sprite::FromIcon(Icon::Circle), {0, 40}, 280);
-  RawImage* raw = UIFactory::CreateObject("PreviewRawImage", preview)->AddComponent<RawImage>();
+  // The rendered view sits in a rounded frame of its own (the frame goes with it).
+  GameObject* rawGo = UIFactory::CreateObject("PreviewRawImage", preview);
+  RectOf(rawGo)->SetSizeDelta({400, 330});
+  RectOf(rawGo)->SetAnchoredPosition({0, 24});
+  Image* frame = UIFactory::CreateImage(rawGo->transform(), "Frame", Color(1, 1, 1, 0.85f), Sprite::RoundedRect(22));
+  frame->raycastTarget = false;
+  RectOf(frame)->SetSizeDelta({416, 346});
+  GameObject* viewGo = UIFactory::CreateObject("View", rawGo->transform());
+  RectOf(viewGo)->Stretch();
+  RawImage* raw = viewGo->AddComponent<RawImage>();
   raw->raycastTarget = false;
-  RectOf(raw)->SetSizeDelta({420, 380});
-  RectOf(raw)->SetAnchoredPosition({0, 40});
   page->previewRawImage = raw;
-  raw->gameObject()->SetActive(false);
+  page->previewRawSurface = rawGo;
+  rawGo->SetActive(false);
 
   Text* ability = Label(preview, "AbilityText", "", 30, Color::FromRGBA8(255, 232, 160), {0, -176}, {520, 84});
   ability->SetOutlineSize(2);

@@ -67,6 +67,8 @@ class UIStorePage : public UIPage {
   engine::Handle<engine::Image> backgroundImage;
   engine::Handle<engine::Image> previewImage;
   engine::Handle<engine::RawImage> previewRawImage;
+  /// The raw image with its frame: what Enable/DisablePreviewRawImage switch.
+  engine::Handle<engine::GameObject> previewRawSurface;
   engine::Handle<engine::Button> closeButton;
   engine::Handle<engine::RectTransform> coinsPanel;
   engine::Handle<engine::Text> coinsText;
