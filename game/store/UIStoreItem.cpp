@@ -109,9 +109,19 @@ void UIStoreItem::SetSelectedStatus(bool isSelected) {
 
 void UIStoreItem::OnButtonClicked() {
   if (AudioController::IsInitialised()) AudioController::PlaySound(AudioController::GetSounds().buttonSound, 1, 1);
-  PlayBounce();
-  // Selecting redraws the grid, which hands this cell to the same product again.
-  StoreController::SelectProduct(Data);
+  ProductData* product = Data;
+  // Selecting redraws the grid: every cell goes back to the pool and is filled again,
+  // which re-arms its bounce. The bounce is started on the cell that shows the product
+  // once the grid stands again.
+  StoreController::SelectProduct(product);
+  Transform* grid = transform()->parent();
+  for (int i = 0; grid && i < grid->childCount(); ++i) {
+    auto* cell = grid->GetChild(i)->gameObject()->GetComponent<UIStoreItem>();
+    if (cell && cell->Data == product && cell->gameObject()->activeInHierarchy()) {
+      cell->PlayBounce();
+      break;
+    }
+  }
 }
 
 void UIStoreItem::PlayBounce() {

@@ -204,6 +204,11 @@ TEST_F(StorePageTest, TappingALockedSkinPreviewsItAndClosingPutsTheFirstSkinBack
   ASSERT_NE(locked, nullptr);
   locked->button->Press();
   rt->RunFrames(2);
+  // The tapped cell squashes and settles back.
+  EXPECT_LT(Cell("s_1500")->transform()->localScale().x, 0.99f);
+  EXPECT_FLOAT_EQ(Cell("s_free")->transform()->localScale().x, 1);
+  rt->RunFrames(30);
+  EXPECT_FLOAT_EQ(Cell("s_1500")->transform()->localScale().x, 1);
   EXPECT_EQ(Selected(), "s_1500");
   EXPECT_FALSE(Product("s_1500")->IsUnlocked()) << "a preview, not a purchase";
   EXPECT_EQ(told, std::vector<std::string>{"s_1500"});
