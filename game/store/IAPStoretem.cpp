@@ -100,9 +100,13 @@ Routine IAPStoretem::ShowNoticeNextFrame(const char* messageKey) {
 }
 
 void IAPStoretem::UpdatePriceText() {
-  Text* label = priceText.Get();
-  if (!label || itemType != StoreItemType::BUY_INCURRENCY) return;
-  label->color = CurrenciesController::HasAmount(kCoins, Price()) ? availableCostColor : notAvailableCostColor;
+  if (itemType != StoreItemType::BUY_INCURRENCY) return;
+  // Short of coins the button greys out; it still answers, with the reason.
+  const bool affordable = CurrenciesController::HasAmount(kCoins, Price());
+  if (Text* label = priceText.Get()) label->color = affordable ? availableCostColor : notAvailableCostColor;
+  if (Button* b = buyButton.Get())
+    if (auto* back = b->gameObject()->GetComponent<Image>())
+      back->color = affordable ? availableButtonColor : notAvailableButtonColor;
 }
 
 IAPStoretem* IAPStoretem::Build(Transform* parent, const char* name, StoreItemType type, Vector2 position,
@@ -121,7 +125,8 @@ IAPStoretem* IAPStoretem::Build(Transform* parent, const char* name, StoreItemTy
   RectOf(band)->SetSizeDelta({size.x - 20, 112});
   RectOf(band)->SetAnchoredPosition({0, size.y * 0.5f - 66});
   const Icon pictureIcon = type == StoreItemType::BUY_INCURRENCY ? Icon::EnergyBolt : Icon::Coin;
-  Image* picture = UIFactory::CreateImage(band->transform(), "Picture", accent, Sprite::FromIcon(pictureIcon));
+  const Color pictureColor = type == StoreItemType::BUY_INCURRENCY ? Color::FromRGBA8(255, 206, 72) : Color::white();
+  Image* picture = UIFactory::CreateImage(band->transform(), "Picture", pictureColor, Sprite::FromIcon(pictureIcon));
   picture->raycastTarget = false;
   picture->preserveAspect = true;
   RectOf(picture)->SetSizeDelta({84, 84});
@@ -166,6 +171,7 @@ IAPStoretem* IAPStoretem::Build(Transform* parent, const char* name, StoreItemTy
   RectOf(price)->SetAnchoredPosition({48, 0});
   item->priceText = price;
   item->buyButton = buy;
+  if (auto* back = buy->gameObject()->GetComponent<Image>()) item->availableButtonColor = back->color;
   item->Bind();
   return item;
 }

@@ -37,7 +37,10 @@ class IAPStoretem : public engine::Component {
 
   /// Colours of the price: affordable, and short of coins.
   engine::Color availableCostColor = engine::Color::white();
-  engine::Color notAvailableCostColor = engine::Color::FromRGBA8(255, 96, 96);
+  engine::Color notAvailableCostColor = engine::Color::FromRGBA8(255, 120, 120);
+  /// Colours of the buy button: affordable (the offer's own), and short of coins.
+  engine::Color availableButtonColor = engine::Color::white();
+  engine::Color notAvailableButtonColor = engine::Color::FromRGBA8(84, 90, 124);
 
   /// Binds the buy button to BuyButton.
   void Awake() override { Bind(); }
