@@ -22,6 +22,7 @@
 #include "game/framework/PoolManager.h"
 #include "game/run/GameController.h"
 #include "game/run/PlayerController.h"
+#include "game/run/RunStats.h"
 #include "game/store/StoreController.h"
 #include "game/ui/UIController.h"
 #include "game/ui/UIGameOver.h"
@@ -295,9 +296,11 @@ TEST_F(SkinPerks, ComboPerksFireExactlyAtTheirCount) {
         PlayerController::OnComboPlatformHitted();
         ASSERT_FALSE(perk()) << "at " << ball->combo;
       }
+      const int fired = RunStats::perks;
       PlayerController::OnComboPlatformHitted();
       ASSERT_EQ(ball->combo, c.count);
       EXPECT_TRUE(perk());
+      EXPECT_EQ(RunStats::perks, fired + 1) << "counted for the figures";
       EXPECT_FALSE(c.shield ? ball->isBoosterActive : ball->isShieldActive) << "only the perk's own power-up";
       const float lasted = SecondsWhile([&] {
         body->SetPosition({body->position().x, 12});
