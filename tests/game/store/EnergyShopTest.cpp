@@ -35,6 +35,7 @@
 #include "game/store/IAPStoretem.h"
 #include "game/store/StoreController.h"
 #include "game/store/UIInAppStore.h"
+#include "game/store/UIStorePage.h"
 #include "game/ui/TextUtils.h"
 #include "game/ui/UIController.h"
 #include "game/ui/UIMainMenu.h"
@@ -293,6 +294,39 @@ TEST_F(EnergyShopVideoTest, ASecondVideoWhileTheFirstCloudFliesStillPaysBoth) {
   EXPECT_EQ(CurrenciesController::Get(kCoins), 200);
 }
 
+TEST_F(EnergyShopVideoTest, FromTheSkinStoreTheVideoOfferPaysThroughTheStoreAndIsOnDisk) {
+  Start(3, 10);
+  StoreController::OpenStore();
+  rt->RunFrames(40);
+  auto* store = UIController::GetPage<UIStorePage>();
+  ASSERT_TRUE(store && store->IsPageDisplayed());
+  store->inAppStoreButton->Press();
+  rt->RunFrames(30);
+  ASSERT_TRUE(shop->IsPageDisplayed());
+
+  VideoOffer().buyButton->Press();
+  ads->PayVideo();
+  ads->CloseVideo();
+  rt->Frame();
+  WaitForClouds();
+  EXPECT_EQ(CurrenciesController::Get(kCoins), 110);
+  EXPECT_EQ(shop->coinsText->text(), "110");
+  std::unique_ptr<GlobalSave> disk = OnDisk();
+  ASSERT_NE(disk, nullptr);
+  EXPECT_EQ(disk->GetSaveObject<Currency::Save>(Currency::SaveKey(kCoins))->amount, 110);
+
+  // Back closes the shop and leaves the store; back again closes the store.
+  PressBack();
+  rt->RunFrames(30);
+  EXPECT_FALSE(shop->IsPageDisplayed());
+  EXPECT_TRUE(store->IsPageDisplayed());
+  PressBack();
+  rt->RunFrames(60);
+  EXPECT_FALSE(store->IsPageDisplayed());
+  EXPECT_TRUE(menu->IsPageDisplayed());
+  EXPECT_FALSE(popup->IsPageDisplayed()) << "no quit prompt on the way";
+}
+
 // --- reaching and leaving the shop ---------------------------------------------------------
 
 TEST_F(EnergyShopTest, TheMenusNoEnergyPromptOpensTheShopAndTheBackKeyClosesWhatIsOnTop) {
@@ -403,8 +437,8 @@ TEST_F(EnergyShopBooted, OutOfEnergyThePromptLeadsToTheShopAndABoughtEnergyIsKep
   EXPECT_EQ(GameController::EnergyCount(), 0);
 }
 
-// Draws the shop over the menu, short of coins, and with a video's coins in flight
-// (skipped where nothing can be drawn); the pictures land beside the test binary.
+// Draws the shop over the menu, short of coins, with a video's coins in flight, and over
+// the skin store (skipped where nothing can be drawn); the pictures land beside the test binary.
 TEST(EnergyShopShowcaseTest, TheShopOverTheMenu) {
   LogCapture quiet;
   const fs::path dir = testutil::StartOnFreshData("pogo_energy_shop_showcase_");
@@ -440,6 +474,18 @@ TEST(EnergyShopShowcaseTest, TheShopOverTheMenu) {
   testutil::ShootScreen(pic, "energy_shop_coin_cloud.png");
   for (int i = 0; i < 120 && !FloatingCloud::ActiveClouds().empty(); ++i) pic.Draw(1);
   EXPECT_EQ(CurrenciesController::Get(kCoins), 250);
+
+  // Over the skin store, reached from its energy button.
+  UIController::HidePage<UIInAppStore>();
+  pic.Draw(30);
+  UIController::HidePage<UIMainMenu>();
+  StoreController::OpenStore();
+  pic.Draw(60);
+  auto* store = UIController::GetPage<UIStorePage>();
+  ASSERT_TRUE(store && store->IsPageDisplayed());
+  store->inAppStoreButton->Press();
+  pic.Draw(40);
+  testutil::ShootScreen(pic, "energy_shop_over_store.png");
   AdsManager::ResetForTests();
   SaveController::Reset();
   fs::remove_all(dir);
