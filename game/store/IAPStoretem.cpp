@@ -25,13 +25,6 @@ namespace {
 
 constexpr Currency::Type kCoins = Currency::Type::Coins;
 
-// The save after a purchase: stamp "last_saved_time" and write the file now (and, once the
-// cloud service exists, its copy), so the purchase is on disk before anything else happens.
-void SaveAfterPurchase() {
-  if (Initialiser* init = Initialiser::instance) init->StartRoutine(init->SaveData(true, false));
-  else LocalSave::StampAndForceSave();
-}
-
 RectTransform* RectOf(Component* c) { return static_cast<RectTransform*>(c->transform()); }
 
 }  // namespace
@@ -89,7 +82,14 @@ void IAPStoretem::BuyEnergy() {
     return;
   }
   CurrenciesController::Substract(kCoins, price);
-  SaveAfterPurchase();
+  StartSaveRoutine();
+}
+
+void IAPStoretem::StartSaveRoutine() {
+  // The game runs no periodic save: the file is written only when asked, so a purchase is
+  // written at once (and, once the cloud service exists, its copy too).
+  if (Initialiser* init = Initialiser::instance) init->StartRoutine(init->SaveData(true, false));
+  else LocalSave::StampAndForceSave();
 }
 
 Routine IAPStoretem::ShowNoticeNextFrame(const char* messageKey) {

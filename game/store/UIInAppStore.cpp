@@ -153,8 +153,10 @@ void UIInAppStore::CreditAdsCoins() {
   const int amount = pendingAdsCoins_;
   pendingAdsCoins_ = 0;
   if (amount <= 0 || !CurrenciesController::Find(kCoins)) return;
-  // Add marks the save as required: the auto-save writes it.
   CurrenciesController::Add(kCoins, amount);
+  // Add only marks the save as required, and no periodic save runs: the watched video's
+  // coins are written now, as the store's are.
+  IAPStoretem::StartSaveRoutine();
 }
 
 // --- the page's widgets --------------------------------------------------------------------

@@ -59,7 +59,8 @@ class UIInAppStore : public UIPage {
 
   void CloseButton();
   /// Asks for a rewarded video; an earned one flies a coin cloud from coinsForAdsText to
-  /// coinsText, and its first arrival adds the store's coinsForAdsAmount coins.
+  /// coinsText, and its first arrival adds the store's coinsForAdsAmount coins and writes
+  /// the save.
   void GetCoinsForAdsButton();
 
   /// Shows the pips and the countdown for the current energy.

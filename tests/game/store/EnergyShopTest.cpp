@@ -268,7 +268,10 @@ TEST_F(EnergyShopVideoTest, AnEarnedVideoFliesItsCoinsToTheBalanceAndASkippedOne
   WaitForClouds();
   EXPECT_EQ(CurrenciesController::Get(kCoins), 140);
   EXPECT_EQ(shop->coinsText->text(), "140");
-  EXPECT_TRUE(SaveController::IsSaveRequired()) << "the auto-save writes the coins";
+  std::unique_ptr<GlobalSave> disk = OnDisk();
+  ASSERT_NE(disk, nullptr);
+  EXPECT_EQ(disk->GetSaveObject<Currency::Save>(Currency::SaveKey(kCoins))->amount, 140)
+      << "no periodic save runs: the coins are written when they land";
 
   // The video offer on the card pays the same way.
   ads->videoLoaded = true;
