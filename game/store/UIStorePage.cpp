@@ -81,15 +81,19 @@ void UIStorePage::OnDestroy() {
 
 void UIStorePage::Update() {
   if (!isPageDisplayed || !showing_) return;
-  // Keys belong to whatever is shown above the store (the pop-up, the energy shop).
-  if (const UIPage* popup = UIController::GetPage<UISystemPopup>(); popup && popup->IsPageDisplayed()) return;
+  // The energy shop above the store reads the keys itself.
   if (const UIPage* shop = UIController::GetPage<UIInAppStore>(); shop && shop->IsPageDisplayed()) return;
+  UISystemPopup* popup = UIController::GetPage<UISystemPopup>();
+  const bool asking = popup && popup->IsPageDisplayed();
+  // The back key closes what is on top: the store's question, else the store. The keys
+  // of the frame are taken either way, so the menu beneath does not ask to quit.
   if (Input::GetBackKeyDown()) {
-    if (UIController::BackKeyTaken()) return;
-    UIController::TakeBackKey();
-    CloseButton();
+    Input::ConsumeKeys();
+    if (asking) popup->ClosePopup(PopupButtonType::CANCEL);
+    else CloseButton();
     return;
   }
+  if (asking) return;
   if (Input::GetKeyDown(Key::Left)) MoveSelection(-1);
   else if (Input::GetKeyDown(Key::Right)) MoveSelection(1);
   else if (Input::GetKeyDown(Key::Up)) MoveSelection(-UIStoreItemsGrid::kColumns);

@@ -36,6 +36,7 @@
 #include "game/store/UIStoreItemsGrid.h"
 #include "game/store/UIStorePage.h"
 #include "game/store/UIStoreTab.h"
+#include "game/ui/TextUtils.h"
 #include "game/ui/UIController.h"
 #include "game/ui/UIMainMenu.h"
 #include "game/ui/UISystemPopup.h"
@@ -218,7 +219,7 @@ TEST_F(StorePageTest, TappingALockedSkinPreviewsItAndClosingPutsTheFirstSkinBack
   EXPECT_EQ(Cell("s_1500")->costText->text(), "1,500");
   EXPECT_EQ(page->productNameText->text(), "s_1500");
   ASSERT_TRUE(Shown(page->abilityText.Get()));
-  EXPECT_EQ(page->abilityText->text(), "A compact little ball");
+  EXPECT_EQ(page->abilityText->text(), TextUtils::GetLocalizeText("Ability_SmallBall"));
 
   // An owned skin has no buy button and no ability text when it has none.
   Cell("s_free")->button->Press();
@@ -425,6 +426,7 @@ TEST_F(StorePageTest, AnEarnedVideoFliesTheCoinsToTheBalanceAndPaysAtTheFirstArr
 }
 
 TEST_F(StorePageTest, KeysMoveTheSelectionAndEscapeClosesTheStoreWithoutTheQuitPrompt) {
+  CurrenciesController::Set(kCoins, 2000);
   OpenFromMenu();
   Press(Key::Right, 1);
   EXPECT_EQ(Selected(), "s_1500");
@@ -433,6 +435,15 @@ TEST_F(StorePageTest, KeysMoveTheSelectionAndEscapeClosesTheStoreWithoutTheQuitP
   Press(Key::Up, 1);
   Press(Key::Up, 1);  // the top row: stays
   EXPECT_EQ(Selected(), "s_1500");
+
+  // With the buy question up, the back key answers it (no), and then closes the store.
+  Page()->buyButton->Press();
+  rt->RunFrames(1);
+  ASSERT_TRUE(Popup()->IsPageDisplayed());
+  Press(Key::Escape, 2);
+  EXPECT_FALSE(Popup()->IsPageDisplayed());
+  EXPECT_TRUE(Page()->IsShowing());
+  EXPECT_FALSE(Product("s_1500")->IsUnlocked());
 
   Press(Key::Escape, 2);
   EXPECT_FALSE(Popup()->IsPageDisplayed()) << "no quit prompt over the closing store";
