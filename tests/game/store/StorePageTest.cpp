@@ -22,15 +22,19 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
+#include "game/run/CameraController.h"
 #include "game/run/GameController.h"
 #include "game/scenes/Scenes.h"
 #include "game/shell/SaveController.h"
 #include "game/store/CurrenciesController.h"
 #include "game/store/FloatingCloud.h"
 #include "game/store/StoreController.h"
+#include "game/store/StorePreview3D.h"
+#include "game/store/UIInAppStore.h"
 #include "game/store/StoreSprites.h"
 #include "game/store/UIStoreItem.h"
 #include "game/store/UIStoreItemsGrid.h"
@@ -192,6 +196,55 @@ TEST_F(StorePageTest, OpensFromTheMenuWithTheSelectedTabsSkinsAndClosesBackToIt)
   EXPECT_FALSE(page->IsPageDisplayed());
   EXPECT_FLOAT_EQ(page->storeAnimatedPanelRect->anchoredPosition().y, UIStorePage::PANEL_BOTTOM_OFFSET_Y);
   EXPECT_TRUE(UIController::GetPage<UIMainMenu>()->IsPageDisplayed());
+}
+
+TEST_F(StorePageTest, EachTabShowsItsPreviewAndTheBannerShowsWhileTheStoreIsOpen) {
+  auto* ads = ScriptedAds::Start();
+  TabData* flat = StoreController::GetTab(0);
+  TabData* turntable = StoreController::GetTab(1);
+  turntable->previewType = PreviewType::Preview_3D;
+  turntable->previewPrefab = Templates::Get("StorePreview.Turntable");
+  OpenFromMenu();
+  UIStorePage* page = Page();
+  EXPECT_EQ(ads->bannerShows, 1);
+
+  // A flat tab: the picture on the tab's colour, no rendered view.
+  EXPECT_TRUE(Shown(page->previewImage.Get()));
+  EXPECT_TRUE(Shown(page->backgroundImage.Get()));
+  EXPECT_EQ(page->backgroundImage->color, flat->BackgroundColor());
+  EXPECT_FALSE(page->previewRawSurface->activeSelf());
+  EXPECT_EQ(page->storePreview3D.Get(), nullptr);
+
+  // A rendered tab: its preview object made and shown on the raw surface.
+  ShowTab(1);
+  ASSERT_NE(page->storePreview3D.Get(), nullptr);
+  EXPECT_TRUE(page->previewRawSurface->activeSelf());
+  EXPECT_FALSE(Shown(page->previewImage.Get()));
+  EXPECT_EQ(page->previewRawImage->texture, page->storePreview3D->Texture);
+  ShowTab(0);
+  rt->RunFrames(1);
+  EXPECT_EQ(page->storePreview3D.Get(), nullptr) << "the flat tab's redraw let the view go";
+
+  ShowTab(1);
+  page->closeButton->Press();
+  rt->RunFrames(2);
+  EXPECT_EQ(page->storePreview3D.Get(), nullptr) << "closing lets the view go";
+  EXPECT_EQ(page->previewRawImage->texture, nullptr);
+  rt->RunFrames(50);
+  EXPECT_EQ(ads->bannerHides, 1);
+  EXPECT_EQ(CameraController::instance->currentAdditionalOffset, CameraController::instance->menuAdditionaOffset);
+}
+
+TEST_F(StorePageTest, TheEnergyShopOpensOverTheStoreAndTakesTheBackKey) {
+  OpenFromMenu();
+  Page()->inAppStoreButton->Press();
+  rt->RunFrames(30);
+  UIPage* shop = UIController::GetPage<UIInAppStore>();
+  ASSERT_TRUE(shop->IsPageDisplayed());
+  Press(Key::Escape, 40);
+  EXPECT_FALSE(shop->IsPageDisplayed());
+  EXPECT_TRUE(Page()->IsPageDisplayed()) << "the store beneath stays";
+  EXPECT_TRUE(Page()->IsShowing());
 }
 
 TEST_F(StorePageTest, TappingALockedSkinPreviewsItAndClosingPutsTheFirstSkinBack) {
