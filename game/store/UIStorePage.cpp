@@ -8,7 +8,9 @@
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/render/Texture.h"
+#include "engine/render/Screen.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/GridLayoutGroup.h"
@@ -79,8 +81,19 @@ void UIStorePage::OnDestroy() {
   storeItemPool = nullptr;
 }
 
+void UIStorePage::FitToScreen() {
+  // Laid out for 16:9: narrower screens fit the width, wider ones the height, so the
+  // panel and the preview column both stay whole on every phone shape.
+  CanvasScaler* scaler = canvasScaler.Get();
+  if (!scaler || Screen::width() <= 0 || Screen::height() <= 0) return;
+  const float aspect = float(Screen::width()) / float(Screen::height());
+  const float reference = scaler->referenceResolution.x / scaler->referenceResolution.y;
+  scaler->matchWidthOrHeight = aspect > reference + 1e-3f ? 1.0f : 0.0f;
+}
+
 void UIStorePage::Update() {
   if (!isPageDisplayed || !showing_) return;
+  FitToScreen();
   // The energy shop above the store reads the keys itself.
   if (const UIPage* shop = UIController::GetPage<UIInAppStore>(); shop && shop->IsPageDisplayed()) return;
   UISystemPopup* popup = UIController::GetPage<UISystemPopup>();
@@ -437,6 +450,7 @@ void UIStorePage::KillPanelTweens() {
 
 void UIStorePage::PlayShowAnimation() {
   showing_ = true;
+  FitToScreen();
   if (Text* t = coinsForAdsText.Get()) t->SetText("GET\n" + std::to_string(StoreController::CoinsForAdsAmount()));
   const unsigned serial = ++animationSerial_;
   KillPanelTweens();
@@ -601,6 +615,7 @@ UIStorePage* UIStorePage::Build() {
   Canvas* canvas = UIFactory::CreateCanvas("StorePage", 30);
   Transform* root = canvas->transform();
   auto* page = canvas->gameObject()->AddComponent<UIStorePage>();
+  page->canvasScaler = canvas->gameObject()->GetComponent<CanvasScaler>();
   page->storeItemPrefab = Templates::Get(UIStoreItem::kTemplateName);
 
   // Presses that miss every widget stop here, not in the level behind.
@@ -610,7 +625,10 @@ UIStorePage* UIStorePage::Build() {
   // --- the preview, on the left: the skin's name, its picture (or the ball itself behind
   // the page, or a rendered view), its ability and the buy button.
   GameObject* previewGo = UIFactory::CreateObject("Preview", root);
-  RectOf(previewGo)->SetAnchoredPosition({-330, 0});
+  // Columns anchored at a quarter and three quarters of the width, so on screens wider
+  // than 16:9 they spread with the screen (and the ball the game camera frames there).
+  RectOf(previewGo)->SetAnchors({0.25f, 0.5f}, {0.25f, 0.5f});
+  RectOf(previewGo)->SetAnchoredPosition({-10, 0});
   RectOf(previewGo)->SetSizeDelta({540, 640});
   page->previewCanvasGroup = previewGo->AddComponent<CanvasGroup>();
   Transform* preview = previewGo->transform();
@@ -685,7 +703,8 @@ UIStorePage* UIStorePage::Build() {
   // --- the sliding panel on the right: the tabs over the grid.
   constexpr Vector2 kPanel{600, 560};
   GameObject* panelGo = UIFactory::CreateObject("StorePanel", root);
-  RectOf(panelGo)->SetAnchoredPosition({300, -30});
+  RectOf(panelGo)->SetAnchors({0.75f, 0.5f}, {0.75f, 0.5f});
+  RectOf(panelGo)->SetAnchoredPosition({-20, -30});
   RectOf(panelGo)->SetSizeDelta(kPanel);
   page->storeAnimatedPanelRect = RectOf(panelGo);
   Image* shadow = UIFactory::CreateImage(panelGo->transform(), "Shadow", Color(0, 0, 0, 0.35f), Sprite::RoundedRect(40));

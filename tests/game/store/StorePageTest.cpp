@@ -19,6 +19,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Screen.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/Image.h"
@@ -504,6 +505,26 @@ TEST_F(StorePageTest, KeysMoveTheSelectionAndEscapeClosesTheStoreWithoutTheQuitP
   EXPECT_FALSE(Page()->IsPageDisplayed());
   EXPECT_TRUE(UIController::GetPage<UIMainMenu>()->IsPageDisplayed());
   EXPECT_EQ(Selected(), "s_free");
+}
+
+TEST_F(StorePageTest, ThePanelAndThePreviewStayOnScreenFromFourThirdsToTwentyOneNinths) {
+  struct Case { int w, h; };
+  for (Case c : {Case{1024, 768}, Case{1280, 720}, Case{2520, 1080}, Case{2960, 1440}}) {
+    Screen::SetSize(c.w, c.h);
+    OpenFromMenu();
+    rt->RunFrames(2);
+    for (Component* part : std::initializer_list<Component*>{Page()->storeAnimatedPanelRect.Get(), Page()->buyButton.Get(),
+                                                             Page()->closeButton.Get(), Page()->coinsPanel.Get()}) {
+      const Rect r = static_cast<RectTransform*>(part->transform())->worldRect();
+      EXPECT_GE(r.x, 0) << c.w << "x" << c.h;
+      EXPECT_GE(r.y, 0) << c.w << "x" << c.h;
+      EXPECT_LE(r.x + r.width, float(c.w) + 0.5f) << c.w << "x" << c.h;
+      EXPECT_LE(r.y + r.height, float(c.h) + 0.5f) << c.w << "x" << c.h;
+    }
+    Page()->closeButton->Press();
+    rt->RunFrames(50);
+  }
+  Screen::SetSize(1280, 720);
 }
 
 TEST_F(StorePageTest, TooFewTabButtonsIsLoggedAndTheButtonsThereAreUsed) {
