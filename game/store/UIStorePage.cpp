@@ -633,7 +633,7 @@ UIStorePage* UIStorePage::Build() {
   page->previewCanvasGroup = previewGo->AddComponent<CanvasGroup>();
   Transform* preview = previewGo->transform();
 
-  Text* title = Label(preview, "ProductName", "", 56, Color::white(), {0, 226}, {540, 72});
+  Text* title = Label(preview, "ProductName", "", 56, Color::white(), {0, 212}, {540, 72});
   title->SetOutlineSize(3);
   title->outlineColor = kInk;
   page->productNameText = title;
@@ -642,11 +642,11 @@ UIStorePage* UIStorePage::Build() {
   page->previewImage = Picture(preview, "PreviewImage", Sprite::FromIcon(Icon::Circle), {0, 40}, 280);
   // The rendered view sits in a rounded frame of its own (the frame goes with it).
   GameObject* rawGo = UIFactory::CreateObject("PreviewRawImage", preview);
-  RectOf(rawGo)->SetSizeDelta({400, 330});
-  RectOf(rawGo)->SetAnchoredPosition({0, 24});
+  RectOf(rawGo)->SetSizeDelta({380, 300});
+  RectOf(rawGo)->SetAnchoredPosition({0, 14});
   Image* frame = UIFactory::CreateImage(rawGo->transform(), "Frame", Color(1, 1, 1, 0.85f), Sprite::RoundedRect(22));
   frame->raycastTarget = false;
-  RectOf(frame)->SetSizeDelta({416, 346});
+  RectOf(frame)->SetSizeDelta({396, 316});
   GameObject* viewGo = UIFactory::CreateObject("View", rawGo->transform());
   RectOf(viewGo)->Stretch();
   RawImage* raw = viewGo->AddComponent<RawImage>();
@@ -655,13 +655,13 @@ UIStorePage* UIStorePage::Build() {
   page->previewRawSurface = rawGo;
   rawGo->SetActive(false);
 
-  Text* ability = Label(preview, "AbilityText", "", 30, Color::FromRGBA8(255, 232, 160), {0, -176}, {520, 84});
+  Text* ability = Label(preview, "AbilityText", "", 30, Color::FromRGBA8(255, 232, 160), {0, -182}, {520, 84});
   ability->SetOutlineSize(2);
   ability->outlineColor = kInk;
   page->abilityText = ability;
 
   Button* buy = UIFactory::CreateButton(preview, "BuyButton", "", {320, 96}, Color::FromRGBA8(46, 196, 110));
-  RectOf(buy)->SetAnchoredPosition({0, -266});
+  RectOf(buy)->SetAnchoredPosition({0, -276});
   if (auto* bg = buy->gameObject()->GetComponent<Image>()) bg->sprite = Sprite::RoundedRect(48);
   buy->isDefault = true;  // Enter buys
   page->buyButtonCurrencyImage = Picture(buy->transform(), "CurrencyImage", Sprite::FromIcon(Icon::Coin), {-92, 0}, 58);
