@@ -51,6 +51,9 @@ RectTransform* RectOf(Component* c) { return c ? static_cast<RectTransform*>(c->
 
 const Color kAffordable = Color(1, 1, 1, 1);
 const Color kUnaffordable = Color(1, 0, 0, 1);
+// The buy button in the colour of what it costs: green for coins, the video purple.
+const Color kCoinsButton = Color::FromRGBA8(46, 196, 110);
+const Color kVideoButton = Color::FromRGBA8(150, 52, 190);
 
 }  // namespace
 
@@ -289,9 +292,11 @@ void UIStorePage::OnProductSelected(TabType, ProductData* product) {
       buy->gameObject()->SetActive(true);
       Text* price = coinsForBuyText.Get();
       Image* icon = buyButtonCurrencyImage.Get();
+      Image* back = buy->gameObject()->GetComponent<Image>();
       if (product->PurchType() == ProductData::PurchaseType::RewardedVideo) {
         // Bought by watching: the button always takes the tap and tells the progress.
         buy->interactable = true;
+        if (back) back->color = kVideoButton;
         if (price) {
           price->color = kAffordable;
           price->SetText(UIStoreItem::VideoProgress(product->RewardedVideoWatchedAmount(), product->Cost()));
@@ -301,6 +306,7 @@ void UIStorePage::OnProductSelected(TabType, ProductData* product) {
         const bool affordable = CurrenciesController::Find(product->GetCurrency()) &&
                                 CurrenciesController::HasAmount(product->GetCurrency(), product->Cost());
         buy->interactable = affordable;
+        if (back) back->color = kCoinsButton;
         if (price) {
           price->color = affordable ? kAffordable : kUnaffordable;
           price->SetText(UIStoreItem::FormatCost(product->Cost()));
@@ -660,7 +666,7 @@ UIStorePage* UIStorePage::Build() {
   ability->outlineColor = kInk;
   page->abilityText = ability;
 
-  Button* buy = UIFactory::CreateButton(preview, "BuyButton", "", {320, 96}, Color::FromRGBA8(46, 196, 110));
+  Button* buy = UIFactory::CreateButton(preview, "BuyButton", "", {320, 96}, kCoinsButton);
   RectOf(buy)->SetAnchoredPosition({0, -276});
   if (auto* bg = buy->gameObject()->GetComponent<Image>()) bg->sprite = Sprite::RoundedRect(48);
   buy->isDefault = true;  // Enter buys
