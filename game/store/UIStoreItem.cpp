@@ -204,15 +204,15 @@ void UIStoreItem::RegisterTemplate() {
     Image* portrait = UIFactory::CreateImage(root->transform(), "Portrait", Color::white(), Sprite::FromIcon(Icon::Circle));
     portrait->raycastTarget = false;
     portrait->preserveAspect = true;
-    RectOf(portrait)->SetSizeDelta({160, 160});
-    RectOf(portrait)->SetAnchoredPosition({0, 38});
+    RectOf(portrait)->SetSizeDelta({204, 204});
+    RectOf(portrait)->SetAnchoredPosition({0, 40});
     item->productImage = portrait;
 
     Text* name = UIFactory::CreateText(root->transform(), "Name", "", 30, Color::white());
     name->SetFontStyle(FontStyle::Bold);
     name->raycastTarget = false;
     RectOf(name)->SetSizeDelta({kCellSize - 20, 40});
-    RectOf(name)->SetAnchoredPosition({0, -62});
+    RectOf(name)->SetAnchoredPosition({0, -66});
     item->nameText = name;
 
     // The price badge along the bottom edge.

@@ -19,23 +19,29 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Screen.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
+#include "game/run/CameraController.h"
 #include "game/run/GameController.h"
 #include "game/scenes/Scenes.h"
 #include "game/shell/SaveController.h"
 #include "game/store/CurrenciesController.h"
 #include "game/store/FloatingCloud.h"
 #include "game/store/StoreController.h"
+#include "game/store/StorePreview3D.h"
+#include "game/store/UIInAppStore.h"
 #include "game/store/StoreSprites.h"
 #include "game/store/UIStoreItem.h"
 #include "game/store/UIStoreItemsGrid.h"
 #include "game/store/UIStorePage.h"
 #include "game/store/UIStoreTab.h"
+#include "game/ui/TextUtils.h"
 #include "game/ui/UIController.h"
 #include "game/ui/UIMainMenu.h"
 #include "game/ui/UISystemPopup.h"
@@ -193,6 +199,55 @@ TEST_F(StorePageTest, OpensFromTheMenuWithTheSelectedTabsSkinsAndClosesBackToIt)
   EXPECT_TRUE(UIController::GetPage<UIMainMenu>()->IsPageDisplayed());
 }
 
+TEST_F(StorePageTest, EachTabShowsItsPreviewAndTheBannerShowsWhileTheStoreIsOpen) {
+  auto* ads = ScriptedAds::Start();
+  TabData* flat = StoreController::GetTab(0);
+  TabData* turntable = StoreController::GetTab(1);
+  turntable->previewType = PreviewType::Preview_3D;
+  turntable->previewPrefab = Templates::Get("StorePreview.Turntable");
+  OpenFromMenu();
+  UIStorePage* page = Page();
+  EXPECT_EQ(ads->bannerShows, 1);
+
+  // A flat tab: the picture on the tab's colour, no rendered view.
+  EXPECT_TRUE(Shown(page->previewImage.Get()));
+  EXPECT_TRUE(Shown(page->backgroundImage.Get()));
+  EXPECT_EQ(page->backgroundImage->color, flat->BackgroundColor());
+  EXPECT_FALSE(page->previewRawSurface->activeSelf());
+  EXPECT_EQ(page->storePreview3D.Get(), nullptr);
+
+  // A rendered tab: its preview object made and shown on the raw surface.
+  ShowTab(1);
+  ASSERT_NE(page->storePreview3D.Get(), nullptr);
+  EXPECT_TRUE(page->previewRawSurface->activeSelf());
+  EXPECT_FALSE(Shown(page->previewImage.Get()));
+  EXPECT_EQ(page->previewRawImage->texture, page->storePreview3D->Texture);
+  ShowTab(0);
+  rt->RunFrames(1);
+  EXPECT_EQ(page->storePreview3D.Get(), nullptr) << "the flat tab's redraw let the view go";
+
+  ShowTab(1);
+  page->closeButton->Press();
+  rt->RunFrames(2);
+  EXPECT_EQ(page->storePreview3D.Get(), nullptr) << "closing lets the view go";
+  EXPECT_EQ(page->previewRawImage->texture, nullptr);
+  rt->RunFrames(50);
+  EXPECT_EQ(ads->bannerHides, 1);
+  EXPECT_EQ(CameraController::instance->currentAdditionalOffset, CameraController::instance->menuAdditionaOffset);
+}
+
+TEST_F(StorePageTest, TheEnergyShopOpensOverTheStoreAndTakesTheBackKey) {
+  OpenFromMenu();
+  Page()->inAppStoreButton->Press();
+  rt->RunFrames(30);
+  UIPage* shop = UIController::GetPage<UIInAppStore>();
+  ASSERT_TRUE(shop->IsPageDisplayed());
+  Press(Key::Escape, 40);
+  EXPECT_FALSE(shop->IsPageDisplayed());
+  EXPECT_TRUE(Page()->IsPageDisplayed()) << "the store beneath stays";
+  EXPECT_TRUE(Page()->IsShowing());
+}
+
 TEST_F(StorePageTest, TappingALockedSkinPreviewsItAndClosingPutsTheFirstSkinBack) {
   CurrenciesController::Set(kCoins, 0);
   std::vector<std::string> told;
@@ -218,7 +273,7 @@ TEST_F(StorePageTest, TappingALockedSkinPreviewsItAndClosingPutsTheFirstSkinBack
   EXPECT_EQ(Cell("s_1500")->costText->text(), "1,500");
   EXPECT_EQ(page->productNameText->text(), "s_1500");
   ASSERT_TRUE(Shown(page->abilityText.Get()));
-  EXPECT_EQ(page->abilityText->text(), "A compact little ball");
+  EXPECT_EQ(page->abilityText->text(), TextUtils::GetLocalizeText("Ability_SmallBall"));
 
   // An owned skin has no buy button and no ability text when it has none.
   Cell("s_free")->button->Press();
@@ -425,6 +480,7 @@ TEST_F(StorePageTest, AnEarnedVideoFliesTheCoinsToTheBalanceAndPaysAtTheFirstArr
 }
 
 TEST_F(StorePageTest, KeysMoveTheSelectionAndEscapeClosesTheStoreWithoutTheQuitPrompt) {
+  CurrenciesController::Set(kCoins, 2000);
   OpenFromMenu();
   Press(Key::Right, 1);
   EXPECT_EQ(Selected(), "s_1500");
@@ -434,12 +490,41 @@ TEST_F(StorePageTest, KeysMoveTheSelectionAndEscapeClosesTheStoreWithoutTheQuitP
   Press(Key::Up, 1);  // the top row: stays
   EXPECT_EQ(Selected(), "s_1500");
 
+  // With the buy question up, the back key answers it (no), and then closes the store.
+  Page()->buyButton->Press();
+  rt->RunFrames(1);
+  ASSERT_TRUE(Popup()->IsPageDisplayed());
+  Press(Key::Escape, 2);
+  EXPECT_FALSE(Popup()->IsPageDisplayed());
+  EXPECT_TRUE(Page()->IsShowing());
+  EXPECT_FALSE(Product("s_1500")->IsUnlocked());
+
   Press(Key::Escape, 2);
   EXPECT_FALSE(Popup()->IsPageDisplayed()) << "no quit prompt over the closing store";
   rt->RunFrames(50);
   EXPECT_FALSE(Page()->IsPageDisplayed());
   EXPECT_TRUE(UIController::GetPage<UIMainMenu>()->IsPageDisplayed());
   EXPECT_EQ(Selected(), "s_free");
+}
+
+TEST_F(StorePageTest, ThePanelAndThePreviewStayOnScreenFromFourThirdsToTwentyOneNinths) {
+  struct Case { int w, h; };
+  for (Case c : {Case{1024, 768}, Case{1280, 720}, Case{2520, 1080}, Case{2960, 1440}}) {
+    Screen::SetSize(c.w, c.h);
+    OpenFromMenu();
+    rt->RunFrames(2);
+    for (Component* part : std::initializer_list<Component*>{Page()->storeAnimatedPanelRect.Get(), Page()->buyButton.Get(),
+                                                             Page()->closeButton.Get(), Page()->coinsPanel.Get()}) {
+      const Rect r = static_cast<RectTransform*>(part->transform())->worldRect();
+      EXPECT_GE(r.x, 0) << c.w << "x" << c.h;
+      EXPECT_GE(r.y, 0) << c.w << "x" << c.h;
+      EXPECT_LE(r.x + r.width, float(c.w) + 0.5f) << c.w << "x" << c.h;
+      EXPECT_LE(r.y + r.height, float(c.h) + 0.5f) << c.w << "x" << c.h;
+    }
+    Page()->closeButton->Press();
+    rt->RunFrames(50);
+  }
+  Screen::SetSize(1280, 720);
 }
 
 TEST_F(StorePageTest, TooFewTabButtonsIsLoggedAndTheButtonsThereAreUsed) {
