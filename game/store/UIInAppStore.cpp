@@ -71,11 +71,12 @@ void UIInAppStore::Update() {
   RefreshEnergy();
   if (CurrenciesController::Find(kCoins) && CurrenciesController::Get(kCoins) != shownCoins_) RefreshCoins();
 
-  // The back key closes what is on top: the shop's question, else the shop. Either way it
-  // is taken, so the pages beneath (the menu's quit prompt, the store) leave it alone.
+  // The back key closes what is on top: the shop's question, else the shop. Either way the
+  // frame's keys are taken (as the ads overlay and the store do), so the pages beneath (the
+  // menu's quit prompt, the store) leave them alone.
   const GraphicRaycaster* touch = graphicRaycaster.Get();
-  if (!Input::GetBackKeyDown() || UIController::BackKeyTaken() || (touch && !touch->enabled())) return;
-  UIController::TakeBackKey();
+  if (!Input::GetBackKeyDown() || (touch && !touch->enabled())) return;
+  Input::ConsumeKeys();
   if (UISystemPopup* popup = UIController::GetPage<UISystemPopup>(); popup && popup->IsPageDisplayed())
     popup->ClosePopup(PopupButtonType::CANCEL);
   else
