@@ -9,6 +9,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIFactory.h"
+#include "game/framework/AudioController.h"
 #include "game/run/GameController.h"
 #include "game/shell/Initialiser.h"
 #include "game/shell/LocalSave.h"
@@ -32,7 +33,10 @@ RectTransform* RectOf(Component* c) { return static_cast<RectTransform*>(c->tran
 void IAPStoretem::Bind() {
   Button* b = buyButton.Get();
   if (bound_ || !b) return;
-  b->onClick.AddListener([this] { BuyButton(); });
+  b->onClick.AddListener([this] {
+    if (AudioController::IsInitialised()) AudioController::PlaySound(AudioController::GetSounds().buttonSound, 1, 1);
+    BuyButton();
+  });
   bound_ = true;
 }
 

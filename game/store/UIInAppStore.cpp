@@ -12,6 +12,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIFactory.h"
+#include "game/framework/AudioController.h"
 #include "game/framework/TweenExtensions.h"
 #include "game/run/GameController.h"
 #include "game/shell/AdsManager.h"
@@ -219,7 +220,10 @@ UIInAppStore* UIInAppStore::Build() {
   cross->raycastTarget = false;
   cross->preserveAspect = true;
   RectOf(cross)->SetSizeDelta({40, 40});
-  close->onClick.AddListener([page] { page->CloseButton(); });
+  close->onClick.AddListener([page] {
+    if (AudioController::IsInitialised()) AudioController::PlaySound(AudioController::GetSounds().buttonSound, 1, 1);
+    page->CloseButton();
+  });
   page->closeButton = close;
 
   // The energy row: the bolt, five pips in their slots, then the countdown.
