@@ -7,7 +7,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
+#include "engine/render/Screen.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -38,7 +41,16 @@ RectTransform* RectOf(Component* c) { return c ? static_cast<RectTransform*>(c->
 
 // --- entrance and exit ---------------------------------------------------------------------
 
+void UIInAppStore::FitToScreen() {
+  CanvasScaler* scaler = canvasScaler.Get();
+  if (!scaler || Screen::width() <= 0 || Screen::height() <= 0) return;
+  const float aspect = float(Screen::width()) / float(Screen::height());
+  const float reference = scaler->referenceResolution.x / scaler->referenceResolution.y;
+  scaler->matchWidthOrHeight = aspect > reference + 1e-3f ? 1.0f : 0.0f;
+}
+
 void UIInAppStore::PlayShowAnimation() {
+  FitToScreen();
   if (Text* amount = coinsForAdsText.Get()) {
     countdown_.assign("GET\n").append(std::to_string(StoreController::CoinsForAdsAmount()));
     amount->SetText(countdown_);
@@ -69,6 +81,7 @@ void UIInAppStore::CloseButton() { UIController::HidePage<UIInAppStore>(); }
 
 void UIInAppStore::Update() {
   if (!isPageDisplayed) return;
+  FitToScreen();
   RefreshEnergy();
   if (CurrenciesController::Find(kCoins) && CurrenciesController::Get(kCoins) != shownCoins_) RefreshCoins();
 
@@ -186,6 +199,7 @@ UIInAppStore* UIInAppStore::Build() {
   Canvas* canvas = UIFactory::CreateCanvas("InAppStorePage", 60);
   Transform* root = canvas->transform();
   auto* page = canvas->gameObject()->AddComponent<UIInAppStore>();
+  page->canvasScaler = canvas->gameObject()->GetComponent<CanvasScaler>();
 
   // The dimmed screen takes every press meant for the pages beneath.
   UIFactory::CreateImage(root, "Shade", Color(0.01f, 0.01f, 0.05f, 0.6f), {}, true);

@@ -20,6 +20,7 @@
 
 namespace engine {
 class Button;
+class CanvasScaler;
 class GameObject;
 class RectTransform;
 class Text;
@@ -50,6 +51,8 @@ class UIInAppStore : public UIPage {
   UIScalableObject panelScalable;
   /// The offers on the panel.
   std::vector<engine::Handle<IAPStoretem>> items;
+  /// The page canvas's scaler (FitToScreen).
+  engine::Handle<engine::CanvasScaler> canvasScaler;
 
   void Initialise() override {}
   void PlayShowAnimation() override;
@@ -67,6 +70,9 @@ class UIInAppStore : public UIPage {
   void RefreshEnergy();
   /// Shows the balance and colours the prices for it.
   void RefreshCoins();
+  /// Laid out for 16:9: wider screens fit the height, narrower ones the width, so the
+  /// panel stays whole on every phone shape.
+  void FitToScreen();
 
   /// Builds the page on its own canvas, above the menu and the skin store.
   static UIInAppStore* Build();

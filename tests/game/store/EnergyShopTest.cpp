@@ -21,6 +21,8 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Screen.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -438,6 +440,25 @@ TEST_F(EnergyShopBooted, OutOfEnergyThePromptLeadsToTheShopAndABoughtEnergyIsKep
   rt->RunFrames(3);
   EXPECT_TRUE(GameController::IsGameActive());
   EXPECT_EQ(GameController::EnergyCount(), 0);
+}
+
+TEST_F(EnergyShopTest, ThePanelStaysWholeOnScreenFromFourThirdsToTwentyOneNinths) {
+  struct Case { int w, h; };
+  for (Case c : {Case{1024, 768}, Case{1280, 720}, Case{2400, 1080}, Case{2520, 1080}, Case{2960, 1440}}) {
+    Screen::SetSize(c.w, c.h);
+    Open();
+    for (Component* part : std::initializer_list<Component*>{shop->panelScalable.RectTransform(), shop->closeButton.Get(),
+                                                             EnergyOffer().buyButton.Get(), VideoOffer().buyButton.Get()}) {
+      const Rect r = static_cast<RectTransform*>(part->transform())->worldRect();
+      EXPECT_GE(r.x, 0) << c.w << "x" << c.h;
+      EXPECT_GE(r.y, 0) << c.w << "x" << c.h;
+      EXPECT_LE(r.x + r.width, float(c.w) + 0.5f) << c.w << "x" << c.h;
+      EXPECT_LE(r.y + r.height, float(c.h) + 0.5f) << c.w << "x" << c.h;
+    }
+    shop->CloseButton();
+    rt->RunFrames(30);
+  }
+  Screen::SetSize(1280, 720);
 }
 
 // Draws the shop over the menu, short of coins, with a video's coins in flight, and over
