@@ -65,14 +65,24 @@ void UIInAppStore::PlayShowAnimation() {
   RefreshCoins();
   panelScalable.Hide(true);
   panelScalable.Show(false, 1.06f, 0.35f);
+  FadeShade(0, kShadeAlpha);
   UIController::OnPageOpened(this);
 }
 
 void UIInAppStore::PlayHideAnimation() {
   Handle<UIInAppStore> self(this);
+  FadeShade(-1, 0);
   panelScalable.Hide(false, 1.06f, 0.25f, [self] {
     if (UIInAppStore* page = self.Get()) UIController::OnPageClosed(page);
   });
+}
+
+void UIInAppStore::FadeShade(float from, float to) {
+  Image* shade = shadeImage.Get();
+  if (!shade) return;
+  KillActive(shadeFade_.get());
+  if (from >= 0) shade->color.a = from;
+  shadeFade_ = DOFade(shade, to, 0.2f);
 }
 
 void UIInAppStore::CloseButton() { UIController::HidePage<UIInAppStore>(); }
@@ -202,7 +212,7 @@ UIInAppStore* UIInAppStore::Build() {
   page->canvasScaler = canvas->gameObject()->GetComponent<CanvasScaler>();
 
   // The dimmed screen takes every press meant for the pages beneath.
-  UIFactory::CreateImage(root, "Shade", Color(0.01f, 0.01f, 0.05f, 0.6f), {}, true);
+  page->shadeImage = UIFactory::CreateImage(root, "Shade", Color(0.01f, 0.01f, 0.05f, kShadeAlpha), {}, true);
 
   constexpr Vector2 kPanel{780, 560};
   GameObject* panelObj = UIFactory::CreateObject("Panel", root);

@@ -22,6 +22,7 @@ namespace engine {
 class Button;
 class CanvasScaler;
 class GameObject;
+class Image;
 class RectTransform;
 class Text;
 }  // namespace engine
@@ -36,6 +37,8 @@ class UIInAppStore : public UIPage {
   /// The price of one energy in coins. A run pays about 100 coins on average, so an energy
   /// bought costs about two runs' worth: a way to keep playing, not a way to earn coins.
   static constexpr float kEnergyPrice = 200;
+  /// The shade's alpha while the shop is shown.
+  static constexpr float kShadeAlpha = 0.6f;
 
   /// The coin balance label: where the coin cloud lands.
   engine::Handle<engine::Text> coinsText;
@@ -49,6 +52,8 @@ class UIInAppStore : public UIPage {
   engine::Handle<engine::Text> energyCountText;
   /// The panel that pops in and out.
   UIScalableObject panelScalable;
+  /// The dimmed screen behind the panel; it fades in and out with it.
+  engine::Handle<engine::Image> shadeImage;
   /// The offers on the panel.
   std::vector<engine::Handle<IAPStoretem>> items;
   /// The page canvas's scaler (FitToScreen).
@@ -79,12 +84,15 @@ class UIInAppStore : public UIPage {
 
  private:
   void CreditAdsCoins();
+  /// Fades the shade's alpha to `to` (from `from` unless it is negative).
+  void FadeShade(float from, float to);
 
   int shownEnergy_ = -1;
   int shownCoins_ = 0;
   long long shownSeconds_ = -2;  // the countdown's whole seconds shown (-1: "Full")
   std::string countdown_;
   TweenCaseRef coinsPulse_;
+  TweenCaseRef shadeFade_;
   /// Coins of an earned video whose cloud has not arrived yet.
   int pendingAdsCoins_ = 0;
   /// Counts earned videos, so a cloud that was taken over never pays twice.
