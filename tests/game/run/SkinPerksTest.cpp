@@ -392,4 +392,40 @@ TEST_F(SkinPerks, PhoenixRevivesOnceForFreeAndItsMissTriggerNeverFires) {
   EXPECT_TRUE(WatchReviveVideo()) << "the page's own revive is still offered";
 }
 
+// A death during a booster flight ends the flight: a ball revived for free (Phoenix)
+// starts at rest on its revive platform and falls onto it, instead of hanging there while
+// the old flight steers it (and its end-of-flight drag pushes it backwards); a ball whose
+// run ended falls under gravity again.
+TEST_F(SkinPerks, ADeathInMidFlightEndsTheFlight) {
+  for (const char* skin : {"skin_phoenix", "skin_default"}) {
+    SCOPED_TRACE(skin);
+    const bool freeRevive = std::string(skin) == "skin_phoenix";
+    Wear(skin);
+    StartRun();
+    RunSeconds(0.5);
+    Hover();
+    body->SetGravityScale(1);
+    TouchItem("BoosterPowerUp");
+    ASSERT_TRUE(ball->isBoosterActive);
+    RunSeconds(0.3);
+    ball->OnPlayerDead(DeathReason::Spikes);  // as a landing on spikes in mid-flight
+    EXPECT_FALSE(ball->isBoosterActive);
+    if (freeRevive) {
+      for (int i = 0; i < 120 && !body->simulated(); ++i) rt->RunFrames(1);
+      ASSERT_TRUE(body->simulated()) << "arrived";
+      const float arrivedX = body->position().x;
+      RunSeconds(0.4);
+      EXPECT_FLOAT_EQ(body->gravityScale(), 1);
+      EXPECT_GE(body->position().x, arrivedX - 0.01f) << "no drift backwards";
+      EXPECT_FALSE(ball->isBoosterActive);
+    } else {
+      EXPECT_FALSE(GameController::IsGameActive());
+      EXPECT_FLOAT_EQ(body->gravityScale(), 1);
+      GameController::RestartGame(true);
+      rt->RunFrames(2);
+      ToMenu();
+    }
+  }
+}
+
 }  // namespace
