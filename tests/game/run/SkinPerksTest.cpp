@@ -19,6 +19,7 @@
 #include "engine/ui/Button.h"
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "engine/render/Camera.h"
 #include "game/framework/PoolManager.h"
 #include "game/run/GameController.h"
 #include "game/run/PlayerController.h"
@@ -173,10 +174,16 @@ class SkinPerks : public testutil::BootedGame {
   std::deque<ProductData> worn_;
 };
 
-// The size modifier scales what is drawn; the ball still touches the level with the same
-// collider, so no skin changes where the ball lands.
+// The size modifier scales what is drawn, outline included; the ball still touches the
+// level with the same collider, so no skin changes where the ball lands.
 TEST_F(SkinPerks, SizeScalesTheGraphicsAndKeepsTheCollider) {
   const float radius = ball->GetComponent<CircleCollider2D>()->radius();
+  GameObject* outline = GameObject::Find("BallOutline");
+  ASSERT_NE(outline, nullptr);
+  Transform* fill = nullptr;
+  for (int i = 0; i < outline->transform()->childCount(); ++i)
+    if (outline->transform()->GetChild(i)->gameObject()->name == "OutlineFill") fill = outline->transform()->GetChild(i);
+  ASSERT_NE(fill, nullptr);
   for (auto [id, scale] : {std::pair{"skin_pebble", 0.8f}, {"skin_titan", 1.3f}, {"skin_default", 1.0f}}) {
     SCOPED_TRACE(id);
     Wear(id);
@@ -187,6 +194,14 @@ TEST_F(SkinPerks, SizeScalesTheGraphicsAndKeepsTheCollider) {
     EXPECT_FLOAT_EQ(s.y, scale);
     EXPECT_FLOAT_EQ(s.z, scale);
     EXPECT_FLOAT_EQ(ball->GetComponent<CircleCollider2D>()->radius(), radius);
+    // The outline's rim, as the camera sees it, hugs the drawn ball (a 0.5 sphere scaled):
+    // a thin ring outside it, neither hidden behind a big ball nor a wide halo round a small one.
+    const Vector3 eye = Camera::main()->transform()->position();
+    const Vector3 p = ball->graphicsTransformRef->position();
+    const float apparent = fill->lossyScale().x * 0.5f * (p - eye).magnitude() / (fill->position() - eye).magnitude();
+    const float drawn = 0.5f * ball->graphicsTransformRef->lossyScale().x;
+    EXPECT_GT(apparent, drawn + 0.05f * scale);
+    EXPECT_LT(apparent, drawn + 0.2f * scale);
   }
   // Still so once a run has started and the ball has bounced a while.
   Wear("skin_titan");
