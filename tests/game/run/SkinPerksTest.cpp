@@ -9,12 +9,14 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/Assets.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
+#include "engine/core/JsonRead.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/physics/CircleCollider2D.h"
@@ -25,6 +27,7 @@
 #include "game/run/PlayerController.h"
 #include "game/run/RunStats.h"
 #include "game/store/StoreController.h"
+#include "game/store/StoreDatabase.h"
 #include "game/ui/UIController.h"
 #include "game/ui/UIGameOver.h"
 #include "game/ui/UIMainMenu.h"
@@ -36,51 +39,27 @@ using Action = ProductData::TriggerActionType;
 
 namespace {
 
-// The store asset's products with their modifiers, for scenes whose store was built
-// without them. Each record is put in the first tab of the live store so selecting it
-// reaches the ball.
+// The shipped store asset, read through the store's own loader.
 class AssetSkins {
  public:
   const ProductData& Get(const std::string& uniqueId) {
-    for (const ProductData& p : loaded_)
-      if (p.uniqueId == uniqueId) return p;
-    for (const nlohmann::json& j : Assets::RequireJson("store_database").at("products")) {
-      if (j.value("uniqueId", "") != uniqueId) continue;
-      ProductData& p = loaded_.emplace_back();
-      p.uniqueId = uniqueId;
-      p.name = j.value("name", "");
-      p.cost = j.value("cost", 1);
-      p.triggerConditionType = ConditionOf(j.value("triggerConditionType", "None"));
-      p.triggerConditionCount = j.value("triggerConditionCount", 0);
-      p.triggerActionType = ActionOf(j.value("triggerActionType", "None"));
-      p.triggerActionTime = j.value("triggerActionTime", 0);
-      p.reviveCount = j.value("reviveCount", 0);
-      p.shieldAddTime = j.value("shieldAddTime", 0);
-      p.boostAddTime = j.value("boostAddTime", 0);
-      p.addVelocity = j.value("addVelocity", 1.0f);
-      p.skinScale = j.value("skinScale", 1.0f);
-      p.ability01 = j.value("ability01", "");
-      const std::string prefab = j.value("prefab", "");
-      p.prefab = Templates::Get(Templates::Has(prefab) ? prefab : "Skin.Default");
-      return p;
+    if (!loaded_) {
+      loaded_ = std::make_unique<StoreDatabase>();
+      // The pictures play no part in a run (and are not this test's subject).
+      nlohmann::json asset = Assets::RequireJson("store_database");
+      for (nlohmann::json& p : asset.at("products"))
+        for (const char* picture : {"openedSprite", "lockedSprite", "preview2DSprite"}) p.erase(picture);
+      JsonReader reader = Assets::ReaderFor("store_database");
+      EXPECT_TRUE(StoreDatabase::FromJson(asset, *loaded_, reader)) << reader.error();
     }
+    for (const ProductData& p : loaded_->products)
+      if (p.uniqueId == uniqueId) return p;
     ADD_FAILURE() << uniqueId << " is not in the store asset";
-    return loaded_.emplace_back();
+    return loaded_->products.front();
   }
 
  private:
-  static Condition ConditionOf(const std::string& s) {
-    for (auto [name, value] : {std::pair{"Revive", Condition::Revive}, {"Combo", Condition::Combo},
-                               {"Shield", Condition::Shield}, {"Boost", Condition::Boost}, {"Miss", Condition::Miss}})
-      if (s == name) return value;
-    return Condition::None;
-  }
-  static Action ActionOf(const std::string& s) {
-    for (auto [name, value] : {std::pair{"Revive", Action::Revive}, {"Shield", Action::Shield}, {"Boost", Action::Boost}})
-      if (s == name) return value;
-    return Action::None;
-  }
-  std::deque<ProductData> loaded_;  // stable addresses: the store keeps the selected one
+  std::unique_ptr<StoreDatabase> loaded_;
 };
 
 class SkinPerks : public testutil::BootedGame {
@@ -102,11 +81,12 @@ class SkinPerks : public testutil::BootedGame {
   }
 
   /// Puts a skin on the ball as the store does: a copy of the asset's record (changed by
-  /// `edit`), in the live store's first tab, selected.
+  /// `edit`), in its tab of the live store (the first when the live store has fewer),
+  /// selected.
   template <class Edit = void (*)(ProductData&)>
   ProductData& Wear(const std::string& uniqueId, Edit edit = [](ProductData&) {}) {
     ProductData& p = worn_.emplace_back(skins_.Get(uniqueId));
-    p.tabId = 0;
+    if (!StoreController::GetTab(p.tabId)) p.tabId = 0;
     p.save = nullptr;
     edit(p);
     StoreController::SelectProduct(&p);
