@@ -51,7 +51,9 @@
 #include "game/store/FloatingCloud.h"
 #include "game/store/SkinLooks.h"
 #include "game/store/StoreController.h"
+#include "game/store/UIStorePage.h"
 #include "game/store/StorePreview3D.h"
+#include "game/store/UIInAppStore.h"
 #include "game/ui/FirstRunHint.h"
 #include "game/ui/UIController.h"
 #include "game/ui/UIGame.h"
@@ -292,8 +294,11 @@ void BuildGameScene() {
   UIGameOver* gameOverPage = UIGameOver::Build();
   gameOverPage->reviveWaitTime = tune.reviveWaitTime;
   for (UIPage* page : std::initializer_list<UIPage*>{UIGame::Build(), UIMainMenu::Build(), gameOverPage,
-                                                          UISystemPopup::Build()})
+                                                          UIStorePage::Build(), UISystemPopup::Build()})
     ui->pages.emplace_back(page);
+  ui->pages.emplace_back(UIInAppStore::Build());  // the energy shop, from the menu's no-energy prompt
+  UIMainMenu::openEnergyShop = [] { UIController::ShowPage<UIInAppStore>(); };
+  UIMainMenu::openSkinStore = &StoreController::OpenStore;
   ui->currencyCloud = uiRoot->AddComponent<FloatingCloud>();
   UIController::currencyCloudInitialise = [](FloatingCloud* cloud) { cloud->Initialise(); };
   UIController::currencyCloudClear = &FloatingCloud::Clear;
