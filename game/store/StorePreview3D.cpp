@@ -179,8 +179,8 @@ GameObject* BuildTurntable(Transform* parent) {
   preview->spawnPosition = kTurntablePosition;
 
   GameObject* camGo = GameObject::Create("PreviewCamera", root->transform());
-  camGo->transform()->SetLocalPosition({0, 0.55f, -3.9f});
-  camGo->transform()->SetLocalEulerAngles({8, 0, 0});  // looking a little down on the pedestal
+  camGo->transform()->SetLocalPosition({0, 0.62f, -4.5f});
+  camGo->transform()->SetLocalEulerAngles({9, 0, 0});  // looking a little down on the pedestal
   auto* cam = camGo->AddComponent<Camera>();
   cam->fieldOfView = 30;
   cam->nearClipPlane = 0.3f;
@@ -200,13 +200,13 @@ GameObject* BuildTurntable(Transform* parent) {
        {0, 0.1f, 3.9f}, {3.2f, 3.2f, 1});
   // Pedestal: a low round stone with a glowing rim, and a soft shadow under the product.
   Part("Pedestal", stage->transform(), Mesh::Sphere(), Unlit(kPedestalSide, "PreviewPedestal"),
-       {0, -0.78f, 0}, {1.9f, 0.34f, 1.9f});
+       {0, -0.8f, 0}, {1.55f, 0.34f, 1.55f});
   Part("PedestalTop", stage->transform(), Mesh::Sphere(), Unlit(kPedestalTop, "PreviewPedestalTop"),
-       {0, -0.69f, 0}, {1.7f, 0.22f, 1.7f});
+       {0, -0.7f, 0}, {1.38f, 0.22f, 1.38f});
   Part("PedestalRim", stage->transform(), Mesh::Sphere(), Glow(kPedestalRim, 0.35f, false, "PreviewPedestalRim"),
-       {0, -0.74f, 0}, {2.05f, 0.2f, 2.05f});
+       {0, -0.76f, 0}, {1.68f, 0.2f, 1.68f});
   Part("Shadow", stage->transform(), Mesh::Quad(), SoftSpot(kShadow, "PreviewShadow"),
-       {0, -0.575f, 0}, {1.1f, 1.1f, 1}, {90, 0, 0});
+       {0, -0.585f, 0}, {1.0f, 1.0f, 1}, {90, 0, 0});
 
   // The product stands on the turntable, its centre half a unit above the pedestal.
   GameObject* table = GameObject::Create("Turntable", root->transform());
