@@ -532,8 +532,13 @@ void PlayerController::InitiazeSkin(SkinBehaviour* skin, bool startInitializatio
 
   // Landing effect: the skin's own, or the default one tinted with the skin colour.
   ParticleSystem* effect = nullptr;
+  if (GameObject* previous = specialHitEffectObject.Get()) GameObject::Destroy(previous);
+  specialHitEffectObject = {};
   if (skin->SpecialHitEffectPrefab()) {
-    if (GameObject* e = Instantiate(skin->SpecialHitEffectPrefab())) effect = e->GetComponent<ParticleSystem>();
+    if (GameObject* e = Instantiate(skin->SpecialHitEffectPrefab())) {
+      specialHitEffectObject = Handle<GameObject>(e);
+      effect = e->GetComponent<ParticleSystem>();
+    }
   } else if (referenceController && referenceController->defaultHitEffect) {
     effect = referenceController->defaultHitEffect;
     Color c = skin->HitEffectColor();

@@ -96,6 +96,9 @@ class PlayerController : public engine::Component {
   bool isFirstTapPerformed = false;
   bool floatingTextToggle = false;
   bool usingCustomTrail = false;
+  /// The skin's own landing effect object, made when the skin was applied; destroyed when
+  /// another skin replaces it (a store visit may apply a dozen skins in a row).
+  engine::Handle<engine::GameObject> specialHitEffectObject;
   bool checkForPerfectLanding = false;
   float lastPlatfomrHitTime = -1;
   float inertiaCoef = 1;
