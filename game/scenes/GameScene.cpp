@@ -49,8 +49,11 @@
 #include "game/scenes/GameTuning.h"
 #include "game/store/CurrenciesController.h"
 #include "game/store/FloatingCloud.h"
+#include "game/store/SkinLooks.h"
 #include "game/store/StoreController.h"
+#include "game/store/UIStorePage.h"
 #include "game/store/StorePreview3D.h"
+#include "game/store/UIInAppStore.h"
 #include "game/ui/FirstRunHint.h"
 #include "game/ui/UIController.h"
 #include "game/ui/UIGame.h"
@@ -123,32 +126,6 @@ ParticleSystem* AddBurst(GameObject* go, Color color, int count, float speed, fl
 // The pick-up and break effects are the item templates' (RegisterItemTemplates).
 void RegisterPoolTemplates() { RegisterScorePointerTemplate(); }
 
-// The default skin: a glowing golden ball.
-void RegisterSkinTemplates() {
-  Templates::Register("Skin.Default.Graphics", [](Transform* parent) {
-    GameObject* g = GameObject::Create("BallGraphics", parent);
-    g->layer = RenderLayers::kPlayer;
-    g->AddComponent<MeshRenderer>(Mesh::Sphere(), Unlit(kBallColor, "Ball"));
-    g->transform()->SetLocalScale({1.0f, 1.0f, 1.0f});
-    GameObject* shine = GameObject::Create("Shine", g->transform());
-    shine->layer = RenderLayers::kPlayer;
-    shine->AddComponent<MeshRenderer>(Mesh::Sphere(), Unlit(Color::FromRGBA8(255, 244, 200), "BallShine"));
-    shine->transform()->SetLocalPosition({-0.18f, 0.18f, -0.3f});
-    shine->transform()->SetLocalScale({0.35f, 0.35f, 0.35f});
-    return g;
-  });
-  Templates::Register("Skin.Default", [](Transform* parent) {
-    GameObject* d = GameObject::Create("Skin.Default", parent);
-    auto* skin = d->AddComponent<SkinBehaviour>();
-    skin->prefab = Templates::Get("Skin.Default.Graphics");
-    skin->hitEffectColor = kBallColor;
-    skin->rotationMode = RotationMode::Spin;
-    const auto& thumps = game::LandingSounds("thump");
-    skin->hitSounds.assign(thumps.begin(), thumps.end());
-    return d;
-  });
-}
-
 }  // namespace
 
 void RegisterGameTemplates() {
@@ -156,7 +133,7 @@ void RegisterGameTemplates() {
   if (done) return;
   done = true;
   RegisterPoolTemplates();
-  RegisterSkinTemplates();
+  RegisterSkinLookTemplates();
   RegisterItemTemplates();
   RegisterLevelTemplates();  // after the items: their templates are kept
   RegisterStorePreviewTemplates();
@@ -304,7 +281,7 @@ void BuildGameScene() {
   ProductData& skin = store->database->products.emplace_back();
   skin.uniqueId = "skin_default";
   skin.name = "Sunny";
-  skin.prefab = Templates::Get("Skin.Default");
+  skin.prefab = Templates::Get("Skin.Sunny");
   auto* currencies = storeObj->AddComponent<CurrenciesController>();
   currencies->currenciesDatabase = LoadCurrencies();
 
@@ -314,8 +291,11 @@ void BuildGameScene() {
   UIGameOver* gameOverPage = UIGameOver::Build();
   gameOverPage->reviveWaitTime = tune.reviveWaitTime;
   for (UIPage* page : std::initializer_list<UIPage*>{UIGame::Build(), UIMainMenu::Build(), gameOverPage,
-                                                          UISystemPopup::Build()})
+                                                          UIStorePage::Build(), UISystemPopup::Build()})
     ui->pages.emplace_back(page);
+  ui->pages.emplace_back(UIInAppStore::Build());  // the energy shop, from the menu's no-energy prompt
+  UIMainMenu::openEnergyShop = [] { UIController::ShowPage<UIInAppStore>(); };
+  UIMainMenu::openSkinStore = &StoreController::OpenStore;
   ui->currencyCloud = uiRoot->AddComponent<FloatingCloud>();
   UIController::currencyCloudInitialise = [](FloatingCloud* cloud) { cloud->Initialise(); };
   UIController::currencyCloudClear = &FloatingCloud::Clear;

@@ -72,6 +72,13 @@ constexpr std::pair<std::string_view, std::string_view> kAbilityEnglish[] = {
 // The energy shop.
 constexpr std::pair<std::string_view, std::string_view> kEnergyShopEnglish[] = {
     {"PopupMsg_FullEnergy", "Your energy is already full"},
+    {"EnergyShop_Title", "ENERGY SHOP"},
+    {"EnergyShop_Full", "Full"},
+    {"EnergyShop_Energy_Title", "Energy"},
+    {"EnergyShop_Energy_Text", "One more run, right now"},
+    {"EnergyShop_Video_Title", "Free coins"},
+    {"EnergyShop_Video_Text", "Watch a short video"},
+    {"EnergyShop_Video_Button", "Watch"},
 };
 
 }  // namespace
