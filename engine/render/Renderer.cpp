@@ -373,8 +373,8 @@ bool Renderer::Attach(Window& window) {
   const std::string& h = gl_->header;
   bool ok = true;
   // Mesh programs for every built-in shader, in Shader::index() order.
-  for (const Shader* s : {Shader::UnlitColor(), Shader::UnlitTexture(), Shader::PlatformGradient(),
-                          Shader::InvisibleRim(), Shader::AdditiveTint()}) {
+  for (int i = 0; i < Shader::BuiltInCount(); ++i) {
+    const Shader* s = Shader::BuiltIn(i);
     if (size_t(s->index()) >= gl_->meshPrograms.size())
       gl_->meshPrograms.resize(size_t(s->index()) + 1);
     Program& p = gl_->meshPrograms[size_t(s->index())];

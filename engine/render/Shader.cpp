@@ -80,6 +80,117 @@ void main() {
 }
 )";
 
+
+// A lit ball. The pattern is read from the sphere's own surface (its texture coordinates
+// give the point on the unit sphere), so it turns with the ball. Patterns by _Pattern:
+// 0 plain, 1 bands, 2 zigzag stripes, 3 speckles, 4 stars, 5 facets, 6 rainbow swirl,
+// 7 glowing seams, 8 waves, 9 segments, 10 scales. _PatternColor shows where the pattern is; a
+// pattern glows by _PatternGlow (unlit, unfogged share); _RimColor lights the silhouette.
+constexpr const char* kSkinBallFs = R"(
+uniform vec4 _Color;
+uniform vec4 _PatternColor;
+uniform vec4 _RimColor;
+uniform float _Pattern;
+uniform float _PatternScale;
+uniform float _PatternGlow;
+uniform float _RimPower;
+uniform float _Gloss;
+uniform float _Emission;
+uniform float _Alpha;
+
+float hash13(vec3 q) {
+  q = fract(q * 0.1031);
+  q += dot(q, q.zyx + 31.32);
+  return fract((q.x + q.y) * q.z);
+}
+vec3 hash33(vec3 q) {
+  return vec3(hash13(q), hash13(q + 17.31), hash13(q + 41.77));
+}
+// Distance to the nearest and second nearest cell point of a 3D cell noise.
+vec2 cells(vec3 q) {
+  vec3 b = floor(q);
+  vec2 d = vec2(8.0);
+  for (int z = -1; z <= 1; ++z)
+    for (int y = -1; y <= 1; ++y)
+      for (int x = -1; x <= 1; ++x) {
+        vec3 c = b + vec3(float(x), float(y), float(z));
+        float e = length(c + hash33(c) - q);
+        if (e < d.x) { d.y = d.x; d.x = e; } else if (e < d.y) { d.y = e; }
+      }
+  return d;
+}
+vec3 hue(float h) {
+  return clamp(abs(mod(h * 6.0 + vec3(0.0, 4.0, 2.0), 6.0) - 3.0) - 1.0, 0.0, 1.0);
+}
+
+void main() {
+  float polar = v_uv.y * 3.14159265;
+  float az = v_uv.x * 6.28318531;
+  vec3 p = vec3(sin(polar) * cos(az), cos(polar), sin(polar) * sin(az));
+  float s = max(_PatternScale, 0.01);
+  int pattern = int(_Pattern + 0.5);
+  float m = 0.0;
+  vec3 baseColor = _Color.rgb;
+  vec3 patternColor = _PatternColor.rgb;
+  if (pattern == 1) {
+    m = smoothstep(0.30, 0.36, abs(fract(p.y * s * 0.5) - 0.5));
+  } else if (pattern == 2) {
+    float zig = abs(fract(polar * s * 0.5) - 0.5) * 0.9;
+    float w = abs(fract(az * 2.0 / 6.28318531 + zig) - 0.5);
+    m = 1.0 - smoothstep(0.05, 0.09, w);
+  } else if (pattern == 3) {
+    vec2 d = cells(p * s);
+    m = 1.0 - smoothstep(0.16, 0.22, d.x);
+  } else if (pattern == 4) {
+    vec3 b = floor(p * s);
+    vec3 c = b + 0.5 + (hash33(b) - 0.5) * 0.6;
+    vec3 d = (p * s - c);
+    float r = length(d);
+    float keep = step(0.45, hash13(b + 3.7));
+    float ray = max(0.0, 1.0 - abs(d.x * d.y) * 90.0 - r * 2.5) + max(0.0, 1.0 - abs(d.y * d.z) * 90.0 - r * 2.5);
+    m = keep * clamp(max(1.0 - smoothstep(0.04, 0.09, r), ray), 0.0, 1.0);
+  } else if (pattern == 5) {
+    vec3 b = floor(p * s);
+    float h = hash13(b);
+    m = h * 0.8;
+    vec2 d = cells(p * s * 0.9);
+    m = max(m, 1.0 - smoothstep(0.0, 0.06, d.y - d.x));
+  } else if (pattern == 6) {
+    float t = az / 6.28318531 + p.y * 0.35 + 0.08 * sin(polar * 5.0) + v_world.x * 0.05;
+    baseColor = mix(baseColor, hue(fract(t)), 0.85);
+    m = smoothstep(0.7, 1.0, sin(az * s + polar * 3.0) * 0.5 + 0.5);
+  } else if (pattern == 7) {
+    vec2 d = cells(p * s);
+    m = 1.0 - smoothstep(0.02, 0.12, d.y - d.x);
+    baseColor *= 0.75 + 0.25 * smoothstep(0.0, 0.5, d.x);
+  } else if (pattern == 8) {
+    float w = sin(p.y * s * 3.14159265 + sin(az * 3.0) * 1.2);
+    m = smoothstep(0.55, 0.75, w);
+  } else if (pattern == 10) {
+    vec2 q = vec2(az / 6.28318531 * s * 2.0, polar / 3.14159265 * s);
+    q.x += 0.5 * mod(floor(q.y), 2.0);
+    vec2 f = fract(q) - vec2(0.5, 0.0);
+    float d = length(f * vec2(1.0, 0.8));
+    m = smoothstep(0.36, 0.42, d) * (1.0 - smoothstep(0.47, 0.53, d));
+    baseColor *= 1.2 - 0.6 * d;
+  } else if (pattern == 9) {
+    float seg = abs(sin(az * s * 0.5));
+    m = smoothstep(0.55, 0.65, seg) * (1.0 - smoothstep(0.85, 0.97, abs(p.y)));
+  }
+  vec3 albedo = mix(baseColor, patternColor, m);
+
+  vec3 n = normalize(v_normal);
+  vec3 toCamera = normalize(v_toCamera);
+  vec3 light = normalize(vec3(-0.45, 0.75, -0.5));
+  float diffuse = 0.5 + 0.5 * max(dot(n, light), 0.0);
+  float spec = pow(max(dot(n, normalize(light + toCamera)), 0.0), 40.0) * _Gloss;
+  float rim = pow(1.0 - clamp(abs(dot(n, toCamera)), 0.0, 1.0), max(_RimPower, 0.01));
+  vec3 c = albedo * diffuse * (1.0 + max(_Emission, 0.0)) + vec3(spec) + _RimColor.rgb * _RimColor.a * rim;
+  vec3 glow = patternColor * m * max(_PatternGlow, 0.0);
+  fragColor = vec4(applyFog(c) + glow, clamp(_Alpha * _Color.a + rim * _RimColor.a, 0.0, 1.0));
+}
+)";
+
 }  // namespace
 
 struct ShaderTable {
@@ -126,6 +237,12 @@ struct ShaderTable {
              F("_Alpha", 1)});
       t.Add("Pogo/AdditiveTint", BlendMode::Additive, RenderQueue::kTransparent,
             kAdditiveTintFs, {C("_TintColor", Color(0.5f, 0.5f, 0.5f, 0.5f)), F("_Fade", 0)});
+      const std::vector<Shader::Property> ball = {
+          C("_Color", w), C("_PatternColor", w), C("_RimColor", Color(1, 1, 1, 0)), F("_Pattern", 0),
+          F("_PatternScale", 4), F("_PatternGlow", 0), F("_RimPower", 3), F("_Gloss", 0.3f),
+          F("_Emission", 0), F("_Alpha", 1)};
+      t.Add("Pogo/SkinBall", BlendMode::Opaque, RenderQueue::kGeometry, kSkinBallFs, ball);
+      t.Add("Pogo/SkinBallGhost", BlendMode::Alpha, RenderQueue::kTransparent, kSkinBallFs, ball);
       return t;
     }();
     return table;
@@ -164,5 +281,13 @@ const Shader* Shader::UnlitTexture() { return ShaderTable::Get().shaders[1].get(
 const Shader* Shader::PlatformGradient() { return ShaderTable::Get().shaders[2].get(); }
 const Shader* Shader::InvisibleRim() { return ShaderTable::Get().shaders[3].get(); }
 const Shader* Shader::AdditiveTint() { return ShaderTable::Get().shaders[4].get(); }
+const Shader* Shader::SkinBall() { return ShaderTable::Get().shaders[5].get(); }
+const Shader* Shader::SkinBallGhost() { return ShaderTable::Get().shaders[6].get(); }
+
+int Shader::BuiltInCount() { return int(ShaderTable::Get().shaders.size()); }
+const Shader* Shader::BuiltIn(int index) {
+  const auto& shaders = ShaderTable::Get().shaders;
+  return index >= 0 && size_t(index) < shaders.size() ? shaders[size_t(index)].get() : nullptr;
+}
 
 }  // namespace engine

@@ -16,6 +16,18 @@
 //   "Pogo/AdditiveTint"      _TintColor, _Fade
 //                            additive glow of _TintColor.rgb * _TintColor.a; with _Fade 1 it
 //                            fades out toward the top of each face
+//   "Pogo/SkinBall"          _Color, _PatternColor, _RimColor, _Pattern, _PatternScale,
+//                            _PatternGlow, _RimPower, _Gloss, _Emission, _Alpha
+//                            a lit ball (soft light from the upper left, a highlight of
+//                            strength _Gloss, rim light _RimColor.rgb * _RimColor.a) with a
+//                            surface pattern chosen by _Pattern (0 plain, 1 bands, 2 zigzag
+//                            stripes, 3 speckles, 4 stars, 5 facets, 6 rainbow swirl that
+//                            shifts with world x, 7 glowing seams, 8 waves, 9 segments, 10 scales) at
+//                            density _PatternScale in _PatternColor, which glows unfogged by
+//                            _PatternGlow; brightened by 1 + _Emission. Made for Mesh::Sphere
+//                            (the pattern reads its texture coordinates)
+//   "Pogo/SkinBallGhost"     the same, alpha blended: opacity _Alpha * _Color.a, raised
+//                            toward 1 by the rim light's alpha at the silhouette
 // Colours are RGBA floats; properties a material leaves unset take the defaults below.
 #pragma once
 
@@ -64,6 +76,11 @@ class Shader {
   static const Shader* PlatformGradient();
   static const Shader* InvisibleRim();
   static const Shader* AdditiveTint();
+  static const Shader* SkinBall();
+  static const Shader* SkinBallGhost();
+  /// Every built-in shader, by index() (0 .. BuiltInCount() - 1); null outside.
+  static int BuiltInCount();
+  static const Shader* BuiltIn(int index);
 
   const std::string& name() const { return name_; }
   const std::vector<Property>& properties() const { return properties_; }
