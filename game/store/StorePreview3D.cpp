@@ -55,7 +55,11 @@ void StorePreview3D::TargetSize(int cameraWidth, int cameraHeight, float aspect,
   height = std::clamp(int(std::lround(h)), 1, maxSize);
 }
 
+void StorePreview3D::Awake() { live_.push_back(this); }
+
 void StorePreview3D::Init() {
+  for (StorePreview3D* other : live_)
+    if (other != this && other->gameObject()->IsDestroying()) other->gameObject()->SetActive(false);
   transform()->SetPosition(spawnPosition);
   if (!previewCamera) {
     Log::Warning("[Store Module] 3D preview without a camera: nothing to render");
@@ -95,6 +99,7 @@ void StorePreview3D::SpawnProduct(ProductData* data) {
 }
 
 void StorePreview3D::OnDestroy() {
+  std::erase(live_, this);
   // The camera goes with this object; letting go here frees the target once the page
   // no longer shows it.
   Texture.reset();

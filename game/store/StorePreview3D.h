@@ -17,6 +17,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
@@ -68,7 +69,13 @@ class StorePreview3D : public engine::Component {
   /// The object layer of render-target previews ("StorePreview"), named on first use.
   static int PreviewLayer();
 
+  void Awake() override;
   void OnDestroy() override;
+
+ private:
+  // Live previews: a new one hides those already marked for destruction, whose objects
+  // would otherwise stand on its stage (and in its camera) until the end of the frame.
+  static inline std::vector<StorePreview3D*> live_;
 };
 
 /// The plain render-target preview (the turntable).

@@ -206,6 +206,25 @@ TEST_F(TurntableTest, DestroyingThePreviewFreesItsTarget) {
   EXPECT_TRUE(RenderWorld::Get().cameras().empty());
 }
 
+// The page makes a new preview for every redraw and destroys the old one, which lasts to
+// the end of the frame: the new camera must not see two stages and two products.
+TEST_F(TurntableTest, ANewPreviewHidesTheOneBeingReplacedAtOnce) {
+  ProductData ember = Product("skin_ember", TestGraphics("Ember"));
+  preview->Init();
+  preview->SpawnProduct(&ember);
+  const uint32_t alone = DrawnInstances(*preview->previewCamera);
+  rt->Frame();
+  GameObject::Destroy(preview->gameObject());
+  auto* next = Instantiate(Templates::Get("StorePreview.Turntable"))->GetComponent<StorePreview3D>();
+  next->Init();
+  next->SpawnProduct(&ember);
+  EXPECT_FALSE(preview->gameObject()->activeInHierarchy());
+  EXPECT_EQ(DrawnInstances(*next->previewCamera), alone);
+  rt->Frame();
+  EXPECT_TRUE(next->previewCamera->isActiveAndEnabled());
+  EXPECT_EQ(RenderWorld::Get().cameras().size(), 1u);
+}
+
 TEST(StorePreviewWithoutCameraTest, InitAndSpawnStillWork) {
   Runtime rt(testutil::Stepped());
   GameObject* go = GameObject::Create("Preview");

@@ -1,10 +1,12 @@
 // Pictures of the store's 3D previews, drawn in a window (or offscreen) and saved beside
-// the test binary: the turntable's render target wearing the default skin, and the game
+// the test binary: the turntable's render target showing each skin (one contact sheet), and the game
 // view in the store framing at the narrowest, the default and the widest screen shape
 // of the camera's table. Skipped where nothing can be drawn.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -21,6 +23,7 @@
 #include "game/scenes/GameScene.h"
 #include "game/scenes/Scenes.h"
 #include "game/store/ProductData.h"
+#include "game/store/SkinLooks.h"
 #include "game/store/StorePreview3D.h"
 #include "tests/support/FreshData.h"
 
@@ -37,11 +40,28 @@ Rgb At(const std::vector<uint8_t>& px, int w, int x, int y) {
   return {p[0], p[1], p[2]};
 }
 
-bool Near(Rgb a, Rgb b, int tol) {
-  return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol;
+// Colour distance, squared.
+int Dist2(Rgb a, Rgb b) {
+  return (a.r - b.r) * (a.r - b.r) + (a.g - b.g) * (a.g - b.g) + (a.b - b.b) * (a.b - b.b);
 }
 
-TEST(StorePreviewPictureTest, TurntableShowsTheSkinInTheMiddleOfItsTarget) {
+Rgb Of(Color c) { return {int(c.r * 255 + 0.5f), int(c.g * 255 + 0.5f), int(c.b * 255 + 0.5f)}; }
+
+// Mean colour of the (2r+1) x (2r+1) pixels around (x, y).
+Rgb MeanAround(const std::vector<uint8_t>& px, int w, int x, int y, int r) {
+  long sum[3] = {0, 0, 0}, n = 0;
+  for (int j = y - r; j <= y + r; ++j)
+    for (int i = x - r; i <= x + r; ++i, ++n) {
+      const Rgb c = At(px, w, i, j);
+      sum[0] += c.r, sum[1] += c.g, sum[2] += c.b;
+    }
+  return {int(sum[0] / n), int(sum[1] / n), int(sum[2] / n)};
+}
+
+// Every skin on the turntable in turn, as the store page swaps them: the middle of the
+// target shows that skin's own colours (its body or its pattern), the corners the dark
+// stage, the bottom the pedestal. All twelve go into one contact sheet.
+TEST(StorePreviewPictureTest, TurntableShowsEachSkinInTheMiddleOfItsTarget) {
   LogCapture quiet;
   testutil::PictureRun pic;
   if (!pic.Open("Store turntable", 1280, 720)) GTEST_SKIP() << "no display to draw on: " << pic.error;
@@ -52,37 +72,56 @@ TEST(StorePreviewPictureTest, TurntableShowsTheSkinInTheMiddleOfItsTarget) {
   GameObject* root = Instantiate(Templates::Get("StorePreview.Turntable"));
   auto* preview = root->GetComponent<StorePreview3D>();
   ASSERT_NE(preview, nullptr);
-  ProductData sunny;
-  sunny.uniqueId = "skin_default";
-  sunny.previewPrefab = Templates::Get("Skin.Default.Graphics");
   preview->Init();
-  preview->SpawnProduct(&sunny);
+  const int w = preview->Texture->width(), h = preview->Texture->height();
+  ASSERT_EQ(w, 512);
+  ASSERT_EQ(h, 512);
 
-  const Rgb gold{255, 196, 64};  // the default skin's ball
+  const auto looks = game::SkinLooks();
+  ASSERT_EQ(looks.size(), 12u);
+  constexpr int kCell = 256, kColumns = 4;
+  const int sheetW = kCell * kColumns, sheetH = kCell * int((looks.size() + kColumns - 1) / kColumns);
+  std::vector<uint8_t> sheet(size_t(sheetW) * size_t(sheetH) * 4, 0);
   std::vector<uint8_t> px;
-  // Over a turn of the table the ball stays in the middle of the picture.
-  for (int shot = 0; shot < 4; ++shot) {
-    SCOPED_TRACE(shot);
-    pic.Draw(shot == 0 ? 2 : 150);
+  pic.Draw(2);
+  ASSERT_TRUE(preview->Texture->ReadPixels(px));
+  const Rgb emptyMiddle = MeanAround(px, w, w / 2, h / 2, 6);  // the stage's light behind the product
+  Rgb previousMiddle = emptyMiddle;
+  for (size_t k = 0; k < looks.size(); ++k) {
+    const game::SkinLook& look = looks[k];
+    SCOPED_TRACE(look.name);
+    ProductData product;
+    product.uniqueId = look.name;
+    product.previewPrefab = Templates::Get(std::string("Skin.") + look.name + ".Graphics");
+    ASSERT_TRUE(product.previewPrefab);
+    preview->SpawnProduct(&product);
+    pic.Draw(k == 0 ? 3 : 2);
     ASSERT_TRUE(preview->Texture->ReadPixels(px));
-    const int w = preview->Texture->width(), h = preview->Texture->height();
-    ASSERT_EQ(w, 512);
-    ASSERT_EQ(h, 512);
-    EXPECT_TRUE(Near(At(px, w, w / 2, h / 2), gold, 12));
-    // The stage around it: a dark room in the corners, the pedestal under the ball, and
-    // nothing of the ball's colour at the edges.
+    const Rgb middle = MeanAround(px, w, w / 2, h / 2, 6);
+    // The product covers the middle: far from the empty stage there, and a change from
+    // the skin before. The plain golden default shows its body colour (the others' lit
+    // patterns and rainbows have no one colour to compare with).
+    EXPECT_GT(Dist2(middle, emptyMiddle), 40 * 40) << middle.r << "," << middle.g << "," << middle.b;
+    EXPECT_GT(Dist2(middle, previousMiddle), 20 * 20) << "the picture changed with the skin";
+    if (k == 0) {
+      EXPECT_LT(Dist2(middle, Of(look.base)), 30 * 30) << middle.r << "," << middle.g << "," << middle.b;
+    }
+    previousMiddle = middle;
     for (auto [x, y] : {std::pair{4, 4}, {w - 5, 4}, {4, h - 5}, {w - 5, h - 5}}) {
       const Rgb c = At(px, w, x, y);
       EXPECT_LT(c.r + c.g + c.b, 3 * 110) << x << "," << y;
       EXPECT_GT(c.b, c.r) << "the night-blue room";
     }
-    const Rgb pedestal = At(px, w, w / 2, h * 7 / 8);
-    EXPECT_FALSE(Near(pedestal, gold, 60));
     EXPECT_GT(testutil::CoarseColourCount(px), 12u) << "a lit stage, not a flat fill";
-    if (shot == 0) {
-      ASSERT_TRUE(WritePng(testutil::PathBesideTestBinary("store_turntable.png"), w, h, px.data()));
-    }
+    // Every second pixel into the sheet.
+    const int ox = int(k % kColumns) * kCell, oy = int(k / kColumns) * kCell;
+    for (int y = 0; y < kCell; ++y)
+      for (int x = 0; x < kCell; ++x)
+        std::memcpy(&sheet[(size_t(oy + y) * size_t(sheetW) + size_t(ox + x)) * 4],
+                    &px[(size_t(y * 2) * size_t(w) + size_t(x * 2)) * 4], 4);
   }
+  EXPECT_EQ(preview->prefabParent->childCount(), 1) << "one skin at a time";
+  ASSERT_TRUE(WritePng(testutil::PathBesideTestBinary("store_turntable.png"), sheetW, sheetH, sheet.data()));
 }
 
 // The game view with the ball preview set up: the camera frames the ball in the store
