@@ -107,6 +107,16 @@ class StorePreviewTurntable : public engine::Component {
   bool baseKnown_ = false;
 };
 
+/// Keeps a quad (the turntable's wall) exactly filling a camera's view at a distance
+/// along its axis; the quad is a child of the camera, facing it.
+class StorePreviewBackdrop : public engine::Component {
+ public:
+  engine::Camera* view = nullptr;
+  float distance = 8;
+
+  void LateUpdate() override;
+};
+
 namespace game {
 /// Registers "StorePreview.Ball" (HLStorePreview3D) and "StorePreview.Turntable"
 /// (DummyStorePreview3D with its camera, backdrop, pedestal and turntable).

@@ -24,7 +24,18 @@
 #include "engine/render/Screen.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Texture.h"
+#include "engine/core/Assets.h"
+#include "engine/core/JsonRead.h"
+#include "engine/ui/RawImage.h"
+#include "engine/ui/RectTransform.h"
 #include "game/run/CameraController.h"
+#include "game/shell/AdsManager.h"
+#include "game/store/StoreController.h"
+#include "game/store/StoreDatabase.h"
+#include "game/store/UIStoreItem.h"
+#include "game/store/UIStoreItemsGrid.h"
+#include "game/store/UIStorePage.h"
+#include "game/ui/UIController.h"
 #include "game/run/PlayerController.h"
 #include "game/scenes/Scenes.h"
 #include "game/store/ProductData.h"
@@ -341,6 +352,82 @@ TEST_F(StorePreviewOnGameTest, BallPreviewFramesTheBallForTheStoreUntilTheMenuTa
   EXPECT_NEAR(cc->transform()->position().x,
               PlayerController::instance->transform()->position().x + cc->normalOffsetX + cc->menuAdditionaOffset.x,
               0.05f);
+}
+
+// The store page on the game scene with the shipped store: the classic tab shows the ball
+// itself in the store framing, in the page's preview area with the raw image off; the
+// legends tab shows the turntable's target on the raw image, one turntable whatever the
+// taps; closing frees the target and gives the camera back to the menu.
+TEST_F(StorePreviewOnGameTest, ThePageShowsTheBallOrTheTurntableInItsPreviewArea) {
+  // The shipped store, its pictures left out: only the previews matter here.
+  nlohmann::json asset = Assets::RequireJson("store_database");
+  for (nlohmann::json& p : asset["products"])
+    for (const char* key : {"openedSprite", "lockedSprite", "preview2DSprite"}) p.erase(key);
+  auto db = std::make_shared<StoreDatabase>();
+  JsonReader reader = Assets::ReaderFor("store_database");
+  ASSERT_TRUE(StoreDatabase::FromJson(asset, *db, reader)) << reader.error();
+  StoreController::instance->database = db;
+  StoreController::Init();
+  UIStorePage* page = UIController::GetPage<UIStorePage>();
+  ASSERT_NE(page, nullptr);
+  StoreController::OpenStore();
+  rt->RunFrames(50);
+  ASSERT_TRUE(page->IsPageDisplayed());
+
+  // Classic: the ball, framed for the store, inside the preview rectangle.
+  ASSERT_EQ(StoreController::SelectedTabData, StoreController::GetTab(0));
+  ASSERT_NE(dynamic_cast<HLStorePreview3D*>(page->storePreview3D.Get()), nullptr);
+  RawImage* raw = page->previewRawImage.Get();
+  ASSERT_NE(raw, nullptr);
+  EXPECT_FALSE(raw->gameObject()->activeInHierarchy());
+  rt->RunFrames(180);
+  const Rect area = RectOf(raw->gameObject())->worldRect();
+  for (int i = 0; i < 12; ++i) {  // over a couple of bounces
+    rt->RunFrames(10);
+    const Vector3 ball = Camera::main()->WorldToScreenPoint(PlayerController::instance->transform()->position());
+    EXPECT_TRUE(area.Contains({ball.x, ball.y})) << ball.x << "," << ball.y << " outside " << area.x << ","
+                                                 << area.y << " " << area.width << "x" << area.height;
+  }
+
+  // Legends: the turntable, shown on the raw image in the rectangle's shape.
+  StoreController::OnTabClicked(StoreController::GetTab(1));
+  rt->RunFrames(2);
+  StorePreview3D* turntable = page->storePreview3D.Get();
+  ASSERT_NE(dynamic_cast<DummyStorePreview3D*>(turntable), nullptr);
+  EXPECT_TRUE(raw->gameObject()->activeInHierarchy());
+  ASSERT_NE(turntable->Texture, nullptr);
+  EXPECT_EQ(raw->texture, turntable->Texture);
+  EXPECT_NEAR(float(turntable->Texture->width()) / float(turntable->Texture->height()),
+              area.width / area.height, 0.01f);
+  EXPECT_TRUE(turntable->Prefab);
+
+  // Tapping cells makes a new preview each time: one stage stays, the old targets go.
+  std::weak_ptr<Texture> firstTarget = turntable->Texture;
+  for (int tap = 0; tap < 3; ++tap) {
+    const auto& cells = page->storeGrid->StoreItemsList();
+    ASSERT_GT(cells.size(), size_t(tap + 1));
+    cells[size_t(tap + 1)]->OnButtonClicked();
+    rt->RunFrames(1);
+    StorePreview3D* now = page->storePreview3D.Get();
+    ASSERT_NE(now, nullptr);
+    EXPECT_EQ(raw->texture, now->Texture);
+    int targetCameras = 0;
+    for (Camera* c : RenderWorld::Get().cameras()) targetCameras += c->targetTexture != nullptr;
+    EXPECT_EQ(targetCameras, 1);
+    ASSERT_NE(StoreController::GetSelectedProductData(TabType::Skin), nullptr);
+    EXPECT_EQ(StoreController::GetSelectedProductData(TabType::Skin)->tabId, 1);
+  }
+  EXPECT_TRUE(firstTarget.expired());
+
+  // Closing: the preview and its target go, the camera returns to the menu framing.
+  std::weak_ptr<Texture> lastTarget = page->storePreview3D->Texture;
+  page->CloseButton();
+  rt->RunFrames(60);
+  EXPECT_FALSE(page->storePreview3D);
+  EXPECT_EQ(raw->texture, nullptr);
+  EXPECT_TRUE(lastTarget.expired());
+  EXPECT_EQ(CameraController::instance->currentAdditionalOffset, CameraController::instance->menuAdditionaOffset);
+  AdsManager::ResetForTests();
 }
 
 }  // namespace

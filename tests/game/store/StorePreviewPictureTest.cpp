@@ -18,7 +18,20 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/Texture.h"
+#include "engine/core/Assets.h"
+#include "engine/core/JsonRead.h"
+#include "engine/ui/RawImage.h"
+#include "engine/ui/RectTransform.h"
 #include "game/run/CameraController.h"
+#include "game/shell/AdsManager.h"
+#include "game/store/StoreController.h"
+#include "game/store/StoreDatabase.h"
+#include "game/store/UIStoreItem.h"
+#include "game/store/UIStoreItemsGrid.h"
+#include "game/store/UIStorePage.h"
+#include "game/ui/UIController.h"
+#include "game/ui/UIMainMenu.h"
+#include "engine/ui/Button.h"
 #include "game/run/PlayerController.h"
 #include "game/scenes/GameScene.h"
 #include "game/scenes/Scenes.h"
@@ -155,6 +168,58 @@ TEST(StorePreviewPictureTest, StoreFramingShowsTheBallAtEveryScreenShape) {
     SaveController::Reset();
     std::filesystem::remove_all(dir);
   }
+}
+
+// The store page over the game, with the shipped store: the classic tab with the ball in
+// the store framing behind the preview area, and the legends tab with a skin on the
+// turntable's target drawn on the page.
+TEST(StorePreviewPictureTest, StorePageWithTheBallAndWithTheTurntable) {
+  LogCapture quiet;
+  const std::filesystem::path dir = testutil::StartOnFreshData("pogo_store_page_picture_");
+  testutil::PictureRun pic;
+  if (!pic.Open("Store page", 1280, 720)) GTEST_SKIP() << "no display to draw on: " << pic.error;
+  game::RegisterScenes();
+  SceneManager::LoadScene("Game");
+  Renderer::Install(pic.window);
+  pic.Draw(60);
+  nlohmann::json asset = Assets::RequireJson("store_database");
+  for (nlohmann::json& p : asset["products"])  // pictures of their own, not what this shows
+    for (const char* key : {"openedSprite", "lockedSprite", "preview2DSprite"}) p.erase(key);
+  auto db = std::make_shared<StoreDatabase>();
+  JsonReader reader = Assets::ReaderFor("store_database");
+  ASSERT_TRUE(StoreDatabase::FromJson(asset, *db, reader)) << reader.error();
+  StoreController::instance->database = db;
+  StoreController::Init();
+  UIStorePage* page = UIController::GetPage<UIStorePage>();
+  ASSERT_NE(page, nullptr);
+  UIController::GetPage<UIMainMenu>()->storeButton->Press();  // as a player opens it
+  pic.Draw(150);
+  ASSERT_TRUE(page->IsPageDisplayed());
+  testutil::ShootScreen(pic, "store_page_classic.png");
+
+  StoreController::OnTabClicked(StoreController::GetTab(1));
+  pic.Draw(2);
+  const auto& cells = page->storeGrid->StoreItemsList();
+  ASSERT_GT(cells.size(), 2u);
+  cells[2]->OnButtonClicked();  // the third legends skin on the turntable
+  pic.Draw(40);
+  std::vector<uint8_t> px, target;
+  int w = 0, h = 0;
+  testutil::ShootScreen(pic, "store_page_legends.png", px, w, h);
+  StorePreview3D* turntable = page->storePreview3D.Get();
+  ASSERT_NE(turntable, nullptr);
+  ASSERT_TRUE(turntable->Texture->ReadPixels(target));
+  // The raw image's middle on screen is the target's middle (the skin), not the page.
+  const Vector3 c = RectOf(page->previewRawImage->gameObject())->worldCenter();
+  const Rgb onScreen = At(px, w, int(c.x), h - 1 - int(c.y));
+  const Rgb inTarget = At(target, turntable->Texture->width(), turntable->Texture->width() / 2,
+                          turntable->Texture->height() / 2);
+  EXPECT_LT(Dist2(onScreen, inTarget), 40 * 40) << onScreen.r << "," << onScreen.g << "," << onScreen.b;
+  pic.rt.reset();
+  pic.window.Close();
+  AdsManager::ResetForTests();
+  SaveController::Reset();
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
