@@ -72,8 +72,8 @@ Rgb MeanAround(const std::vector<uint8_t>& px, int w, int x, int y, int r) {
 }
 
 // Every skin on the turntable in turn, as the store page swaps them: the middle of the
-// target shows that skin's own colours (its body or its pattern), the corners the dark
-// stage, the bottom the pedestal. All twelve go into one contact sheet.
+// target shows that skin's own colours (its body or its pattern), the edges an opaque
+// night-blue wall whose rounded corners are clear. All twelve go into one contact sheet.
 TEST(StorePreviewPictureTest, TurntableShowsEachSkinInTheMiddleOfItsTarget) {
   LogCapture quiet;
   testutil::PictureRun pic;
@@ -120,10 +120,14 @@ TEST(StorePreviewPictureTest, TurntableShowsEachSkinInTheMiddleOfItsTarget) {
       EXPECT_LT(Dist2(middle, Of(look.base)), 30 * 30) << middle.r << "," << middle.g << "," << middle.b;
     }
     previousMiddle = middle;
-    for (auto [x, y] : {std::pair{4, 4}, {w - 5, 4}, {4, h - 5}, {w - 5, h - 5}}) {
+    auto alpha = [&](int x, int y) { return px[(size_t(y) * size_t(w) + size_t(x)) * 4 + 3]; };
+    for (auto [x, y] : {std::pair{1, 1}, {w - 2, 1}, {1, h - 2}, {w - 2, h - 2}})
+      EXPECT_LT(alpha(x, y), 40) << "a rounded corner at " << x << "," << y;
+    for (auto [x, y] : {std::pair{w / 2, 3}, {3, h / 2}, {w - 4, h / 2}, {w / 2, h - 4}}) {
       const Rgb c = At(px, w, x, y);
-      EXPECT_LT(c.r + c.g + c.b, 3 * 110) << x << "," << y;
-      EXPECT_GT(c.b, c.r) << "the night-blue room";
+      EXPECT_EQ(alpha(x, y), 255) << x << "," << y;
+      EXPECT_LT(c.r + c.g + c.b, 3 * 140) << x << "," << y;
+      EXPECT_GT(c.b, c.r) << "the night-blue wall at " << x << "," << y;
     }
     EXPECT_GT(testutil::CoarseColourCount(px), 12u) << "a lit stage, not a flat fill";
     // Every second pixel into the sheet.
