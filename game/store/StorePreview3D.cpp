@@ -214,7 +214,7 @@ std::shared_ptr<Material> SoftSpot(Color tint, const char* name) {
 // pedestal. The wall is opaque, so the game's own ball behind the page never shows
 // through the preview.
 const Color kStageBackground = Color::FromRGBA8(28, 34, 70, 0);
-constexpr float kWallDistance = 9;
+constexpr float kWallDistance = 8;  // nearer than the level's fog ever starts (9.5)
 const Color kStageWarmLight = Color::FromRGBA8(255, 210, 160, 70);
 const Color kPedestalTop = Color::FromRGBA8(86, 98, 168);
 const Color kPedestalSide = Color::FromRGBA8(52, 60, 118);
@@ -254,7 +254,7 @@ GameObject* BuildTurntable(Transform* parent) {
   // A warm core to the wall's light, right behind the product.
   GameObject* stage = GameObject::Create("Stage", root->transform());
   Part("WarmLight", stage->transform(), Mesh::Quad(), SoftSpot(kStageWarmLight, "PreviewWarmLight"),
-       {0, 0.1f, 3.9f}, {3.2f, 3.2f, 1});
+       {0, 0.1f, 3.0f}, {2.9f, 2.9f, 1});
   // Pedestal: a low round stone with a glowing rim, and a soft shadow under the product.
   Part("Pedestal", stage->transform(), Mesh::Sphere(), Unlit(kPedestalSide, "PreviewPedestal"),
        {0, -0.8f, 0}, {1.55f, 0.34f, 1.55f});
