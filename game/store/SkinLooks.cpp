@@ -49,7 +49,7 @@ SkinLook Sunny() {
 }
 
 SkinLook Pebble() {
-  SkinLook l = Look("Pebble", C8(178, 176, 170), C8(92, 90, 86), C8(240, 238, 230, 120));
+  SkinLook l = Look("Pebble", C8(196, 193, 186), C8(100, 98, 94), C8(245, 243, 236, 140));
   l.pattern = SkinPattern::Speckles;
   l.patternScale = 7;
   l.gloss = 0.05f;
@@ -91,7 +91,7 @@ SkinLook Frost() {
 }
 
 SkinLook Tide() {
-  SkinLook l = Look("Tide", C8(20, 178, 170), C8(150, 250, 236), C8(190, 255, 250, 150));
+  SkinLook l = Look("Tide", C8(16, 222, 186), C8(200, 255, 248), C8(210, 255, 252, 200));
   l.pattern = SkinPattern::Waves;
   l.patternScale = 2.5f;
   l.gloss = 0.7f;
@@ -118,7 +118,7 @@ SkinLook Volt() {
 }
 
 SkinLook Meadow() {
-  SkinLook l = Look("Meadow", C8(110, 214, 70), C8(34, 100, 30), C8(230, 255, 180, 110));
+  SkinLook l = Look("Meadow", C8(160, 236, 70), C8(70, 140, 30), C8(240, 255, 190, 160));
   l.pattern = SkinPattern::Seams;  // a ball of leaves: light plates, dark veins
   l.patternScale = 3;
   l.gloss = 0.25f;
@@ -162,7 +162,7 @@ SkinLook Wisp() {
 }
 
 SkinLook Nebula() {
-  SkinLook l = Look("Nebula", C8(70, 26, 140), C8(255, 240, 255), C8(240, 110, 255, 230));
+  SkinLook l = Look("Nebula", C8(124, 48, 220), C8(255, 240, 255), C8(255, 130, 255, 255));
   l.pattern = SkinPattern::Stars;
   l.patternScale = 6;
   l.patternGlow = 1.0f;

@@ -109,9 +109,19 @@ void UIStoreItem::SetSelectedStatus(bool isSelected) {
 
 void UIStoreItem::OnButtonClicked() {
   if (AudioController::IsInitialised()) AudioController::PlaySound(AudioController::GetSounds().buttonSound, 1, 1);
-  PlayBounce();
-  // Selecting redraws the grid, which hands this cell to the same product again.
-  StoreController::SelectProduct(Data);
+  ProductData* product = Data;
+  // Selecting redraws the grid: every cell goes back to the pool and is filled again,
+  // which re-arms its bounce. The bounce is started on the cell that shows the product
+  // once the grid stands again.
+  StoreController::SelectProduct(product);
+  Transform* grid = transform()->parent();
+  for (int i = 0; grid && i < grid->childCount(); ++i) {
+    auto* cell = grid->GetChild(i)->gameObject()->GetComponent<UIStoreItem>();
+    if (cell && cell->Data == product && cell->gameObject()->activeInHierarchy()) {
+      cell->PlayBounce();
+      break;
+    }
+  }
 }
 
 void UIStoreItem::PlayBounce() {
@@ -194,15 +204,15 @@ void UIStoreItem::RegisterTemplate() {
     Image* portrait = UIFactory::CreateImage(root->transform(), "Portrait", Color::white(), Sprite::FromIcon(Icon::Circle));
     portrait->raycastTarget = false;
     portrait->preserveAspect = true;
-    RectOf(portrait)->SetSizeDelta({160, 160});
-    RectOf(portrait)->SetAnchoredPosition({0, 38});
+    RectOf(portrait)->SetSizeDelta({204, 204});
+    RectOf(portrait)->SetAnchoredPosition({0, 40});
     item->productImage = portrait;
 
     Text* name = UIFactory::CreateText(root->transform(), "Name", "", 30, Color::white());
     name->SetFontStyle(FontStyle::Bold);
     name->raycastTarget = false;
     RectOf(name)->SetSizeDelta({kCellSize - 20, 40});
-    RectOf(name)->SetAnchoredPosition({0, -62});
+    RectOf(name)->SetAnchoredPosition({0, -66});
     item->nameText = name;
 
     // The price badge along the bottom edge.

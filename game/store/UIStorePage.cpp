@@ -8,7 +8,9 @@
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/render/Texture.h"
+#include "engine/render/Screen.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/GridLayoutGroup.h"
@@ -49,6 +51,9 @@ RectTransform* RectOf(Component* c) { return c ? static_cast<RectTransform*>(c->
 
 const Color kAffordable = Color(1, 1, 1, 1);
 const Color kUnaffordable = Color(1, 0, 0, 1);
+// The buy button in the colour of what it costs: green for coins, the video purple.
+const Color kCoinsButton = Color::FromRGBA8(46, 196, 110);
+const Color kVideoButton = Color::FromRGBA8(150, 52, 190);
 
 }  // namespace
 
@@ -79,17 +84,32 @@ void UIStorePage::OnDestroy() {
   storeItemPool = nullptr;
 }
 
+void UIStorePage::FitToScreen() {
+  // Laid out for 16:9: narrower screens fit the width, wider ones the height, so the
+  // panel and the preview column both stay whole on every phone shape.
+  CanvasScaler* scaler = canvasScaler.Get();
+  if (!scaler || Screen::width() <= 0 || Screen::height() <= 0) return;
+  const float aspect = float(Screen::width()) / float(Screen::height());
+  const float reference = scaler->referenceResolution.x / scaler->referenceResolution.y;
+  scaler->matchWidthOrHeight = aspect > reference + 1e-3f ? 1.0f : 0.0f;
+}
+
 void UIStorePage::Update() {
   if (!isPageDisplayed || !showing_) return;
-  // Keys belong to whatever is shown above the store (the pop-up, the energy shop).
-  if (const UIPage* popup = UIController::GetPage<UISystemPopup>(); popup && popup->IsPageDisplayed()) return;
+  FitToScreen();
+  // The energy shop above the store reads the keys itself.
   if (const UIPage* shop = UIController::GetPage<UIInAppStore>(); shop && shop->IsPageDisplayed()) return;
+  UISystemPopup* popup = UIController::GetPage<UISystemPopup>();
+  const bool asking = popup && popup->IsPageDisplayed();
+  // The back key closes what is on top: the store's question, else the store. The keys
+  // of the frame are taken either way, so the menu beneath does not ask to quit.
   if (Input::GetBackKeyDown()) {
-    if (UIController::BackKeyTaken()) return;
-    UIController::TakeBackKey();
-    CloseButton();
+    Input::ConsumeKeys();
+    if (asking) popup->ClosePopup(PopupButtonType::CANCEL);
+    else CloseButton();
     return;
   }
+  if (asking) return;
   if (Input::GetKeyDown(Key::Left)) MoveSelection(-1);
   else if (Input::GetKeyDown(Key::Right)) MoveSelection(1);
   else if (Input::GetKeyDown(Key::Up)) MoveSelection(-UIStoreItemsGrid::kColumns);
@@ -272,9 +292,11 @@ void UIStorePage::OnProductSelected(TabType, ProductData* product) {
       buy->gameObject()->SetActive(true);
       Text* price = coinsForBuyText.Get();
       Image* icon = buyButtonCurrencyImage.Get();
+      Image* back = buy->gameObject()->GetComponent<Image>();
       if (product->PurchType() == ProductData::PurchaseType::RewardedVideo) {
         // Bought by watching: the button always takes the tap and tells the progress.
         buy->interactable = true;
+        if (back) back->color = kVideoButton;
         if (price) {
           price->color = kAffordable;
           price->SetText(UIStoreItem::VideoProgress(product->RewardedVideoWatchedAmount(), product->Cost()));
@@ -284,6 +306,7 @@ void UIStorePage::OnProductSelected(TabType, ProductData* product) {
         const bool affordable = CurrenciesController::Find(product->GetCurrency()) &&
                                 CurrenciesController::HasAmount(product->GetCurrency(), product->Cost());
         buy->interactable = affordable;
+        if (back) back->color = kCoinsButton;
         if (price) {
           price->color = affordable ? kAffordable : kUnaffordable;
           price->SetText(UIStoreItem::FormatCost(product->Cost()));
@@ -433,6 +456,7 @@ void UIStorePage::KillPanelTweens() {
 
 void UIStorePage::PlayShowAnimation() {
   showing_ = true;
+  FitToScreen();
   if (Text* t = coinsForAdsText.Get()) t->SetText("GET\n" + std::to_string(StoreController::CoinsForAdsAmount()));
   const unsigned serial = ++animationSerial_;
   KillPanelTweens();
@@ -529,12 +553,12 @@ void UIStorePage::PlayHideAnimation() {
 
 void UIStorePage::EnablePreviewRawImage() {
   if (instance)
-    if (RawImage* raw = instance->previewRawImage.Get()) raw->gameObject()->SetActive(true);
+    if (GameObject* surface = instance->previewRawSurface.Get()) surface->SetActive(true);
 }
 
 void UIStorePage::DisablePreviewRawImage() {
   if (instance)
-    if (RawImage* raw = instance->previewRawImage.Get()) raw->gameObject()->SetActive(false);
+    if (GameObject* surface = instance->previewRawSurface.Get()) surface->SetActive(false);
 }
 
 // --- the page's widgets ---------------------------------------------------------------------
@@ -597,6 +621,7 @@ UIStorePage* UIStorePage::Build() {
   Canvas* canvas = UIFactory::CreateCanvas("StorePage", 30);
   Transform* root = canvas->transform();
   auto* page = canvas->gameObject()->AddComponent<UIStorePage>();
+  page->canvasScaler = canvas->gameObject()->GetComponent<CanvasScaler>();
   page->storeItemPrefab = Templates::Get(UIStoreItem::kTemplateName);
 
   // Presses that miss every widget stop here, not in the level behind.
@@ -606,32 +631,43 @@ UIStorePage* UIStorePage::Build() {
   // --- the preview, on the left: the skin's name, its picture (or the ball itself behind
   // the page, or a rendered view), its ability and the buy button.
   GameObject* previewGo = UIFactory::CreateObject("Preview", root);
-  RectOf(previewGo)->SetAnchoredPosition({-330, 0});
+  // Columns anchored at a quarter and three quarters of the width, so on screens wider
+  // than 16:9 they spread with the screen (and the ball the game camera frames there).
+  RectOf(previewGo)->SetAnchors({0.25f, 0.5f}, {0.25f, 0.5f});
+  RectOf(previewGo)->SetAnchoredPosition({-10, 0});
   RectOf(previewGo)->SetSizeDelta({540, 640});
   page->previewCanvasGroup = previewGo->AddComponent<CanvasGroup>();
   Transform* preview = previewGo->transform();
 
-  Text* title = Label(preview, "ProductName", "", 56, Color::white(), {0, 244}, {540, 72});
+  Text* title = Label(preview, "ProductName", "", 56, Color::white(), {0, 212}, {540, 72});
   title->SetOutlineSize(3);
   title->outlineColor = kInk;
   page->productNameText = title;
 
   page->backgroundImage = Picture(preview, "Background", Sprite::FromIcon(Icon::Circle), {0, 40}, 360);
   page->previewImage = Picture(preview, "PreviewImage", Sprite::FromIcon(Icon::Circle), {0, 40}, 280);
-  RawImage* raw = UIFactory::CreateObject("PreviewRawImage", preview)->AddComponent<RawImage>();
+  // The rendered view sits in a rounded frame of its own (the frame goes with it).
+  GameObject* rawGo = UIFactory::CreateObject("PreviewRawImage", preview);
+  RectOf(rawGo)->SetSizeDelta({380, 300});
+  RectOf(rawGo)->SetAnchoredPosition({0, 14});
+  Image* frame = UIFactory::CreateImage(rawGo->transform(), "Frame", Color(1, 1, 1, 0.85f), Sprite::RoundedRect(22));
+  frame->raycastTarget = false;
+  RectOf(frame)->SetSizeDelta({396, 316});
+  GameObject* viewGo = UIFactory::CreateObject("View", rawGo->transform());
+  RectOf(viewGo)->Stretch();
+  RawImage* raw = viewGo->AddComponent<RawImage>();
   raw->raycastTarget = false;
-  RectOf(raw)->SetSizeDelta({420, 380});
-  RectOf(raw)->SetAnchoredPosition({0, 40});
   page->previewRawImage = raw;
-  raw->gameObject()->SetActive(false);
+  page->previewRawSurface = rawGo;
+  rawGo->SetActive(false);
 
-  Text* ability = Label(preview, "AbilityText", "", 30, Color::FromRGBA8(255, 232, 160), {0, -176}, {520, 84});
+  Text* ability = Label(preview, "AbilityText", "", 30, Color::FromRGBA8(255, 232, 160), {0, -182}, {520, 84});
   ability->SetOutlineSize(2);
   ability->outlineColor = kInk;
   page->abilityText = ability;
 
-  Button* buy = UIFactory::CreateButton(preview, "BuyButton", "", {320, 96}, Color::FromRGBA8(46, 196, 110));
-  RectOf(buy)->SetAnchoredPosition({0, -266});
+  Button* buy = UIFactory::CreateButton(preview, "BuyButton", "", {320, 96}, kCoinsButton);
+  RectOf(buy)->SetAnchoredPosition({0, -276});
   if (auto* bg = buy->gameObject()->GetComponent<Image>()) bg->sprite = Sprite::RoundedRect(48);
   buy->isDefault = true;  // Enter buys
   page->buyButtonCurrencyImage = Picture(buy->transform(), "CurrencyImage", Sprite::FromIcon(Icon::Coin), {-92, 0}, 58);
@@ -673,7 +709,8 @@ UIStorePage* UIStorePage::Build() {
   // --- the sliding panel on the right: the tabs over the grid.
   constexpr Vector2 kPanel{600, 560};
   GameObject* panelGo = UIFactory::CreateObject("StorePanel", root);
-  RectOf(panelGo)->SetAnchoredPosition({300, -30});
+  RectOf(panelGo)->SetAnchors({0.75f, 0.5f}, {0.75f, 0.5f});
+  RectOf(panelGo)->SetAnchoredPosition({-20, -30});
   RectOf(panelGo)->SetSizeDelta(kPanel);
   page->storeAnimatedPanelRect = RectOf(panelGo);
   Image* shadow = UIFactory::CreateImage(panelGo->transform(), "Shadow", Color(0, 0, 0, 0.35f), Sprite::RoundedRect(40));

@@ -31,6 +31,7 @@
 namespace engine {
 class Button;
 class CanvasGroup;
+class CanvasScaler;
 class GameObject;
 class Image;
 class RawImage;
@@ -67,6 +68,8 @@ class UIStorePage : public UIPage {
   engine::Handle<engine::Image> backgroundImage;
   engine::Handle<engine::Image> previewImage;
   engine::Handle<engine::RawImage> previewRawImage;
+  /// The raw image with its frame: what Enable/DisablePreviewRawImage switch.
+  engine::Handle<engine::GameObject> previewRawSurface;
   engine::Handle<engine::Button> closeButton;
   engine::Handle<engine::RectTransform> coinsPanel;
   engine::Handle<engine::Text> coinsText;
@@ -85,6 +88,8 @@ class UIStorePage : public UIPage {
   engine::Handle<engine::Image> buyButtonCurrencyImage;
   engine::Handle<engine::Button> coinsForAdsButton;
   engine::Handle<engine::Button> inAppStoreButton;
+  /// The page canvas's scaler: the page fits the width or the height (FitToScreen).
+  engine::Handle<engine::CanvasScaler> canvasScaler;
 
   static inline Pool* storeItemPool = nullptr;
   static inline float startedStorePanelRectPositionY = 0;
@@ -138,6 +143,8 @@ class UIStorePage : public UIPage {
   static void EnablePreviewRawImage();
   static void DisablePreviewRawImage();
 
+  /// Fits the page's height on screens wider than its 16:9 layout, its width otherwise.
+  void FitToScreen();
   /// Whether the page is on screen or on its way in (not on its way out).
   bool IsShowing() const { return showing_; }
 

@@ -7,7 +7,6 @@
 #include <fmt/format.h>
 
 #include "engine/core/Log.h"
-#include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/Canvas.h"
@@ -104,14 +103,6 @@ void UIController::OnPageClosed(UIPage* page) {
 }
 
 void UIController::SetGameUIInputState(bool state) { SetRouter(gamePage, state); }
-
-namespace {
-uint64_t gBackKeyTakenFrame = ~uint64_t(0);  // the frame whose back key a page took
-}  // namespace
-
-void UIController::TakeBackKey() { gBackKeyTakenFrame = engine::Time::frameCount(); }
-
-bool UIController::BackKeyTaken() { return gBackKeyTakenFrame == engine::Time::frameCount(); }
 
 float UIController::DiagonalInches(int width, int height, float dpi) {
   if (dpi <= 0.0f) return 0.0f;

@@ -102,10 +102,6 @@ class UIController : public engine::Component {
   static void OnPageClosed(UIPage* page);
   /// Switches the HUD's touch router.
   static void SetGameUIInputState(bool state);
-  /// A page that acted on this frame's back key marks it taken, so the pages beneath
-  /// (the menu's quit prompt) leave it alone.
-  static void TakeBackKey();
-  static bool BackKeyTaken();
 
   /// Whether this screen counts as a tablet: diagonal over 6.5 inches and aspect below 1.7.
   static bool GetTabletStage();

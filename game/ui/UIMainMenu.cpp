@@ -130,7 +130,7 @@ void UIMainMenu::UpdatePass(float deltaTime) {
   // On the game-over page the back key skips the revive offer or goes home (that page
   // reads it); asking to quit there as well would stack a prompt over the page.
   const UIPage* gameOver = UIController::GetPage<UIGameOver>();
-  if (gc && Input::GetBackKeyDown() && !(gameOver && gameOver->IsPageDisplayed()) && !UIController::BackKeyTaken()) {
+  if (gc && Input::GetBackKeyDown() && !(gameOver && gameOver->IsPageDisplayed())) {
     gc->isActiveQuitUI = true;
     Handle<UIMainMenu> self(this);
     UISystemPopup::ShowPopup(

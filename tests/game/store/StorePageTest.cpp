@@ -19,22 +19,29 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Screen.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
+#include "game/run/CameraController.h"
 #include "game/run/GameController.h"
 #include "game/scenes/Scenes.h"
 #include "game/shell/SaveController.h"
 #include "game/store/CurrenciesController.h"
 #include "game/store/FloatingCloud.h"
 #include "game/store/StoreController.h"
+#include "game/store/StorePreview3D.h"
+#include "game/store/UIInAppStore.h"
+#include "game/store/StoreSprites.h"
 #include "game/store/UIStoreItem.h"
 #include "game/store/UIStoreItemsGrid.h"
 #include "game/store/UIStorePage.h"
 #include "game/store/UIStoreTab.h"
+#include "game/ui/TextUtils.h"
 #include "game/ui/UIController.h"
 #include "game/ui/UIMainMenu.h"
 #include "game/ui/UISystemPopup.h"
@@ -192,6 +199,55 @@ TEST_F(StorePageTest, OpensFromTheMenuWithTheSelectedTabsSkinsAndClosesBackToIt)
   EXPECT_TRUE(UIController::GetPage<UIMainMenu>()->IsPageDisplayed());
 }
 
+TEST_F(StorePageTest, EachTabShowsItsPreviewAndTheBannerShowsWhileTheStoreIsOpen) {
+  auto* ads = ScriptedAds::Start();
+  TabData* flat = StoreController::GetTab(0);
+  TabData* turntable = StoreController::GetTab(1);
+  turntable->previewType = PreviewType::Preview_3D;
+  turntable->previewPrefab = Templates::Get("StorePreview.Turntable");
+  OpenFromMenu();
+  UIStorePage* page = Page();
+  EXPECT_EQ(ads->bannerShows, 1);
+
+  // A flat tab: the picture on the tab's colour, no rendered view.
+  EXPECT_TRUE(Shown(page->previewImage.Get()));
+  EXPECT_TRUE(Shown(page->backgroundImage.Get()));
+  EXPECT_EQ(page->backgroundImage->color, flat->BackgroundColor());
+  EXPECT_FALSE(page->previewRawSurface->activeSelf());
+  EXPECT_EQ(page->storePreview3D.Get(), nullptr);
+
+  // A rendered tab: its preview object made and shown on the raw surface.
+  ShowTab(1);
+  ASSERT_NE(page->storePreview3D.Get(), nullptr);
+  EXPECT_TRUE(page->previewRawSurface->activeSelf());
+  EXPECT_FALSE(Shown(page->previewImage.Get()));
+  EXPECT_EQ(page->previewRawImage->texture, page->storePreview3D->Texture);
+  ShowTab(0);
+  rt->RunFrames(1);
+  EXPECT_EQ(page->storePreview3D.Get(), nullptr) << "the flat tab's redraw let the view go";
+
+  ShowTab(1);
+  page->closeButton->Press();
+  rt->RunFrames(2);
+  EXPECT_EQ(page->storePreview3D.Get(), nullptr) << "closing lets the view go";
+  EXPECT_EQ(page->previewRawImage->texture, nullptr);
+  rt->RunFrames(50);
+  EXPECT_EQ(ads->bannerHides, 1);
+  EXPECT_EQ(CameraController::instance->currentAdditionalOffset, CameraController::instance->menuAdditionaOffset);
+}
+
+TEST_F(StorePageTest, TheEnergyShopOpensOverTheStoreAndTakesTheBackKey) {
+  OpenFromMenu();
+  Page()->inAppStoreButton->Press();
+  rt->RunFrames(30);
+  UIPage* shop = UIController::GetPage<UIInAppStore>();
+  ASSERT_TRUE(shop->IsPageDisplayed());
+  Press(Key::Escape, 40);
+  EXPECT_FALSE(shop->IsPageDisplayed());
+  EXPECT_TRUE(Page()->IsPageDisplayed()) << "the store beneath stays";
+  EXPECT_TRUE(Page()->IsShowing());
+}
+
 TEST_F(StorePageTest, TappingALockedSkinPreviewsItAndClosingPutsTheFirstSkinBack) {
   CurrenciesController::Set(kCoins, 0);
   std::vector<std::string> told;
@@ -203,6 +259,11 @@ TEST_F(StorePageTest, TappingALockedSkinPreviewsItAndClosingPutsTheFirstSkinBack
   ASSERT_NE(locked, nullptr);
   locked->button->Press();
   rt->RunFrames(2);
+  // The tapped cell squashes and settles back.
+  EXPECT_LT(Cell("s_1500")->transform()->localScale().x, 0.99f);
+  EXPECT_FLOAT_EQ(Cell("s_free")->transform()->localScale().x, 1);
+  rt->RunFrames(30);
+  EXPECT_FLOAT_EQ(Cell("s_1500")->transform()->localScale().x, 1);
   EXPECT_EQ(Selected(), "s_1500");
   EXPECT_FALSE(Product("s_1500")->IsUnlocked()) << "a preview, not a purchase";
   EXPECT_EQ(told, std::vector<std::string>{"s_1500"});
@@ -212,7 +273,7 @@ TEST_F(StorePageTest, TappingALockedSkinPreviewsItAndClosingPutsTheFirstSkinBack
   EXPECT_EQ(Cell("s_1500")->costText->text(), "1,500");
   EXPECT_EQ(page->productNameText->text(), "s_1500");
   ASSERT_TRUE(Shown(page->abilityText.Get()));
-  EXPECT_EQ(page->abilityText->text(), "A compact little ball");
+  EXPECT_EQ(page->abilityText->text(), TextUtils::GetLocalizeText("Ability_SmallBall"));
 
   // An owned skin has no buy button and no ability text when it has none.
   Cell("s_free")->button->Press();
@@ -419,6 +480,7 @@ TEST_F(StorePageTest, AnEarnedVideoFliesTheCoinsToTheBalanceAndPaysAtTheFirstArr
 }
 
 TEST_F(StorePageTest, KeysMoveTheSelectionAndEscapeClosesTheStoreWithoutTheQuitPrompt) {
+  CurrenciesController::Set(kCoins, 2000);
   OpenFromMenu();
   Press(Key::Right, 1);
   EXPECT_EQ(Selected(), "s_1500");
@@ -428,6 +490,15 @@ TEST_F(StorePageTest, KeysMoveTheSelectionAndEscapeClosesTheStoreWithoutTheQuitP
   Press(Key::Up, 1);  // the top row: stays
   EXPECT_EQ(Selected(), "s_1500");
 
+  // With the buy question up, the back key answers it (no), and then closes the store.
+  Page()->buyButton->Press();
+  rt->RunFrames(1);
+  ASSERT_TRUE(Popup()->IsPageDisplayed());
+  Press(Key::Escape, 2);
+  EXPECT_FALSE(Popup()->IsPageDisplayed());
+  EXPECT_TRUE(Page()->IsShowing());
+  EXPECT_FALSE(Product("s_1500")->IsUnlocked());
+
   Press(Key::Escape, 2);
   EXPECT_FALSE(Popup()->IsPageDisplayed()) << "no quit prompt over the closing store";
   rt->RunFrames(50);
@@ -436,11 +507,120 @@ TEST_F(StorePageTest, KeysMoveTheSelectionAndEscapeClosesTheStoreWithoutTheQuitP
   EXPECT_EQ(Selected(), "s_free");
 }
 
+TEST_F(StorePageTest, ThePanelAndThePreviewStayOnScreenFromFourThirdsToTwentyOneNinths) {
+  struct Case { int w, h; };
+  for (Case c : {Case{1024, 768}, Case{1280, 720}, Case{2520, 1080}, Case{2960, 1440}}) {
+    Screen::SetSize(c.w, c.h);
+    OpenFromMenu();
+    rt->RunFrames(2);
+    for (Component* part : std::initializer_list<Component*>{Page()->storeAnimatedPanelRect.Get(), Page()->buyButton.Get(),
+                                                             Page()->closeButton.Get(), Page()->coinsPanel.Get()}) {
+      const Rect r = static_cast<RectTransform*>(part->transform())->worldRect();
+      EXPECT_GE(r.x, 0) << c.w << "x" << c.h;
+      EXPECT_GE(r.y, 0) << c.w << "x" << c.h;
+      EXPECT_LE(r.x + r.width, float(c.w) + 0.5f) << c.w << "x" << c.h;
+      EXPECT_LE(r.y + r.height, float(c.h) + 0.5f) << c.w << "x" << c.h;
+    }
+    Page()->closeButton->Press();
+    rt->RunFrames(50);
+  }
+  Screen::SetSize(1280, 720);
+}
+
 TEST_F(StorePageTest, TooFewTabButtonsIsLoggedAndTheButtonsThereAreUsed) {
   Page()->tabs.pop_back();
   OpenFromMenu();
   EXPECT_TRUE(quiet.Contains(LogLevel::Error, "[Store Module] Not enough tabs in store page ui"));
   EXPECT_EQ(Page()->tabsDictionary.size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// The shop as players see it: the twelve skins of the two tabs, each tab with its own 3D
+// preview, some watched videos on the video skins.
+void InstallTwelveSkins() {
+  struct Skin { const char* id; const char* name; int tab; int cost; bool video; const char* ability; };
+  const Skin skins[] = {
+      {"skin_default", "Sunny", 0, 0, false, ""},        {"skin_pebble", "Pebble", 0, 150, false, "Ability_SmallBall"},
+      {"skin_ember", "Ember", 0, 300, false, "Ability_LongerBoost"}, {"skin_frost", "Frost", 0, 500, false, "Ability_LongerShield"},
+      {"skin_tide", "Tide", 0, 3, true, "Ability_ComboShield"},     {"skin_volt", "Volt", 0, 800, false, "Ability_FasterSlam"},
+      {"skin_meadow", "Meadow", 0, 2, true, "Ability_BoostShield"}, {"skin_titan", "Titan", 1, 1500, false, "Ability_ShieldBoost"},
+      {"skin_wisp", "Wisp", 1, 4, true, "Ability_ReviveShield"},    {"skin_nebula", "Nebula", 1, 2500, false, "Ability_ComboBoost"},
+      {"skin_phoenix", "Phoenix", 1, 5000, false, "Ability_FreeRevive"},
+      {"skin_aurora", "Aurora", 1, 6, true, "Ability_AllRounder"},
+  };
+  auto db = std::make_shared<StoreDatabase>();
+  const char* previews[] = {"StorePreview.Ball", "StorePreview.Turntable"};
+  for (int t = 0; t < 2; ++t) {
+    TabData& tab = db->tabs.emplace_back();
+    tab.uniqueId = t == 0 ? "tab_classic" : "tab_legends";
+    tab.name = t == 0 ? "StoreTab_Classic" : "StoreTab_Legends";
+    tab.previewType = PreviewType::Preview_3D;
+    tab.previewPrefab = Templates::Get(previews[t]);
+    tab.backgroundColor = t == 0 ? Color(0.13f, 0.16f, 0.33f, 1) : Color(0.24f, 0.12f, 0.3f, 1);
+    tab.productBackgroundColor = t == 0 ? Color(0.2f, 0.25f, 0.48f, 1) : Color(0.36f, 0.19f, 0.45f, 1);
+  }
+  int id = 0;
+  for (const Skin& s : skins) {
+    ProductData& p = db->products.emplace_back();
+    p.uniqueId = s.id;
+    p.name = s.name;
+    p.id = id++;
+    p.tabId = s.tab;
+    p.cost = s.cost;
+    p.purchaseType = s.video ? ProductData::PurchaseType::RewardedVideo : ProductData::PurchaseType::InGameCurrency;
+    p.prefab = Templates::Get(std::string("Skin.") + s.name);
+    p.previewPrefab = Templates::Get(std::string("Skin.") + s.name + ".Graphics");
+    game::ResolveStoreSprite(std::string("portrait:Skin.") + s.name, p.openedSprite);
+    game::ResolveStoreSprite(std::string("portrait-locked:Skin.") + s.name, p.lockedSprite);
+    p.ability01 = s.ability;
+  }
+  db->coinsForAdsAmount = 100;
+  StoreController::instance->database = db;
+  StoreController::Init();
+}
+
+// Draws the store (skipped where nothing can be drawn); the pictures land beside the test
+// binary: the grid with the ball wearing the selection, a locked video skin with its
+// progress, and the second tab's turntable.
+TEST(StorePageShowcaseTest, TheGridALockedVideoSkinAndTheTurntable) {
+  LogCapture quiet;
+  const fs::path dir = testutil::StartOnFreshData("pogo_store_showcase_");
+  testutil::PictureRun pic;
+  if (!pic.Open("Store showcase", 1280, 720)) GTEST_SKIP() << "no display to draw on: " << pic.error;
+  AdsManager::ResetForTests();
+  game::RegisterScenes();
+  SceneManager::LoadScene("Game");
+  ASSERT_TRUE(Renderer::Install(pic.window).ready());
+  pic.Draw(30);
+  InstallTwelveSkins();
+  CurrenciesController::Set(kCoins, 420);
+  StoreController::GetProducts(StoreController::GetTab(0))->at(4)->SetRewardedVideoWatchedAmount(1);
+  pic.Draw(30);
+
+  UIController::GetPage<UIMainMenu>()->storeButton->Press();
+  pic.Draw(60);
+  UIStorePage* page = UIController::GetPage<UIStorePage>();
+  ASSERT_TRUE(page->IsPageDisplayed());
+  StoreController::SelectProduct(StoreController::GetProducts(StoreController::GetTab(0))->at(2));  // Ember, 300
+  pic.Draw(30);
+  testutil::ShootScreen(pic, "store_page.png");
+
+  StoreController::SelectProduct(StoreController::GetProducts(StoreController::GetTab(0))->at(4));  // Tide, 1/3
+  pic.Draw(30);
+  EXPECT_EQ(page->coinsForBuyText->text(), "1/3");
+  testutil::ShootScreen(pic, "store_video_skin.png");
+
+  StoreController::OnTabClicked(StoreController::GetTab(1));
+  StoreController::SelectProduct(StoreController::GetProducts(StoreController::GetTab(1))->at(0));  // Titan, 1,500
+  pic.Draw(40);
+  EXPECT_EQ(page->coinsForBuyText->text(), "1,500");
+  testutil::ShootScreen(pic, "store_turntable.png");
+  AdsManager::ResetForTests();
+  SaveController::Reset();
+  fs::remove_all(dir);
 }
 
 }  // namespace
