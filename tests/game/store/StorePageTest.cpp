@@ -490,10 +490,11 @@ TEST_F(StorePageTest, KeysMoveTheSelectionAndEscapeClosesTheStoreWithoutTheQuitP
   Press(Key::Up, 1);  // the top row: stays
   EXPECT_EQ(Selected(), "s_1500");
 
-  // With the buy question up, the back key answers it (no), and then closes the store.
-  Page()->buyButton->Press();
-  rt->RunFrames(1);
+  // Enter asks to buy the selection; with the question up, the back key answers it (no),
+  // and then closes the store.
+  Press(Key::Enter, 2);
   ASSERT_TRUE(Popup()->IsPageDisplayed());
+  EXPECT_EQ(Popup()->contentText->text(), "Buy this?");
   Press(Key::Escape, 2);
   EXPECT_FALSE(Popup()->IsPageDisplayed());
   EXPECT_TRUE(Page()->IsShowing());
