@@ -9,6 +9,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIFactory.h"
+#include "game/framework/AudioController.h"
 #include "game/run/GameController.h"
 #include "game/shell/Initialiser.h"
 #include "game/shell/LocalSave.h"
@@ -25,13 +26,6 @@ namespace {
 
 constexpr Currency::Type kCoins = Currency::Type::Coins;
 
-// The save after a purchase: stamp "last_saved_time" and write the file now (and, once the
-// cloud service exists, its copy), so the purchase is on disk before anything else happens.
-void SaveAfterPurchase() {
-  if (Initialiser* init = Initialiser::instance) init->StartRoutine(init->SaveData(true, false));
-  else LocalSave::StampAndForceSave();
-}
-
 RectTransform* RectOf(Component* c) { return static_cast<RectTransform*>(c->transform()); }
 
 }  // namespace
@@ -39,7 +33,10 @@ RectTransform* RectOf(Component* c) { return static_cast<RectTransform*>(c->tran
 void IAPStoretem::Bind() {
   Button* b = buyButton.Get();
   if (bound_ || !b) return;
-  b->onClick.AddListener([this] { BuyButton(); });
+  b->onClick.AddListener([this] {
+    if (AudioController::IsInitialised()) AudioController::PlaySound(AudioController::GetSounds().buttonSound, 1, 1);
+    BuyButton();
+  });
   bound_ = true;
 }
 
@@ -89,7 +86,14 @@ void IAPStoretem::BuyEnergy() {
     return;
   }
   CurrenciesController::Substract(kCoins, price);
-  SaveAfterPurchase();
+  StartSaveRoutine();
+}
+
+void IAPStoretem::StartSaveRoutine() {
+  // The game runs no periodic save: the file is written only when asked, so a purchase is
+  // written at once (and, once the cloud service exists, its copy too).
+  if (Initialiser* init = Initialiser::instance) init->StartRoutine(init->SaveData(true, false));
+  else LocalSave::StampAndForceSave();
 }
 
 Routine IAPStoretem::ShowNoticeNextFrame(const char* messageKey) {
@@ -101,12 +105,14 @@ Routine IAPStoretem::ShowNoticeNextFrame(const char* messageKey) {
 
 void IAPStoretem::UpdatePriceText() {
   if (itemType != StoreItemType::BUY_INCURRENCY) return;
-  // Short of coins the button greys out; it still answers, with the reason.
+  // Short of coins, or with the energy full, the button greys out; it still answers, with
+  // the reason. The price turns red only for the coins.
   const bool affordable = CurrenciesController::HasAmount(kCoins, Price());
+  const bool full = GameController::EnergyCount() >= GameController::MaxEnergy();
   if (Text* label = priceText.Get()) label->color = affordable ? availableCostColor : notAvailableCostColor;
   if (Button* b = buyButton.Get())
     if (auto* back = b->gameObject()->GetComponent<Image>())
-      back->color = affordable ? availableButtonColor : notAvailableButtonColor;
+      back->color = affordable && !full ? availableButtonColor : notAvailableButtonColor;
 }
 
 IAPStoretem* IAPStoretem::Build(Transform* parent, const char* name, StoreItemType type, Vector2 position,

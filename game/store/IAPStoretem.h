@@ -38,7 +38,8 @@ class IAPStoretem : public engine::Component {
   /// Colours of the price: affordable, and short of coins.
   engine::Color availableCostColor = engine::Color::white();
   engine::Color notAvailableCostColor = engine::Color::FromRGBA8(255, 120, 120);
-  /// Colours of the buy button: affordable (the offer's own), and short of coins.
+  /// Colours of the buy button: available (the offer's own), and short of coins or with
+  /// the energy full.
   engine::Color availableButtonColor = engine::Color::white();
   engine::Color notAvailableButtonColor = engine::Color::FromRGBA8(84, 90, 124);
 
@@ -52,8 +53,11 @@ class IAPStoretem : public engine::Component {
   /// price and writes the save. Refused (with the pop-up saying why, once the question has
   /// closed) when the energy filled up or the coins went meanwhile.
   void BuyEnergy();
-  /// Colours the price for the current balance.
+  /// Colours the price for the current balance, and the button for the balance and energy.
   void UpdatePriceText();
+  /// The save after a purchase or a reward: stamps "last_saved_time" and writes the file
+  /// now (through the start-up object's save routine when there is one).
+  static void StartSaveRoutine();
 
   /// Builds a card of `size` under parent at `position`: its picture and amount on top,
   /// title and text, and the button at the bottom; the caller fills the labels.

@@ -7,11 +7,15 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
+#include "engine/render/Screen.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIFactory.h"
+#include "game/framework/AudioController.h"
 #include "game/framework/TweenExtensions.h"
 #include "game/run/GameController.h"
 #include "game/shell/AdsManager.h"
@@ -37,7 +41,16 @@ RectTransform* RectOf(Component* c) { return c ? static_cast<RectTransform*>(c->
 
 // --- entrance and exit ---------------------------------------------------------------------
 
+void UIInAppStore::FitToScreen() {
+  CanvasScaler* scaler = canvasScaler.Get();
+  if (!scaler || Screen::width() <= 0 || Screen::height() <= 0) return;
+  const float aspect = float(Screen::width()) / float(Screen::height());
+  const float reference = scaler->referenceResolution.x / scaler->referenceResolution.y;
+  scaler->matchWidthOrHeight = aspect > reference + 1e-3f ? 1.0f : 0.0f;
+}
+
 void UIInAppStore::PlayShowAnimation() {
+  FitToScreen();
   if (Text* amount = coinsForAdsText.Get()) {
     countdown_.assign("GET\n").append(std::to_string(StoreController::CoinsForAdsAmount()));
     amount->SetText(countdown_);
@@ -52,14 +65,24 @@ void UIInAppStore::PlayShowAnimation() {
   RefreshCoins();
   panelScalable.Hide(true);
   panelScalable.Show(false, 1.06f, 0.35f);
+  FadeShade(0, kShadeAlpha);
   UIController::OnPageOpened(this);
 }
 
 void UIInAppStore::PlayHideAnimation() {
   Handle<UIInAppStore> self(this);
+  FadeShade(-1, 0);
   panelScalable.Hide(false, 1.06f, 0.25f, [self] {
     if (UIInAppStore* page = self.Get()) UIController::OnPageClosed(page);
   });
+}
+
+void UIInAppStore::FadeShade(float from, float to) {
+  Image* shade = shadeImage.Get();
+  if (!shade) return;
+  KillActive(shadeFade_.get());
+  if (from >= 0) shade->color.a = from;
+  shadeFade_ = DOFade(shade, to, 0.2f);
 }
 
 void UIInAppStore::CloseButton() { UIController::HidePage<UIInAppStore>(); }
@@ -68,11 +91,13 @@ void UIInAppStore::CloseButton() { UIController::HidePage<UIInAppStore>(); }
 
 void UIInAppStore::Update() {
   if (!isPageDisplayed) return;
+  FitToScreen();
   RefreshEnergy();
   if (CurrenciesController::Find(kCoins) && CurrenciesController::Get(kCoins) != shownCoins_) RefreshCoins();
 
   // The back key closes what is on top: the shop's question, else the shop. Either way the
-  // keys of this frame are taken, so the menu beneath does not ask to quit as well.
+  // frame's keys are taken (as the ads overlay and the store do), so the pages beneath (the
+  // menu's quit prompt, the store) leave them alone.
   const GraphicRaycaster* touch = graphicRaycaster.Get();
   if (!Input::GetBackKeyDown() || (touch && !touch->enabled())) return;
   Input::ConsumeKeys();
@@ -88,6 +113,8 @@ void UIInAppStore::RefreshEnergy() {
     shownEnergy_ = energy;
     for (int i = 0; i < kPips; ++i)
       if (GameObject* pip = energyGaugeScales[size_t(i)].Get()) pip->SetActive(i < energy);
+    for (const Handle<IAPStoretem>& item : items)
+      if (IAPStoretem* i = item.Get()) i->UpdatePriceText();
   }
   Text* label = energyCountText.Get();
   if (!label) return;
@@ -151,8 +178,10 @@ void UIInAppStore::CreditAdsCoins() {
   const int amount = pendingAdsCoins_;
   pendingAdsCoins_ = 0;
   if (amount <= 0 || !CurrenciesController::Find(kCoins)) return;
-  // Add marks the save as required: the auto-save writes it.
   CurrenciesController::Add(kCoins, amount);
+  // Add only marks the save as required, and no periodic save runs: the watched video's
+  // coins are written now, as the store's are.
+  IAPStoretem::StartSaveRoutine();
 }
 
 // --- the page's widgets --------------------------------------------------------------------
@@ -180,9 +209,10 @@ UIInAppStore* UIInAppStore::Build() {
   Canvas* canvas = UIFactory::CreateCanvas("InAppStorePage", 60);
   Transform* root = canvas->transform();
   auto* page = canvas->gameObject()->AddComponent<UIInAppStore>();
+  page->canvasScaler = canvas->gameObject()->GetComponent<CanvasScaler>();
 
   // The dimmed screen takes every press meant for the pages beneath.
-  UIFactory::CreateImage(root, "Shade", Color(0.01f, 0.01f, 0.05f, 0.6f), {}, true);
+  page->shadeImage = UIFactory::CreateImage(root, "Shade", Color(0.01f, 0.01f, 0.05f, kShadeAlpha), {}, true);
 
   constexpr Vector2 kPanel{780, 560};
   GameObject* panelObj = UIFactory::CreateObject("Panel", root);
@@ -214,7 +244,10 @@ UIInAppStore* UIInAppStore::Build() {
   cross->raycastTarget = false;
   cross->preserveAspect = true;
   RectOf(cross)->SetSizeDelta({40, 40});
-  close->onClick.AddListener([page] { page->CloseButton(); });
+  close->onClick.AddListener([page] {
+    if (AudioController::IsInitialised()) AudioController::PlaySound(AudioController::GetSounds().buttonSound, 1, 1);
+    page->CloseButton();
+  });
   page->closeButton = close;
 
   // The energy row: the bolt, five pips in their slots, then the countdown.

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "tests/support/BootedGame.h"
 #include "tests/support/FreshData.h"
 #include "tests/support/PictureWindow.h"
 #include "tests/support/ScriptedAdsProvider.h"
@@ -20,6 +21,8 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Screen.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -34,6 +37,7 @@
 #include "game/store/IAPStoretem.h"
 #include "game/store/StoreController.h"
 #include "game/store/UIInAppStore.h"
+#include "game/store/UIStorePage.h"
 #include "game/ui/TextUtils.h"
 #include "game/ui/UIController.h"
 #include "game/ui/UIMainMenu.h"
@@ -199,7 +203,7 @@ TEST_F(EnergyShopTest, AQuestionLeftOpenWhileTheEnergyFilledOrTheCoinsWentBuysNo
   EXPECT_EQ(PopupText(), TextUtils::GetLocalizeText("PopupMsg_EnoughGold"));
 }
 
-TEST_F(EnergyShopTest, ThePriceAndItsButtonShowWhetherTheBalanceCoversIt) {
+TEST_F(EnergyShopTest, ThePriceAndItsButtonShowWhetherTheOfferCanBeBought) {
   Start(3, 200);
   Open();
   IAPStoretem& offer = EnergyOffer();
@@ -215,6 +219,11 @@ TEST_F(EnergyShopTest, ThePriceAndItsButtonShowWhetherTheBalanceCoversIt) {
   rt->Frame();
   EXPECT_EQ(offer.priceText->color, offer.availableCostColor);
   EXPECT_EQ(button->color, offer.availableButtonColor);
+  // Full energy greys the button too, with the price still white.
+  GameController::AddEnergyCount(2, false);
+  rt->Frame();
+  EXPECT_EQ(offer.priceText->color, offer.availableCostColor);
+  EXPECT_EQ(button->color, offer.notAvailableButtonColor);
 }
 
 // --- coins for a video ---------------------------------------------------------------------
@@ -261,7 +270,10 @@ TEST_F(EnergyShopVideoTest, AnEarnedVideoFliesItsCoinsToTheBalanceAndASkippedOne
   WaitForClouds();
   EXPECT_EQ(CurrenciesController::Get(kCoins), 140);
   EXPECT_EQ(shop->coinsText->text(), "140");
-  EXPECT_TRUE(SaveController::IsSaveRequired()) << "the auto-save writes the coins";
+  std::unique_ptr<GlobalSave> disk = OnDisk();
+  ASSERT_NE(disk, nullptr);
+  EXPECT_EQ(disk->GetSaveObject<Currency::Save>(Currency::SaveKey(kCoins))->amount, 140)
+      << "no periodic save runs: the coins are written when they land";
 
   // The video offer on the card pays the same way.
   ads->videoLoaded = true;
@@ -285,6 +297,39 @@ TEST_F(EnergyShopVideoTest, ASecondVideoWhileTheFirstCloudFliesStillPaysBoth) {
   }
   WaitForClouds();
   EXPECT_EQ(CurrenciesController::Get(kCoins), 200);
+}
+
+TEST_F(EnergyShopVideoTest, FromTheSkinStoreTheVideoOfferPaysThroughTheStoreAndIsOnDisk) {
+  Start(3, 10);
+  StoreController::OpenStore();
+  rt->RunFrames(40);
+  auto* store = UIController::GetPage<UIStorePage>();
+  ASSERT_TRUE(store && store->IsPageDisplayed());
+  store->inAppStoreButton->Press();
+  rt->RunFrames(30);
+  ASSERT_TRUE(shop->IsPageDisplayed());
+
+  VideoOffer().buyButton->Press();
+  ads->PayVideo();
+  ads->CloseVideo();
+  rt->Frame();
+  WaitForClouds();
+  EXPECT_EQ(CurrenciesController::Get(kCoins), 110);
+  EXPECT_EQ(shop->coinsText->text(), "110");
+  std::unique_ptr<GlobalSave> disk = OnDisk();
+  ASSERT_NE(disk, nullptr);
+  EXPECT_EQ(disk->GetSaveObject<Currency::Save>(Currency::SaveKey(kCoins))->amount, 110);
+
+  // Back closes the shop and leaves the store; back again closes the store.
+  PressBack();
+  rt->RunFrames(30);
+  EXPECT_FALSE(shop->IsPageDisplayed());
+  EXPECT_TRUE(store->IsPageDisplayed());
+  PressBack();
+  rt->RunFrames(60);
+  EXPECT_FALSE(store->IsPageDisplayed());
+  EXPECT_TRUE(menu->IsPageDisplayed());
+  EXPECT_FALSE(popup->IsPageDisplayed()) << "no quit prompt on the way";
 }
 
 // --- reaching and leaving the shop ---------------------------------------------------------
@@ -346,8 +391,78 @@ TEST_F(EnergyShopTest, WhileOpenThePipsAndCountdownFollowTheEnergyAndTheCloseBut
   EXPECT_TRUE(menu->IsPageDisplayed());
 }
 
-// Draws the shop over the menu, short of coins, and with a video's coins in flight
-// (skipped where nothing can be drawn); the pictures land beside the test binary.
+// The whole application, started as a player starts it: out of energy on the menu, the
+// prompt leads to the shop, a bought energy is on disk through the start-up object's save
+// routine before the next frame, and it plays.
+class EnergyShopBooted : public testutil::BootedGame {
+ protected:
+  EnergyShopBooted() : BootedGame("pogo_energy_shop_boot_", 3, /*quiet=*/true) {}
+};
+
+TEST_F(EnergyShopBooted, OutOfEnergyThePromptLeadsToTheShopAndABoughtEnergyIsKept) {
+  RunSeconds(6);  // logo, loading, the menu
+  ASSERT_NE(Initialiser::instance, nullptr);
+  auto* menu = UIController::GetPage<UIMainMenu>();
+  ASSERT_TRUE(menu && menu->IsPageDisplayed());
+  GameController::SetEnergyCount(0);
+  CurrenciesController::Set(kCoins, 650);
+
+  Input::FeedTap({640, 360});
+  rt->RunFrames(2);
+  auto* popup = UIController::GetPage<UISystemPopup>();
+  ASSERT_TRUE(popup->IsPageDisplayed());
+  popup->confirmButton->Press();
+  rt->RunFrames(30);
+  auto* shop = UIController::GetPage<UIInAppStore>();
+  ASSERT_TRUE(shop->IsPageDisplayed());
+  EXPECT_FALSE(GameController::IsGameActive());
+
+  // A tap on the shop's shade does not reach the menu's play zone beneath.
+  Input::FeedTap({60, 680});
+  rt->RunFrames(2);
+  EXPECT_FALSE(GameController::IsGameActive());
+
+  shop->items[0]->buyButton->Press();
+  popup->confirmButton->Press();
+  EXPECT_EQ(GameController::EnergyCount(), 1);
+  EXPECT_EQ(CurrenciesController::Get(kCoins), 450);
+  SaveController::WaitForWrites();
+  std::unique_ptr<GlobalSave> disk =
+      SaveFile::Load<GlobalSave>(SaveController::SaveFilePath(), SaveController::SAVE_SERIALIZE_TYPE, "", false);
+  ASSERT_NE(disk, nullptr);
+  EXPECT_EQ(disk->GetSaveObject<SimpleIntSave>(SaveController::energy_count)->Value(), 1);
+  EXPECT_EQ(disk->GetSaveObject<Currency::Save>(Currency::SaveKey(kCoins))->amount, 450);
+
+  // With the shop closed, the bought energy plays.
+  shop->closeButton->Press();
+  rt->RunFrames(30);
+  Input::FeedTap({640, 360});
+  rt->RunFrames(3);
+  EXPECT_TRUE(GameController::IsGameActive());
+  EXPECT_EQ(GameController::EnergyCount(), 0);
+}
+
+TEST_F(EnergyShopTest, ThePanelStaysWholeOnScreenFromFourThirdsToTwentyOneNinths) {
+  struct Case { int w, h; };
+  for (Case c : {Case{1024, 768}, Case{1280, 720}, Case{2400, 1080}, Case{2520, 1080}, Case{2960, 1440}}) {
+    Screen::SetSize(c.w, c.h);
+    Open();
+    for (Component* part : std::initializer_list<Component*>{shop->panelScalable.RectTransform(), shop->closeButton.Get(),
+                                                             EnergyOffer().buyButton.Get(), VideoOffer().buyButton.Get()}) {
+      const Rect r = static_cast<RectTransform*>(part->transform())->worldRect();
+      EXPECT_GE(r.x, 0) << c.w << "x" << c.h;
+      EXPECT_GE(r.y, 0) << c.w << "x" << c.h;
+      EXPECT_LE(r.x + r.width, float(c.w) + 0.5f) << c.w << "x" << c.h;
+      EXPECT_LE(r.y + r.height, float(c.h) + 0.5f) << c.w << "x" << c.h;
+    }
+    shop->CloseButton();
+    rt->RunFrames(30);
+  }
+  Screen::SetSize(1280, 720);
+}
+
+// Draws the shop over the menu, short of coins, with a video's coins in flight, and over
+// the skin store (skipped where nothing can be drawn); the pictures land beside the test binary.
 TEST(EnergyShopShowcaseTest, TheShopOverTheMenu) {
   LogCapture quiet;
   const fs::path dir = testutil::StartOnFreshData("pogo_energy_shop_showcase_");
@@ -383,6 +498,18 @@ TEST(EnergyShopShowcaseTest, TheShopOverTheMenu) {
   testutil::ShootScreen(pic, "energy_shop_coin_cloud.png");
   for (int i = 0; i < 120 && !FloatingCloud::ActiveClouds().empty(); ++i) pic.Draw(1);
   EXPECT_EQ(CurrenciesController::Get(kCoins), 250);
+
+  // Over the skin store, reached from its energy button.
+  UIController::HidePage<UIInAppStore>();
+  pic.Draw(30);
+  UIController::HidePage<UIMainMenu>();
+  StoreController::OpenStore();
+  pic.Draw(60);
+  auto* store = UIController::GetPage<UIStorePage>();
+  ASSERT_TRUE(store && store->IsPageDisplayed());
+  store->inAppStoreButton->Press();
+  pic.Draw(40);
+  testutil::ShootScreen(pic, "energy_shop_over_store.png");
   AdsManager::ResetForTests();
   SaveController::Reset();
   fs::remove_all(dir);
