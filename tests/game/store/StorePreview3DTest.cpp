@@ -40,6 +40,7 @@
 #include "game/scenes/Scenes.h"
 #include "game/store/ProductData.h"
 #include "game/store/StorePreview3D.h"
+#include "tests/game/store/ShippedStore.h"
 #include "tests/support/FreshData.h"
 #include "tests/support/SteppedRuntime.h"
 
@@ -359,15 +360,8 @@ TEST_F(StorePreviewOnGameTest, BallPreviewFramesTheBallForTheStoreUntilTheMenuTa
 // legends tab shows the turntable's target on the raw image, one turntable whatever the
 // taps; closing frees the target and gives the camera back to the menu.
 TEST_F(StorePreviewOnGameTest, ThePageShowsTheBallOrTheTurntableInItsPreviewArea) {
-  // The shipped store, its pictures left out: only the previews matter here.
-  nlohmann::json asset = Assets::RequireJson("store_database");
-  for (nlohmann::json& p : asset["products"])
-    for (const char* key : {"openedSprite", "lockedSprite", "preview2DSprite"}) p.erase(key);
-  auto db = std::make_shared<StoreDatabase>();
-  JsonReader reader = Assets::ReaderFor("store_database");
-  ASSERT_TRUE(StoreDatabase::FromJson(asset, *db, reader)) << reader.error();
-  StoreController::instance->database = db;
-  StoreController::Init();
+  testutil::InstallShippedStore();
+  if (HasFatalFailure()) return;
   UIStorePage* page = UIController::GetPage<UIStorePage>();
   ASSERT_NE(page, nullptr);
   StoreController::OpenStore();

@@ -38,6 +38,7 @@
 #include "game/store/ProductData.h"
 #include "game/store/SkinLooks.h"
 #include "game/store/StorePreview3D.h"
+#include "tests/game/store/ShippedStore.h"
 #include "tests/support/FreshData.h"
 
 using namespace engine;
@@ -141,9 +142,10 @@ TEST(StorePreviewPictureTest, TurntableShowsEachSkinInTheMiddleOfItsTarget) {
   ASSERT_TRUE(WritePng(testutil::PathBesideTestBinary("store_turntable.png"), sheetW, sheetH, sheet.data()));
 }
 
-// The game view with the ball preview set up: the camera frames the ball in the store
-// framing at each shape; the pictures show how it sits beside the store's panel.
-TEST(StorePreviewPictureTest, StoreFramingShowsTheBallAtEveryScreenShape) {
+// The store page opened from the menu at the narrowest, the default and the widest screen
+// shape of the camera's table: the ball, in the store framing, bounces inside the page's
+// preview rectangle, clear of the panel.
+TEST(StorePreviewPictureTest, StoreFramingShowsTheBallInThePreviewAtEveryScreenShape) {
   LogCapture quiet;
   struct Shape {
     const char* name;
@@ -157,18 +159,25 @@ TEST(StorePreviewPictureTest, StoreFramingShowsTheBallAtEveryScreenShape) {
     game::RegisterScenes();
     SceneManager::LoadScene("Game");
     Renderer::Install(pic.window);
-    pic.Draw(90);
-    ASSERT_NE(CameraController::instance, nullptr);
-    Instantiate(Templates::Get("StorePreview.Ball"))->GetComponent<StorePreview3D>()->Init();
+    pic.Draw(60);
+    testutil::InstallShippedStore();
+    if (HasFatalFailure()) return;
+    UIController::GetPage<UIMainMenu>()->storeButton->Press();
     pic.Draw(150);
-    const Vector3 seen = Camera::main()->WorldToViewportPoint(PlayerController::instance->transform()->position());
-    EXPECT_GT(seen.x, 0.1f);
-    EXPECT_LT(seen.x, 0.9f);
-    EXPECT_GT(seen.y, 0.15f);
-    EXPECT_LT(seen.y, 0.85f);
+    UIStorePage* page = UIController::GetPage<UIStorePage>();
+    ASSERT_TRUE(page->IsPageDisplayed());
+    const Rect area = RectOf(page->previewRawImage->gameObject())->worldRect();
+    const Rect panel = page->storeAnimatedPanelRect->worldRect();
+    for (int i = 0; i < 8; ++i) {  // over a bounce
+      pic.Draw(8);
+      const Vector3 ball = Camera::main()->WorldToScreenPoint(PlayerController::instance->transform()->position());
+      EXPECT_TRUE(area.Contains({ball.x, ball.y})) << ball.x << "," << ball.y;
+      EXPECT_LT(ball.x, panel.x) << "left of the panel";
+    }
     testutil::ShootScreen(pic, (std::string("store_framing_") + shape.name + ".png").c_str());
     pic.rt.reset();
     pic.window.Close();
+    AdsManager::ResetForTests();
     SaveController::Reset();
     std::filesystem::remove_all(dir);
   }
@@ -186,14 +195,8 @@ TEST(StorePreviewPictureTest, StorePageWithTheBallAndWithTheTurntable) {
   SceneManager::LoadScene("Game");
   Renderer::Install(pic.window);
   pic.Draw(60);
-  nlohmann::json asset = Assets::RequireJson("store_database");
-  for (nlohmann::json& p : asset["products"])  // pictures of their own, not what this shows
-    for (const char* key : {"openedSprite", "lockedSprite", "preview2DSprite"}) p.erase(key);
-  auto db = std::make_shared<StoreDatabase>();
-  JsonReader reader = Assets::ReaderFor("store_database");
-  ASSERT_TRUE(StoreDatabase::FromJson(asset, *db, reader)) << reader.error();
-  StoreController::instance->database = db;
-  StoreController::Init();
+  testutil::InstallShippedStore();
+  if (HasFatalFailure()) return;
   UIStorePage* page = UIController::GetPage<UIStorePage>();
   ASSERT_NE(page, nullptr);
   UIController::GetPage<UIMainMenu>()->storeButton->Press();  // as a player opens it
