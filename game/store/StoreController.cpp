@@ -124,6 +124,30 @@ void StoreController::Init() {
     selectedProducts[size_t(type)] = found;
   }
   SelectedTabData = db.tabs.empty() ? nullptr : &db.tabs.front();
+
+  if (!sessionSkin_.empty()) {
+    ProductData* worn = FindProduct(sessionSkin_);
+    TabData* tab = worn ? GetTab(worn->tabId) : nullptr;
+    if (!tab) {
+      engine::Log::Warning("[Store Module] no product has the id \"" + sessionSkin_ + "\" to wear for the session");
+    } else {
+      static std::string stored;  // reused: every scene build applies it again
+      stored.assign(db.Selection(tab->type));
+      SelectProduct(worn);
+      db.SetSelection(tab->type, stored);
+    }
+  }
+}
+
+std::vector<std::string> StoreController::ProductIdsOf(const nlohmann::json& asset) {
+  std::vector<std::string> ids;
+  if (!asset.is_object()) return ids;
+  auto list = asset.find("products");
+  if (list == asset.end() || !list->is_array()) return ids;
+  for (const nlohmann::json& p : *list)
+    if (p.is_object())
+      if (auto id = p.find("uniqueId"); id != p.end() && id->is_string()) ids.push_back(id->get<std::string>());
+  return ids;
 }
 
 void StoreController::OpenStore() {

@@ -639,20 +639,22 @@ UIStorePage* UIStorePage::Build() {
   page->previewCanvasGroup = previewGo->AddComponent<CanvasGroup>();
   Transform* preview = previewGo->transform();
 
-  Text* title = Label(preview, "ProductName", "", 56, Color::white(), {0, 212}, {540, 72});
+  // The name under the preview, so the ball's whole bounce (or the rendered view) has the
+  // column's upper part to itself.
+  Text* title = Label(preview, "ProductName", "", 46, Color::white(), {0, -138}, {540, 56});
   title->SetOutlineSize(3);
   title->outlineColor = kInk;
   page->productNameText = title;
 
-  page->backgroundImage = Picture(preview, "Background", Sprite::FromIcon(Icon::Circle), {0, 40}, 360);
-  page->previewImage = Picture(preview, "PreviewImage", Sprite::FromIcon(Icon::Circle), {0, 40}, 280);
+  page->backgroundImage = Picture(preview, "Background", Sprite::FromIcon(Icon::Circle), {0, 46}, 330);
+  page->previewImage = Picture(preview, "PreviewImage", Sprite::FromIcon(Icon::Circle), {0, 46}, 270);
   // The rendered view sits in a rounded frame of its own (the frame goes with it).
   GameObject* rawGo = UIFactory::CreateObject("PreviewRawImage", preview);
-  RectOf(rawGo)->SetSizeDelta({380, 300});
-  RectOf(rawGo)->SetAnchoredPosition({0, 14});
+  RectOf(rawGo)->SetSizeDelta({400, 320});
+  RectOf(rawGo)->SetAnchoredPosition({0, 58});
   Image* frame = UIFactory::CreateImage(rawGo->transform(), "Frame", Color(1, 1, 1, 0.85f), Sprite::RoundedRect(22));
   frame->raycastTarget = false;
-  RectOf(frame)->SetSizeDelta({396, 316});
+  RectOf(frame)->SetSizeDelta({416, 336});
   GameObject* viewGo = UIFactory::CreateObject("View", rawGo->transform());
   RectOf(viewGo)->Stretch();
   RawImage* raw = viewGo->AddComponent<RawImage>();
@@ -661,17 +663,17 @@ UIStorePage* UIStorePage::Build() {
   page->previewRawSurface = rawGo;
   rawGo->SetActive(false);
 
-  Text* ability = Label(preview, "AbilityText", "", 30, Color::FromRGBA8(255, 232, 160), {0, -182}, {520, 84});
+  Text* ability = Label(preview, "AbilityText", "", 26, Color::FromRGBA8(255, 232, 160), {0, -194}, {540, 66});
   ability->SetOutlineSize(2);
   ability->outlineColor = kInk;
   page->abilityText = ability;
 
-  Button* buy = UIFactory::CreateButton(preview, "BuyButton", "", {320, 96}, kCoinsButton);
-  RectOf(buy)->SetAnchoredPosition({0, -276});
-  if (auto* bg = buy->gameObject()->GetComponent<Image>()) bg->sprite = Sprite::RoundedRect(48);
+  Button* buy = UIFactory::CreateButton(preview, "BuyButton", "", {300, 86}, kCoinsButton);
+  RectOf(buy)->SetAnchoredPosition({0, -292});
+  if (auto* bg = buy->gameObject()->GetComponent<Image>()) bg->sprite = Sprite::RoundedRect(43);
   buy->isDefault = true;  // Enter buys
-  page->buyButtonCurrencyImage = Picture(buy->transform(), "CurrencyImage", Sprite::FromIcon(Icon::Coin), {-92, 0}, 58);
-  Text* price = Label(buy->transform(), "Price", "", 48, Color::white(), {30, 0}, {200, 70});
+  page->buyButtonCurrencyImage = Picture(buy->transform(), "CurrencyImage", Sprite::FromIcon(Icon::Coin), {-86, 0}, 54);
+  Text* price = Label(buy->transform(), "Price", "", 44, Color::white(), {28, 0}, {190, 66});
   price->SetOutlineSize(2);
   price->outlineColor = Color(0, 0, 0, 0.35f);
   page->coinsForBuyText = price;

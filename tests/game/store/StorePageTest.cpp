@@ -40,6 +40,7 @@
 #include "game/store/UIStoreItem.h"
 #include "game/store/UIStoreItemsGrid.h"
 #include "game/store/UIStorePage.h"
+#include "game/store/UIStoreScrollbar.h"
 #include "game/store/UIStoreTab.h"
 #include "game/ui/TextUtils.h"
 #include "game/ui/UIController.h"
@@ -324,6 +325,39 @@ TEST_F(StorePageTest, OnlyATabOfMoreThanSixSkinsScrolls) {
   EXPECT_FLOAT_EQ(pos("s_free").x, pos("s_200").x);
 }
 
+TEST_F(StorePageTest, AFingerDragsTheGridOfASevenSkinTabAndATapSelects) {
+  OpenFromMenu();
+  rt->RunFrames(12);
+  // A cell's centre in window pixels (y down).
+  auto at = [](const char* id) {
+    const Rect r = static_cast<RectTransform*>(Cell(id)->transform())->worldRect();
+    return Vector2{r.x + r.width * 0.5f, float(Screen::height()) - (r.y + r.height * 0.5f)};
+  };
+  const Vector2 start = at("s_300");
+  Input::FeedPointerDown(start);
+  rt->RunFrames(1);
+  for (int i = 1; i <= 10; ++i) {
+    Input::FeedPointerMove(start - Vector2{0, 24.0f * float(i)});
+    rt->RunFrames(1);
+  }
+  Input::FeedPointerUp(start - Vector2{0, 240});
+  rt->RunFrames(30);
+  EXPECT_LT(Page()->scrollView->verticalNormalizedPosition(), 0.5f) << "the grid went up";
+  EXPECT_EQ(Selected(), "s_free") << "a drag is not a tap";
+  // The scrollbar's handle went down the track with it.
+  const auto* bar = Page()->scrollbarVertical->GetComponent<UIStoreScrollbar>();
+  EXPECT_LT(bar->HandleSize(), 1);
+  EXPECT_LT(bar->HandleCentre(), 0.5f);
+
+  const Vector2 tap = at("s_500");
+  Input::FeedPointerDown(tap);
+  rt->RunFrames(1);
+  Input::FeedPointerUp(tap);
+  rt->RunFrames(2);
+  EXPECT_EQ(Selected(), "s_500");
+  EXPECT_LT(Page()->scrollView->verticalNormalizedPosition(), 0.5f) << "a selection keeps the scroll";
+}
+
 TEST_F(StorePageTest, ThePriceIsWhiteAndActiveFromExactlyItsCostAndRedBelow) {
   OpenFromMenu();
   UIStorePage* page = Page();
@@ -490,10 +524,11 @@ TEST_F(StorePageTest, KeysMoveTheSelectionAndEscapeClosesTheStoreWithoutTheQuitP
   Press(Key::Up, 1);  // the top row: stays
   EXPECT_EQ(Selected(), "s_1500");
 
-  // With the buy question up, the back key answers it (no), and then closes the store.
-  Page()->buyButton->Press();
-  rt->RunFrames(1);
+  // Enter asks to buy the selection; with the question up, the back key answers it (no),
+  // and then closes the store.
+  Press(Key::Enter, 2);
   ASSERT_TRUE(Popup()->IsPageDisplayed());
+  EXPECT_EQ(Popup()->contentText->text(), "Buy this?");
   Press(Key::Escape, 2);
   EXPECT_FALSE(Popup()->IsPageDisplayed());
   EXPECT_TRUE(Page()->IsShowing());
