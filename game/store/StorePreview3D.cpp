@@ -172,7 +172,7 @@ std::shared_ptr<engine::Texture> SoftSpotTexture() {
 std::shared_ptr<engine::Texture> WallTexture() {
   static std::shared_ptr<engine::Texture> wall = [] {
     constexpr int kSize = 128;
-    constexpr float kRadius = 18;  // corner radius in texels
+    constexpr float kRadius = 5;  // corner radius in texels: the page frame's inner rounding
     const Color top = Color::FromRGBA8(48, 58, 116), bottom = Color::FromRGBA8(20, 24, 54);
     const Color light = Color::FromRGBA8(120, 140, 230);
     constexpr float kLightX = 0.5f, kLightY = 0.42f, kLightRadius = 0.55f, kLightStrength = 0.5f;
