@@ -36,7 +36,6 @@
 #include "game/store/StoreController.h"
 #include "game/store/StorePreview3D.h"
 #include "game/store/UIInAppStore.h"
-#include "game/store/StoreSprites.h"
 #include "game/store/UIStoreItem.h"
 #include "game/store/UIStoreItemsGrid.h"
 #include "game/store/UIStorePage.h"
@@ -573,50 +572,6 @@ TEST_F(StorePageTest, TooFewTabButtonsIsLoggedAndTheButtonsThereAreUsed) {
 
 namespace {
 
-// The shop as players see it: the twelve skins of the two tabs, each tab with its own 3D
-// preview, some watched videos on the video skins.
-void InstallTwelveSkins() {
-  struct Skin { const char* id; const char* name; int tab; int cost; bool video; const char* ability; };
-  const Skin skins[] = {
-      {"skin_default", "Sunny", 0, 0, false, ""},        {"skin_pebble", "Pebble", 0, 150, false, "Ability_SmallBall"},
-      {"skin_ember", "Ember", 0, 300, false, "Ability_LongerBoost"}, {"skin_frost", "Frost", 0, 500, false, "Ability_LongerShield"},
-      {"skin_tide", "Tide", 0, 3, true, "Ability_ComboShield"},     {"skin_volt", "Volt", 0, 800, false, "Ability_FasterSlam"},
-      {"skin_meadow", "Meadow", 0, 2, true, "Ability_BoostShield"}, {"skin_titan", "Titan", 1, 1500, false, "Ability_ShieldBoost"},
-      {"skin_wisp", "Wisp", 1, 4, true, "Ability_ReviveShield"},    {"skin_nebula", "Nebula", 1, 2500, false, "Ability_ComboBoost"},
-      {"skin_phoenix", "Phoenix", 1, 5000, false, "Ability_FreeRevive"},
-      {"skin_aurora", "Aurora", 1, 6, true, "Ability_AllRounder"},
-  };
-  auto db = std::make_shared<StoreDatabase>();
-  const char* previews[] = {"StorePreview.Ball", "StorePreview.Turntable"};
-  for (int t = 0; t < 2; ++t) {
-    TabData& tab = db->tabs.emplace_back();
-    tab.uniqueId = t == 0 ? "tab_classic" : "tab_legends";
-    tab.name = t == 0 ? "StoreTab_Classic" : "StoreTab_Legends";
-    tab.previewType = PreviewType::Preview_3D;
-    tab.previewPrefab = Templates::Get(previews[t]);
-    tab.backgroundColor = t == 0 ? Color(0.13f, 0.16f, 0.33f, 1) : Color(0.24f, 0.12f, 0.3f, 1);
-    tab.productBackgroundColor = t == 0 ? Color(0.2f, 0.25f, 0.48f, 1) : Color(0.36f, 0.19f, 0.45f, 1);
-  }
-  int id = 0;
-  for (const Skin& s : skins) {
-    ProductData& p = db->products.emplace_back();
-    p.uniqueId = s.id;
-    p.name = s.name;
-    p.id = id++;
-    p.tabId = s.tab;
-    p.cost = s.cost;
-    p.purchaseType = s.video ? ProductData::PurchaseType::RewardedVideo : ProductData::PurchaseType::InGameCurrency;
-    p.prefab = Templates::Get(std::string("Skin.") + s.name);
-    p.previewPrefab = Templates::Get(std::string("Skin.") + s.name + ".Graphics");
-    game::ResolveStoreSprite(std::string("portrait:Skin.") + s.name, p.openedSprite);
-    game::ResolveStoreSprite(std::string("portrait-locked:Skin.") + s.name, p.lockedSprite);
-    p.ability01 = s.ability;
-  }
-  db->coinsForAdsAmount = 100;
-  StoreController::instance->database = db;
-  StoreController::Init();
-}
-
 // Draws the store (skipped where nothing can be drawn); the pictures land beside the test
 // binary: the grid with the ball wearing the selection, a locked video skin with its
 // progress, and the second tab's turntable.
@@ -630,7 +585,8 @@ TEST(StorePageShowcaseTest, TheGridALockedVideoSkinAndTheTurntable) {
   SceneManager::LoadScene("Game");
   ASSERT_TRUE(Renderer::Install(pic.window).ready());
   pic.Draw(30);
-  InstallTwelveSkins();
+  // The shipped store: the twelve skins on their two tabs.
+  ASSERT_EQ(StoreController::TabsCount(), 2);
   CurrenciesController::Set(kCoins, 420);
   StoreController::GetProducts(StoreController::GetTab(0))->at(4)->SetRewardedVideoWatchedAmount(1);
   pic.Draw(30);
