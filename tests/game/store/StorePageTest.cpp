@@ -395,6 +395,18 @@ TEST_F(StorePageTest, AVideoSkinShowsItsWatchedVideosInTheAvailableColourWhateve
   EXPECT_EQ(page->coinsForBuyText->color, Color(1, 1, 1, 1));
 }
 
+TEST_F(StorePageTest, APlaceholderCellShowsItsLockedPictureWithoutAPriceAndCannotBeChosen) {
+  ProductData* placeholder = Product("s_500");
+  placeholder->isDummy = true;
+  placeholder->lockedSprite = Sprite::FromIcon(Icon::Star);
+  OpenFromMenu();
+  UIStoreItem* cell = Cell("s_500");
+  EXPECT_FALSE(cell->costOutline->activeSelf());
+  EXPECT_EQ(cell->productImage->sprite.icon, Icon::Star);
+  EXPECT_FALSE(cell->button->interactable);
+  EXPECT_EQ(Page()->lockedPageProducts.size(), 5u) << "placeholders are not for sale";
+}
+
 TEST_F(StorePageTest, TheLastVideoOfAVideoSkinOwnsItAndTheProgressIsOnDiskAtOnce) {
   auto* ads = ScriptedAds::Start();
   ads->videoLoaded = true;
