@@ -95,7 +95,12 @@ void UIStorePage::FitToScreen() {
 }
 
 void UIStorePage::Update() {
-  if (!isPageDisplayed || !showing_) return;
+  if (!isPageDisplayed) return;
+  if (!showing_) {
+    // On its way out: a back key now is this page's, not a quit request for the menu.
+    if (Input::GetBackKeyDown()) Input::ConsumeKeys();
+    return;
+  }
   FitToScreen();
   // The energy shop above the store reads the keys itself.
   if (const UIPage* shop = UIController::GetPage<UIInAppStore>(); shop && shop->IsPageDisplayed()) return;

@@ -546,6 +546,7 @@ TEST_F(StorePageTest, KeysMoveTheSelectionAndEscapeClosesTheStoreWithoutTheQuitP
   EXPECT_FALSE(Product("s_1500")->IsUnlocked());
 
   Press(Key::Escape, 2);
+  Press(Key::Escape, 2);  // a second press while the panel slides away
   EXPECT_FALSE(Popup()->IsPageDisplayed()) << "no quit prompt over the closing store";
   rt->RunFrames(50);
   EXPECT_FALSE(Page()->IsPageDisplayed());
