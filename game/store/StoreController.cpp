@@ -167,7 +167,7 @@ bool StoreController::SelectProduct(ProductData* product) {
   if (!tab) return true;
   if (instance && instance->database && instance->database->Selection(tab->type) != product->uniqueId.view()) {
     instance->database->SetSelection(tab->type, product->uniqueId);
-    SaveController::MarkAsSaveIsRequired();  // the choice is kept by the next periodic save
+    SaveController::MarkAsSaveIsRequired();  // a save that writes only what changed keeps the choice
   }
   selectedProducts[size_t(tab->type)] = product;
   if (storeUI) storeUI->InitStoreUI(false);
@@ -209,8 +209,8 @@ bool StoreController::BuyProduct(ProductData* product, bool select, bool free) {
         // the video is counted on the product's save object all the same.
         if (!p->save) p->Init();
         p->SetRewardedVideoWatchedAmount(p->RewardedVideoWatchedAmount() + 1);
-        // Every counted video is progress the player paid for with their time: kept by
-        // the next periodic save even if the store page starts no save of its own.
+        // Every counted video is progress the player paid for with their time: the next
+        // save that writes only what changed writes it too.
         SaveController::MarkAsSaveIsRequired();
         if (p->RewardedVideoWatchedAmount() >= p->cost) {
           p->SetUnlocked(true);
