@@ -3,7 +3,7 @@
 //
 //   BM_StorePreviewFrame/0  the game scene alone
 //   BM_StorePreviewFrame/1  the same with the turntable showing the default skin into its
-//                           512x512 target
+//                           target, shaped as the store page's preview (512x463)
 // Each reports frame_ms (the whole frame, waiting for the GL driver to finish, so a
 // software driver's drawing counts), cpu_ms (building and submitting draws, measured in
 // the renderer), draw_calls and allocs_per_frame; /1 also reports target_kib (the colour
@@ -86,6 +86,7 @@ void BM_StorePreviewFrame(benchmark::State& state) {
     long rssBefore = CurrentRssKiB();
     if (withTurntable) {
       preview = Instantiate(Templates::Get("StorePreview.Turntable"))->GetComponent<StorePreview3D>();
+      preview->textureAspect = 420.0f / 380.0f;  // the store page's preview rectangle
       preview->Init();
       preview->SpawnProduct(&sunny);
     }

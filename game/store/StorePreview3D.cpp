@@ -166,13 +166,16 @@ std::shared_ptr<engine::Texture> SoftSpotTexture() {
   return spot;
 }
 
-// The turntable's wall: night blue, lighter at the top, with rounded corners (clear
+// The turntable's wall: night blue, lighter at the top, with a cool light on it behind
+// the product (baked in, so the light costs no pass of its own) and rounded corners (clear
 // outside them, so the page shows a rounded panel rather than a box).
 std::shared_ptr<engine::Texture> WallTexture() {
   static std::shared_ptr<engine::Texture> wall = [] {
-    constexpr int kSize = 64;
-    constexpr float kRadius = 9;  // corner radius in texels
+    constexpr int kSize = 128;
+    constexpr float kRadius = 5;  // corner radius in texels: the page frame's inner rounding
     const Color top = Color::FromRGBA8(48, 58, 116), bottom = Color::FromRGBA8(20, 24, 54);
+    const Color light = Color::FromRGBA8(120, 140, 230);
+    constexpr float kLightX = 0.5f, kLightY = 0.42f, kLightRadius = 0.55f, kLightStrength = 0.5f;
     std::vector<uint8_t> px(size_t(kSize) * kSize * 4);
     for (int y = 0; y < kSize; ++y)
       for (int x = 0; x < kSize; ++x) {
@@ -183,10 +186,15 @@ std::shared_ptr<engine::Texture> WallTexture() {
         const float outside = std::sqrt(cx * cx + cy * cy) - kRadius;
         const float alpha = std::clamp(0.5f - outside, 0.0f, 1.0f);
         const float k = fy / kSize;
+        const float dx = fx / kSize - kLightX, dy = fy / kSize - kLightY;
+        const float r = std::min(1.0f, std::sqrt(dx * dx + dy * dy) / kLightRadius);
+        const float glow = kLightStrength * (1 - r * r * (3 - 2 * r));
         uint8_t* p = &px[(size_t(y) * kSize + size_t(x)) * 4];
-        p[0] = uint8_t(std::lround(255 * (top.r + (bottom.r - top.r) * k)));
-        p[1] = uint8_t(std::lround(255 * (top.g + (bottom.g - top.g) * k)));
-        p[2] = uint8_t(std::lround(255 * (top.b + (bottom.b - top.b) * k)));
+        const float rgb[3] = {top.r + (bottom.r - top.r) * k, top.g + (bottom.g - top.g) * k,
+                              top.b + (bottom.b - top.b) * k};
+        const float lit[3] = {light.r, light.g, light.b};
+        for (int c = 0; c < 3; ++c)
+          p[c] = uint8_t(std::lround(255 * std::clamp(rgb[c] + (lit[c] - rgb[c]) * glow, 0.0f, 1.0f)));
         p[3] = uint8_t(std::lround(255 * alpha));
       }
     return engine::Texture::Create(kSize, kSize, px.data());
@@ -206,8 +214,7 @@ std::shared_ptr<Material> SoftSpot(Color tint, const char* name) {
 // pedestal. The wall is opaque, so the game's own ball behind the page never shows
 // through the preview.
 const Color kStageBackground = Color::FromRGBA8(28, 34, 70, 0);
-constexpr float kWallDistance = 9;
-const Color kStageLight = Color::FromRGBA8(120, 140, 230, 150);
+constexpr float kWallDistance = 8;  // nearer than the level's fog ever starts (9.5)
 const Color kStageWarmLight = Color::FromRGBA8(255, 210, 160, 70);
 const Color kPedestalTop = Color::FromRGBA8(86, 98, 168);
 const Color kPedestalSide = Color::FromRGBA8(52, 60, 118);
@@ -244,12 +251,10 @@ GameObject* BuildTurntable(Transform* parent) {
   fit->view = cam;
   fit->distance = kWallDistance;
 
-  // Backdrop: a cool glow behind the product with a warm core, like a light on the wall.
+  // A warm core to the wall's light, right behind the product.
   GameObject* stage = GameObject::Create("Stage", root->transform());
-  Part("BackLight", stage->transform(), Mesh::Quad(), SoftSpot(kStageLight, "PreviewBackLight"),
-       {0, 0.2f, 4}, {7.5f, 6.5f, 1});
   Part("WarmLight", stage->transform(), Mesh::Quad(), SoftSpot(kStageWarmLight, "PreviewWarmLight"),
-       {0, 0.1f, 3.9f}, {3.2f, 3.2f, 1});
+       {0, 0.1f, 3.0f}, {2.9f, 2.9f, 1});
   // Pedestal: a low round stone with a glowing rim, and a soft shadow under the product.
   Part("Pedestal", stage->transform(), Mesh::Sphere(), Unlit(kPedestalSide, "PreviewPedestal"),
        {0, -0.8f, 0}, {1.55f, 0.34f, 1.55f});

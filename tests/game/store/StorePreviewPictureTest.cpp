@@ -139,7 +139,7 @@ TEST(StorePreviewPictureTest, TurntableShowsEachSkinInTheMiddleOfItsTarget) {
                     &px[(size_t(y * 2) * size_t(w) + size_t(x * 2)) * 4], 4);
   }
   EXPECT_EQ(preview->prefabParent->childCount(), 1) << "one skin at a time";
-  ASSERT_TRUE(WritePng(testutil::PathBesideTestBinary("store_turntable.png"), sheetW, sheetH, sheet.data()));
+  ASSERT_TRUE(WritePng(testutil::PathBesideTestBinary("store_turntable_skins.png"), sheetW, sheetH, sheet.data()));
 }
 
 // The store page opened from the menu at the narrowest, the default and the widest screen
