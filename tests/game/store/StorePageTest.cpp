@@ -275,10 +275,12 @@ TEST_F(StorePageTest, TappingALockedSkinPreviewsItAndClosingPutsTheFirstSkinBack
   ASSERT_TRUE(Shown(page->abilityText.Get()));
   EXPECT_EQ(page->abilityText->text(), TextUtils::GetLocalizeText("Ability_SmallBall"));
 
-  // An owned skin has no buy button and no ability text when it has none.
+  EXPECT_FALSE(page->equippedLabel->activeSelf());
+  // An owned skin has no buy button, says it is worn, and has no ability text when it has none.
   Cell("s_free")->button->Press();
   rt->RunFrames(2);
   EXPECT_FALSE(Shown(page->buyButton.Get()));
+  EXPECT_TRUE(page->equippedLabel->activeInHierarchy());
   EXPECT_FALSE(Shown(page->abilityText.Get()));
 
   Cell("s_300")->button->Press();
@@ -608,6 +610,7 @@ TEST(StorePageShowcaseTest, TheGridALockedVideoSkinAndTheTurntable) {
   pic.Draw(60);
   UIStorePage* page = UIController::GetPage<UIStorePage>();
   ASSERT_TRUE(page->IsPageDisplayed());
+  testutil::ShootScreen(pic, "store_equipped.png");  // the owned golden ball, worn
   StoreController::SelectProduct(StoreController::GetProducts(StoreController::GetTab(0))->at(2));  // Ember, 300
   pic.Draw(30);
   testutil::ShootScreen(pic, "store_page.png");
