@@ -359,6 +359,14 @@ TEST_F(StorePageTest, AFingerDragsTheGridOfASevenSkinTabAndATapSelects) {
   EXPECT_LT(Page()->scrollView->verticalNormalizedPosition(), 0.5f) << "a selection keeps the scroll";
 }
 
+TEST(StorePriceText, DigitsAreGroupedInThreesAndZeroShowsNothing) {
+  struct Case { int cost; const char* text; };
+  for (Case c : {Case{0, ""}, Case{7, "7"}, Case{999, "999"}, Case{1000, "1,000"}, Case{1500, "1,500"},
+                 Case{25000, "25,000"}, Case{1234567, "1,234,567"}, Case{-1500, "-1,500"},
+                 Case{2147483647, "2,147,483,647"}})
+    EXPECT_EQ(UIStoreItem::FormatCost(c.cost), c.text) << c.cost;
+}
+
 TEST_F(StorePageTest, ThePriceIsWhiteAndActiveFromExactlyItsCostAndRedBelow) {
   OpenFromMenu();
   UIStorePage* page = Page();
