@@ -53,7 +53,7 @@ namespace {
 
 constexpr Currency::Type kCoins = Currency::Type::Coins;
 
-struct SkinSpec {
+struct FixtureSkin {
   const char* id;
   int tab;
   int cost;
@@ -61,7 +61,7 @@ struct SkinSpec {
 };
 
 // Tab 0: seven skins, the first free; tab 1: six.
-const SkinSpec kSkins[] = {
+const FixtureSkin kSkins[] = {
     {"s_free", 0, 0, false},    {"s_1500", 0, 1500, false}, {"s_video3", 0, 3, true},
     {"s_200", 0, 200, false},   {"s_300", 0, 300, false},   {"s_400", 0, 400, false},
     {"s_500", 0, 500, false},   {"l_900", 1, 900, false},   {"l_1000", 1, 1000, false},
@@ -107,7 +107,7 @@ struct StorePageTest : ::testing::Test {
       tab.backgroundColor = t == 0 ? Color::FromRGBA8(34, 40, 84) : Color::FromRGBA8(60, 30, 76);
     }
     int id = 0;
-    for (const SkinSpec& s : kSkins) {
+    for (const FixtureSkin& s : kSkins) {
       ProductData& p = db->products.emplace_back();
       p.uniqueId = s.id;
       p.name = s.id;
