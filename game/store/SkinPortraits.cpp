@@ -56,9 +56,8 @@ float Hash13(V3 q) {
 V3 Hash33(V3 q) {
   return {Hash13(q), Hash13(q + V3{17.31f, 17.31f, 17.31f}), Hash13(q + V3{41.77f, 41.77f, 41.77f})};
 }
-// Distances to the nearest and second nearest cell point. The shader searches the 27
-// cells around q; here the 8 whose points can be nearest most of the time (the ones
-// toward q's nearest cell corner) are enough for a picture and cost a third.
+// Distances to the nearest and second nearest cell point, searching the 8 cells toward
+// q's nearest cell corner, as the shader does.
 std::array<float, 2> Cells(V3 q) {
   const V3 b = Floor(q - V3{0.5f, 0.5f, 0.5f});
   std::array<float, 2> d{8, 8};

@@ -95,7 +95,12 @@ void UIStorePage::FitToScreen() {
 }
 
 void UIStorePage::Update() {
-  if (!isPageDisplayed || !showing_) return;
+  if (!isPageDisplayed) return;
+  if (!showing_) {
+    // On its way out: a back key now is this page's, not a quit request for the menu.
+    if (Input::GetBackKeyDown()) Input::ConsumeKeys();
+    return;
+  }
   FitToScreen();
   // The energy shop above the store reads the keys itself.
   if (const UIPage* shop = UIController::GetPage<UIInAppStore>(); shop && shop->IsPageDisplayed()) return;
@@ -285,6 +290,7 @@ void UIStorePage::UpdateCurrentPage(bool redrawStorePage) {
 void UIStorePage::OnProductSelected(TabType, ProductData* product) {
   Button* buy = buyButton.Get();
   if (Text* name = productNameText.Get()) name->SetText(product ? std::string_view(product->Name()) : std::string_view{});
+  if (GameObject* equipped = equippedLabel.Get()) equipped->SetActive(product && product->IsUnlocked());
   if (buy) {
     if (!product || product->IsUnlocked() || product->Cost() <= 0) {
       buy->gameObject()->SetActive(false);
@@ -678,6 +684,17 @@ UIStorePage* UIStorePage::Build() {
   price->outlineColor = Color(0, 0, 0, 0.35f);
   page->coinsForBuyText = price;
   page->buyButton = buy;
+
+  GameObject* equipped = UIFactory::CreateObject("Equipped", preview);
+  RectOf(equipped)->SetAnchoredPosition({0, -292});
+  RectOf(equipped)->SetSizeDelta({300, 86});
+  Image* equippedBack = UIFactory::CreateImage(equipped->transform(), "Back", Color(0.03f, 0.03f, 0.1f, 0.45f),
+                                               Sprite::RoundedRect(43), true);
+  equippedBack->raycastTarget = false;
+  Picture(equipped->transform(), "Tick", Sprite::FromIcon(Icon::Check), {-96, 0}, 44, Color::FromRGBA8(120, 230, 150));
+  Label(equipped->transform(), "Text", TextUtils::LocalizeTextView("Store_Equipped"), 36, Color::white(), {22, 0}, {220, 60});
+  equipped->SetActive(false);
+  page->equippedLabel = equipped;
 
   // --- the top bar: balance, coins for a video, the energy shop; close at the right.
   GameObject* coins = UIFactory::CreateObject("CoinsPanel", root);

@@ -26,6 +26,7 @@
 #include "game/run/GameController.h"
 #include "game/run/PlayerController.h"
 #include "game/run/RunStats.h"
+#include "game/store/CurrenciesController.h"
 #include "game/store/StoreController.h"
 #include "game/store/StoreDatabase.h"
 #include "game/ui/UIController.h"
@@ -420,6 +421,32 @@ TEST_F(SkinPerks, ADeathInMidFlightEndsTheFlight) {
       rt->RunFrames(2);
       ToMenu();
     }
+  }
+}
+
+// A bought skin is worn again after every restart, perks and all: Phoenix's free revive
+// comes back with each new run.
+TEST_F(SkinPerks, ABoughtSkinKeepsItsPerksFromRunToRun) {
+  ProductData* phoenix = nullptr;
+  for (ProductData& p : StoreController::instance->database->products)
+    if (p.uniqueId == "skin_phoenix") phoenix = &p;
+  ASSERT_NE(phoenix, nullptr) << "the game scene's store has the shipped skins";
+  CurrenciesController::Set(Currency::Type::Coins, phoenix->Cost());
+  ASSERT_TRUE(StoreController::BuyProduct(phoenix, true, false));
+  EXPECT_EQ(CurrenciesController::Get(Currency::Type::Coins), 0);
+  for (int run = 1; run <= 2; ++run) {
+    SCOPED_TRACE(run);
+    GameController::RestartGame(true);
+    rt->RunFrames(2);
+    ToMenu();
+    EXPECT_EQ(RunStats::skin, "skin_phoenix");
+    EXPECT_EQ(ball->reviveCount, 1);
+    StartRun();
+    RunSeconds(0.5);
+    FallOut();
+    EXPECT_FALSE(GameOverShown()) << "the free revive";
+    for (int i = 0; i < 120 && !body->simulated(); ++i) rt->RunFrames(1);
+    EXPECT_EQ(ball->reviveCount, 0);
   }
 }
 
