@@ -37,6 +37,7 @@
 #include "game/shell/QuitSequence.h"
 #include "game/shell/SaveController.h"
 #include "game/store/Currency.h"
+#include "game/store/StoreController.h"
 
 namespace {
 
@@ -99,13 +100,17 @@ void PrintStats(uint64_t frames, double wallSeconds, double firstFrameMs) {
     if (auto* s = SaveController::GetSaveObject<Currency::Save>(Currency::SaveKey(Currency::Type::Coins))) coins = s->amount;
     if (auto* s = SaveController::GetSaveObject<SimpleIntSave>(SaveController::energy_count)) energy = s->Value();
   }
+  // The skin on the ball (the selected product), and how often its perk fired.
+  const ProductData* skin = StoreController::GetSelectedProductData(TabType::Skin);
+  const std::string skinId = skin ? nlohmann::json(skin->uniqueId).dump() : "null";
   std::printf("%s\n",
               fmt::format(R"({{"frames":{},"sim_seconds":{:.3f},"wall_seconds":{:.3f},)"
                           R"("score":{},"distance":{:.2f},"best_combo":{},"runs":{},"deaths":{},)"
-                          R"("best_score":{},"best_combo_ever":{},"best_distance":{:.2f},"coins":{},"energy":{},"first_frame_ms":{}}})",
+                          R"("best_score":{},"best_combo_ever":{},"best_distance":{:.2f},"coins":{},"energy":{},"first_frame_ms":{},)"
+                          R"("skin":{},"perks":{}}})",
                           frames, engine::Time::unscaledTime(), wallSeconds, RunStats::lastScore,
                           RunStats::distance, RunStats::bestCombo, RunStats::runs, RunStats::deaths,
-                          bestScore, bestComboEver, bestDistance, coins, energy, firstFrame)
+                          bestScore, bestComboEver, bestDistance, coins, energy, firstFrame, skinId, RunStats::perks)
                   .c_str());
   std::fflush(stdout);
 }

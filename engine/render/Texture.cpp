@@ -45,11 +45,12 @@ std::shared_ptr<Texture> Texture::CreateAlpha(int width, int height, TextureFilt
   return t;
 }
 
-std::shared_ptr<Texture> Texture::CreateRenderTarget(int width, int height) {
+std::shared_ptr<Texture> Texture::CreateRenderTarget(int width, int height, int depthBits) {
   std::shared_ptr<Texture> t(new Texture());
   t->width_ = std::max(1, width);
   t->height_ = std::max(1, height);
   t->renderTarget_ = true;
+  t->depthBits_ = depthBits <= 0 ? 0 : (depthBits <= 16 ? 16 : 24);
   return t;
 }
 
@@ -188,10 +189,14 @@ void Texture::Upload() {
     if (sizeDirty_) {
       glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                    nullptr);
-      if (!depth_) glGenRenderbuffers(1, &depth_);
-      glBindRenderbuffer(GL_RENDERBUFFER, depth_);
-      glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width_, height_);
-      glBindRenderbuffer(GL_RENDERBUFFER, 0);
+      if (depthBits_ > 0) {
+        if (!depth_) glGenRenderbuffers(1, &depth_);
+        glBindRenderbuffer(GL_RENDERBUFFER, depth_);
+        glRenderbufferStorage(GL_RENDERBUFFER,
+                              depthBits_ == 16 ? GL_DEPTH_COMPONENT16 : GL_DEPTH_COMPONENT24,
+                              width_, height_);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+      }
       if (!fbo_) glGenFramebuffers(1, &fbo_);
       GLint previous = 0;
       glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
@@ -251,6 +256,23 @@ uint32_t Texture::glId() {
 uint32_t Texture::glFramebuffer() {
   if (!renderTarget_ || glId() == 0) return 0;
   return fbo_;
+}
+
+bool Texture::ReadPixels(std::vector<uint8_t>& rgba) {
+  // A target not yet drawn into has no storage of this context to read.
+  if (!renderTarget_ || GlContext::current() == 0 || glContext_ != GlContext::current() ||
+      !fbo_ || sizeDirty_)
+    return false;
+  rgba.resize(size_t(width_) * size_t(height_) * 4);
+  GLint previous = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  // Cameras draw into targets upside down (GL's first row is the picture's top row), so
+  // the rows come back top first as they are.
+  glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+  return true;
 }
 
 }  // namespace engine

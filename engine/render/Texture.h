@@ -46,8 +46,9 @@ class Texture {
   static std::shared_ptr<Texture> CreateAlpha(int width, int height,
                                               TextureFilter filter = TextureFilter::Linear);
   /// A texture that a Camera renders into (Camera::targetTexture), with its own depth
-  /// buffer; drawn like any other texture. Holds no CPU pixels.
-  static std::shared_ptr<Texture> CreateRenderTarget(int width, int height);
+  /// buffer of `depthBits` (16 or 24; 0 for none); drawn like any other texture. Holds no
+  /// CPU pixels.
+  static std::shared_ptr<Texture> CreateRenderTarget(int width, int height, int depthBits = 24);
   /// A shared 1x1 opaque white texture; Batch2D draws untextured quads with it.
   static const std::shared_ptr<Texture>& White();
 
@@ -59,6 +60,8 @@ class Texture {
   int height() const { return height_; }
   Vector2 size() const { return {float(width_), float(height_)}; }
   bool isRenderTarget() const { return renderTarget_; }
+  /// Bits of a render target's depth buffer (0 for other textures).
+  int depthBits() const { return depthBits_; }
   TextureFilter filter() const { return filter_; }
   TextureFormat format() const { return format_; }
   /// Bytes per pixel of pixels(): 4, or 1 for Alpha8.
@@ -92,6 +95,9 @@ class Texture {
   uint32_t glId();
   /// The GL framebuffer of a render target (0 otherwise or when no GL context is live).
   uint32_t glFramebuffer();
+  /// Reads what cameras drew into a render target: RGBA, top row first. False for other
+  /// textures, with no GL context, or before the target was first drawn into.
+  bool ReadPixels(std::vector<uint8_t>& rgba);
 
  private:
   Texture() = default;
@@ -103,6 +109,7 @@ class Texture {
 
   int width_ = 1, height_ = 1;
   bool renderTarget_ = false;
+  int depthBits_ = 0;
   TextureFilter filter_ = TextureFilter::Linear;
   TextureFormat format_ = TextureFormat::Rgba8;
   std::vector<uint8_t> pixels_;

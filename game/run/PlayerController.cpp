@@ -460,8 +460,13 @@ void PlayerController::OnReviveArrived() {
     graphicsTransformRef->SetLocalPosition({0, 0, 0});
   }
   if (triggerConditionType == ProductData::TriggerConditionType::Revive) {
-    if (triggerActionType == ProductData::TriggerActionType::Boost) InitializeBooster(float(triggerActionTime));
-    else if (triggerActionType == ProductData::TriggerActionType::Shield) InitializeShield(float(triggerActionTime));
+    if (triggerActionType == ProductData::TriggerActionType::Boost) {
+      ++RunStats::perks;
+      InitializeBooster(float(triggerActionTime));
+    } else if (triggerActionType == ProductData::TriggerActionType::Shield) {
+      ++RunStats::perks;
+      InitializeShield(float(triggerActionTime));
+    }
   }
   --reviveCount;
 }

@@ -48,8 +48,13 @@ void PlayerController::BreakCombo(bool showUI) {
 
 void PlayerController::OnComboIncreased() {
   if (triggerConditionType == ProductData::TriggerConditionType::Combo && combo == triggerConditionCount) {
-    if (triggerActionType == ProductData::TriggerActionType::Boost) InitializeBooster(float(triggerActionTime));
-    else if (triggerActionType == ProductData::TriggerActionType::Shield) InitializeShield(float(triggerActionTime));
+    if (triggerActionType == ProductData::TriggerActionType::Boost) {
+      ++RunStats::perks;
+      InitializeBooster(float(triggerActionTime));
+    } else if (triggerActionType == ProductData::TriggerActionType::Shield) {
+      ++RunStats::perks;
+      InitializeShield(float(triggerActionTime));
+    }
   }
   bestCombo = std::max(bestCombo, combo);
   RunStats::bestCombo = std::max(RunStats::bestCombo, combo);

@@ -18,6 +18,7 @@
 #include "game/run/Portal.h"
 #include "game/run/PowerUp.h"
 #include "game/run/PowerUpVisualiser.h"
+#include "game/run/RunStats.h"
 
 using namespace engine;
 using Condition = ProductData::TriggerConditionType;
@@ -44,6 +45,7 @@ void PlayerController::InitializeShield(float overrideDuration) {
   const float duration = overrideDuration == -1 ? PowerUp::shieldDuration : overrideDuration;
   if (gameObject()->activeInHierarchy()) shieldAnimation = StartRoutine(ShieldAnimation(duration));
   if (triggerConditionType == Condition::Shield && triggerActionType == Action::Boost) {
+    ++RunStats::perks;
     BreakBooster();
     InitializeBooster(float(triggerActionTime));
   }
@@ -72,8 +74,10 @@ void PlayerController::InitializeBooster(float boostTime) {
     boosterTrajectoryCoroutine = StartRoutine(BoosterTrajectoryController(boostTime));
   checkForPerfectLanding = true;
   if (BoosterFloatLightBehaviour::instance) BoosterFloatLightBehaviour::instance->Activate();
-  if (triggerConditionType == Condition::Boost && triggerActionType == Action::Shield)
+  if (triggerConditionType == Condition::Boost && triggerActionType == Action::Shield) {
+    ++RunStats::perks;
     InitializeShield(float(triggerActionTime));
+  }
 }
 
 // A scripted flight in physics steps: launched at (20, 2) without gravity, it loses 3 units

@@ -10,8 +10,9 @@ struct RunStats {
   static inline float distance = 0;    // the ball's x at the last update
   static inline int bestCombo = 0;     // highest combo reached
   static inline int lastDeathReason = -1;  // DeathReason of the last death (-1: none yet)
+  static inline int perks = 0;         // skin perks that fired (a trigger met, its action started)
   static void Reset() {
-    runs = deaths = lastScore = lastCoins = bestCombo = 0;
+    runs = deaths = lastScore = lastCoins = bestCombo = perks = 0;
     distance = 0;
     lastDeathReason = -1;
   }

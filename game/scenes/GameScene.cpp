@@ -51,6 +51,9 @@
 #include "game/store/FloatingCloud.h"
 #include "game/store/SkinLooks.h"
 #include "game/store/StoreController.h"
+#include "game/store/UIStorePage.h"
+#include "game/store/StorePreview3D.h"
+#include "game/store/UIInAppStore.h"
 #include "game/ui/FirstRunHint.h"
 #include "game/ui/UIController.h"
 #include "game/ui/UIGame.h"
@@ -133,6 +136,7 @@ void RegisterGameTemplates() {
   RegisterSkinLookTemplates();
   RegisterItemTemplates();
   RegisterLevelTemplates();  // after the items: their templates are kept
+  RegisterStorePreviewTemplates();
 }
 
 void BuildGameScene() {
@@ -255,6 +259,7 @@ void BuildGameScene() {
   camera->nearClipPlane = 0.3f;
   camera->farClipPlane = 200;
   camera->backgroundColor = rs.fogColor;
+  camera->cullingMask &= ~RenderLayers::Bit(StorePreview3D::PreviewLayer());  // the store's turntable
   cameraController->cameraRef = camera;
   cameraController->target = ball->transform();
   cameraController->cameraShake = camObj->AddComponent<CameraShake>();
@@ -286,8 +291,11 @@ void BuildGameScene() {
   UIGameOver* gameOverPage = UIGameOver::Build();
   gameOverPage->reviveWaitTime = tune.reviveWaitTime;
   for (UIPage* page : std::initializer_list<UIPage*>{UIGame::Build(), UIMainMenu::Build(), gameOverPage,
-                                                          UISystemPopup::Build()})
+                                                          UIStorePage::Build(), UISystemPopup::Build()})
     ui->pages.emplace_back(page);
+  ui->pages.emplace_back(UIInAppStore::Build());  // the energy shop, from the menu's no-energy prompt
+  UIMainMenu::openEnergyShop = [] { UIController::ShowPage<UIInAppStore>(); };
+  UIMainMenu::openSkinStore = &StoreController::OpenStore;
   ui->currencyCloud = uiRoot->AddComponent<FloatingCloud>();
   UIController::currencyCloudInitialise = [](FloatingCloud* cloud) { cloud->Initialise(); };
   UIController::currencyCloudClear = &FloatingCloud::Clear;

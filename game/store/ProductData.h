@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/ObjectName.h"
 #include "engine/ui/Sprite.h"
 #include "game/shell/SaveObjects.h"
 #include "game/store/Currency.h"
@@ -43,14 +44,15 @@ class ProductData {
   /// Key prefix of the ownership save objects.
   static constexpr const char* kSavePrefix = "Store Product:";
 
-  std::string uniqueId;
+  // Texts in recycled memory: the database is read anew for every game scene.
+  engine::ObjectName uniqueId;
   bool isExpanded = false;  // an editing aid of the asset; not read by the game
   int id = 0;
   /// Index of the product's tab in the database's tabs.
   int tabId = 0;
   /// A placeholder cell that can never be bought.
   bool isDummy = false;
-  std::string name;
+  engine::ObjectName name;
   engine::Sprite openedSprite;
   engine::Sprite lockedSprite;
   engine::Sprite preview2DSprite;
@@ -72,8 +74,8 @@ class ProductData {
   float addVelocity = 1;
   float skinScale = 1;
   /// Locale key of the text that describes the skin's ability; empty for none.
-  std::string ability01;
-  std::string ability02;
+  engine::ObjectName ability01;
+  engine::ObjectName ability02;
   /// Attached by Init.
   StoreItemSave* save = nullptr;
 
@@ -81,12 +83,12 @@ class ProductData {
   /// watched videos reach its cost (so a cost of 0 or less is owned from the start).
   void Init();
 
-  const std::string& UniqueId() const { return uniqueId; }
+  const engine::ObjectName& UniqueId() const { return uniqueId; }
   int Id() const { return id; }
   int TabId() const { return tabId; }
   int Tab() const { return tabId; }
   bool IsDummy() const { return isDummy; }
-  const std::string& Name() const { return name; }
+  const engine::ObjectName& Name() const { return name; }
   const engine::Sprite& OpenedSprite() const { return openedSprite; }
   const engine::Sprite& LockedSprite() const { return lockedSprite; }
   const engine::Sprite& Preview2DSprite() const { return preview2DSprite ? preview2DSprite : openedSprite; }
@@ -104,8 +106,8 @@ class ProductData {
   int GetBoostAddTime() const { return boostAddTime; }
   float GetAddVelocity() const { return addVelocity; }
   float GetSkinScale() const { return skinScale; }
-  const std::string& GetAbility01() const { return ability01; }
-  const std::string& GetAbility02() const { return ability02; }
+  const engine::ObjectName& GetAbility01() const { return ability01; }
+  const engine::ObjectName& GetAbility02() const { return ability02; }
 
   /// Ownership and watched videos read and write the save object (false / 0 before Init).
   bool IsUnlocked() const { return save && save->isUnlocked; }

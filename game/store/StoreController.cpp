@@ -141,7 +141,10 @@ bool StoreController::SelectProduct(ProductData* product) {
   if (!product) return true;
   TabData* tab = GetTab(product->tabId);
   if (!tab) return true;
-  if (instance && instance->database) instance->database->SetSelection(tab->type, product->uniqueId);
+  if (instance && instance->database && instance->database->Selection(tab->type) != product->uniqueId.view()) {
+    instance->database->SetSelection(tab->type, product->uniqueId);
+    SaveController::MarkAsSaveIsRequired();  // the choice is kept by the next periodic save
+  }
   selectedProducts[size_t(tab->type)] = product;
   if (storeUI) storeUI->InitStoreUI(false);
   onProductSelected_.Invoke(tab->type, product);
@@ -154,8 +157,11 @@ bool StoreController::BuyProduct(ProductData* product, bool select, bool free) {
     SelectProduct(product);
     return true;
   }
+  // A placeholder cell is never sold, whatever the caller passes.
+  if (product->isDummy) return false;
   if (free) {
     product->SetUnlocked(true);
+    SaveController::MarkAsSaveIsRequired();
     if (select) SelectProduct(product);
     return true;
   }
@@ -163,6 +169,7 @@ bool StoreController::BuyProduct(ProductData* product, bool select, bool free) {
     if (!CurrenciesController::HasAmount(product->currency, product->cost)) return false;
     CurrenciesController::Substract(product->currency, product->cost);
     product->SetUnlocked(true);
+    SaveController::MarkAsSaveIsRequired();
     if (select) SelectProduct(product);
     return true;
   }
@@ -174,7 +181,13 @@ bool StoreController::BuyProduct(ProductData* product, bool select, bool free) {
         if (!hasReward) return;
         ProductData* p = FindProduct(id);
         if (!p) return;
+        // A scene rebuilt while the video played may not have attached its saves yet:
+        // the video is counted on the product's save object all the same.
+        if (!p->save) p->Init();
         p->SetRewardedVideoWatchedAmount(p->RewardedVideoWatchedAmount() + 1);
+        // Every counted video is progress the player paid for with their time: kept by
+        // the next periodic save even if the store page starts no save of its own.
+        SaveController::MarkAsSaveIsRequired();
         if (p->RewardedVideoWatchedAmount() >= p->cost) {
           p->SetUnlocked(true);
           if (select) SelectProduct(p);

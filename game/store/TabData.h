@@ -7,6 +7,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
+#include "engine/core/ObjectName.h"
 
 enum class TabType : int { Skin = 0, Gold = 1 };
 enum class PreviewType : int { Preview_2D = 0, Preview_3D = 1 };
@@ -18,9 +19,10 @@ class TabData {
  public:
   using SimpleTabDelegate = std::function<void(TabData*)>;
 
-  std::string uniqueId;
+  // Texts in recycled memory: the database is read anew for every game scene.
+  engine::ObjectName uniqueId;
   /// Locale key of the text shown on the tab button.
-  std::string name;
+  engine::ObjectName name;
   TabType type = TabType::Skin;
   PreviewType previewType = PreviewType::Preview_2D;
   /// Template whose root carries a StorePreview3D (used when previewType is Preview_3D).
@@ -28,8 +30,8 @@ class TabData {
   engine::Color backgroundColor = engine::Color::white();
   engine::Color productBackgroundColor = engine::Color::white();
 
-  const std::string& UniqueId() const { return uniqueId; }
-  const std::string& Name() const { return name; }
+  const engine::ObjectName& UniqueId() const { return uniqueId; }
+  const engine::ObjectName& Name() const { return name; }
   TabType Type() const { return type; }
   PreviewType GetPreviewType() const { return previewType; }
   const engine::Template& PreviewPrefab() const { return previewPrefab; }

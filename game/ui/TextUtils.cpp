@@ -56,22 +56,30 @@ constexpr std::pair<std::string_view, std::string_view> kStoreEnglish[] = {
 
 // The skins' abilities, shown under the store's preview.
 constexpr std::pair<std::string_view, std::string_view> kAbilityEnglish[] = {
-    {"Ability_SmallBall", "A compact little ball"},
-    {"Ability_LongerBoost", "Boosters last 2 s longer"},
-    {"Ability_LongerShield", "Shields last 2 s longer"},
+    // What each perk does in a run, in at most two lines of the preview's label.
+    {"Ability_SmallBall", "A smaller ball\nthat bounces just the same"},
+    {"Ability_LongerBoost", "Booster pick-ups fly 2 s longer"},
+    {"Ability_LongerShield", "Shield pick-ups last 2 s longer"},
     {"Ability_ComboShield", "A combo of 5 raises a 3 s shield"},
-    {"Ability_FasterSlam", "Slammed bounces fly 10% further"},
-    {"Ability_BoostShield", "Every booster starts with a 3 s shield"},
-    {"Ability_ShieldBoost", "Every shield launches a 2 s booster"},
-    {"Ability_ReviveShield", "Comes back from a revive inside a 4 s shield"},
+    {"Ability_FasterSlam", "Slams bounce back 10% faster"},
+    {"Ability_BoostShield", "Every booster comes\nwith a 3 s shield"},
+    {"Ability_ShieldBoost", "A big ball: every shield\nlaunches a 2 s booster"},
+    {"Ability_ReviveShield", "Every revive comes\nwith a 4 s shield"},
     {"Ability_ComboBoost", "A combo of 8 fires a 3 s booster"},
     {"Ability_FreeRevive", "One free revive every run"},
-    {"Ability_AllRounder", "Longer shields and boosters, faster slams, a booster after a revive"},
+    {"Ability_AllRounder", "Shields, boosters +1 s, slams +5%,\na 3 s booster after every revive"},
 };
 
 // The energy shop.
 constexpr std::pair<std::string_view, std::string_view> kEnergyShopEnglish[] = {
     {"PopupMsg_FullEnergy", "Your energy is already full"},
+    {"EnergyShop_Title", "ENERGY SHOP"},
+    {"EnergyShop_Full", "Full"},
+    {"EnergyShop_Energy_Title", "Energy"},
+    {"EnergyShop_Energy_Text", "One more run, right now"},
+    {"EnergyShop_Video_Title", "Free coins"},
+    {"EnergyShop_Video_Text", "Watch a short video"},
+    {"EnergyShop_Video_Button", "Watch"},
 };
 
 }  // namespace

@@ -218,6 +218,7 @@ TEST_F(MainMenuTest, WithNoEnergyATapOffersTheShopAndStartsNothing) {
 }
 
 TEST_F(MainMenuTest, AButtonWhosePageIsMissingLeavesTheMenuShown) {
+  UIMainMenu::openSkinStore = nullptr;  // the game scene has a store: take it away
   menu->storeButton->Press();
   menu->settingButton->Press();
   menu->achievementButton->Press();

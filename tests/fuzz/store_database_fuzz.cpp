@@ -1,0 +1,43 @@
+// Fuzz target: the store database asset, read as the game scene reads it. Two templates of
+// its own stand in for a skin and a preview, so seeds can name templates that exist.
+#include <string_view>
+
+#include "game/store/StoreDatabase.h"
+#include "tests/fuzz/FuzzJson.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const bool registered = [] {
+    for (const char* name : {"Fuzz.Skin", "Fuzz.Preview"})
+      engine::Templates::Register(name, [name](engine::Transform* parent) { return engine::GameObject::Create(name, parent); });
+    return true;
+  }();
+  (void)registered;
+  std::string text;
+  nlohmann::json doc;
+  if (!fuzz::ParseAsset(data, size, text, doc)) return 0;
+  engine::JsonReader reader("fuzz.json", &text);
+  StoreDatabase db;
+  if (!StoreDatabase::FromJson(doc, db, reader)) {
+    fuzz::CheckError(reader);
+    if (!db.tabs.empty() || !db.products.empty()) __builtin_trap();  // a refused asset changes nothing
+    return 0;
+  }
+  // What the store controller relies on: every product on a tab, every tab with a real
+  // first product, ids unique and never empty, lists within their caps.
+  if (db.tabs.empty() || db.tabs.size() > StoreDatabase::kMaxTabs || db.products.size() > StoreDatabase::kMaxProducts)
+    __builtin_trap();
+  for (size_t t = 0; t < db.tabs.size(); ++t) {
+    const ProductData* first = nullptr;
+    for (const ProductData& p : db.products)
+      if (size_t(p.tabId) == t && !first) first = &p;
+    if (!first || first->isDummy) __builtin_trap();
+  }
+  for (size_t i = 0; i < db.products.size(); ++i) {
+    const ProductData& p = db.products[i];
+    if (p.tabId < 0 || size_t(p.tabId) >= db.tabs.size() || p.uniqueId.empty() || p.cost < 0) __builtin_trap();
+    if (!p.isDummy && !p.prefab) __builtin_trap();
+    for (size_t j = 0; j < i; ++j)
+      if (db.products[j].uniqueId == p.uniqueId) __builtin_trap();
+  }
+  return 0;
+}
