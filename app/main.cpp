@@ -4,6 +4,7 @@
 #include <SDL_video.h>
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -14,6 +15,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "app/CommandLine.h"
 #include "engine/core/Assets.h"
@@ -62,6 +64,7 @@ struct Options {
   std::string autoplay;  // "": no bot; "classic", "expert" or "casual"
   std::string balanceLog;
   int windowWidth = 0, windowHeight = 0;  // 0: the engine asset's size
+  std::string skin;  // "": the skin the player chose
 };
 
 // "WIDTHxHEIGHT" with both at least 64; false for anything else.
@@ -172,6 +175,7 @@ int Run(const Options& opt) {
   engine::StoredSettings::Load(engine::Paths::persistentDataPath());
   LocalNotifications::InstallDefault(opt.headless);
   game::RegisterScenes();
+  StoreController::WearForSession(opt.skin);
   engine::SceneManager::LoadScene(0);
   if (!opt.autoplay.empty()) {
     AutoPlayer::Mode mode = AutoPlayer::Mode::Classic;
@@ -244,6 +248,8 @@ int main(int argc, char** argv) {
                "A bot plays: starts runs, taps, restarts after a game over; =expert plans its taps, "
                "=casual plays like a person (reaction time, aim error, misjudgements)")
       ->check(CLI::IsMember({"classic", "expert", "casual"}));
+  app.add_option("--skin", opt.skin,
+                 "Wear the store product with this id for the session, owned or not (e.g. skin_titan)");
   app.add_option("--balance-log", opt.balanceLog, "Write one JSON line per finished run to this file (balance report)");
   std::string windowSize;
   app.add_option("--window", windowSize, "Window size as WIDTHxHEIGHT, e.g. 1024x768 (default: the engine asset's)")
@@ -279,6 +285,16 @@ int main(int argc, char** argv) {
   engine::LogLevel level = engine::LogLevel::Info;
   engine::Log::ParseLevel(opt.logLevel, level);
   engine::Log::SetMinimumLevel(level);
+  if (!opt.skin.empty()) {
+    const std::vector<std::string> ids = StoreController::ProductIdsOf(engine::Assets::RequireJson("store_database"));
+    if (std::find(ids.begin(), ids.end(), opt.skin) == ids.end()) {
+      std::string known;
+      for (const std::string& id : ids) known += (known.empty() ? "" : ", ") + id;
+      std::fprintf(stderr, "pogovale: --skin: no skin has the id \"%s\"; the ids are: %s\n", opt.skin.c_str(),
+                   known.c_str());
+      return 2;
+    }
+  }
   if (!opt.dataDir.empty() && !engine::Paths::SetPersistentDataPath(opt.dataDir)) return 1;
 
   std::signal(SIGINT, OnSignal);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -88,6 +89,11 @@ class ObjectName {
   Storage s_;
 };
 
+}  // namespace engine
+
+namespace engine {
+/// Written as its text (test messages, log streams).
+inline std::ostream& operator<<(std::ostream& os, const ObjectName& n) { return os << n.view(); }
 }  // namespace engine
 
 template <> struct std::hash<engine::ObjectName> {

@@ -88,6 +88,16 @@ std::shared_ptr<CurrenciesDatabase> LoadCurrencies() {
   return database;
 }
 
+// The store's tabs and products, read anew for every scene (the products attach the
+// current save's objects); a rejected value stops start-up with file, line and reason.
+std::shared_ptr<StoreDatabase> LoadStoreDatabase() {
+  auto database = std::allocate_shared<StoreDatabase>(RecyclingAllocator<StoreDatabase>());  // recycled
+  const nlohmann::json& asset = Assets::RequireJson("store_database");
+  JsonReader reader = Assets::ReaderFor("store_database");
+  if (!StoreDatabase::FromJson(asset, *database, reader)) Assets::Fatal(reader.error());
+  return database;
+}
+
 std::shared_ptr<Material> PlatformMaterial(Color high, Color low, const char* name) {
   auto m = Material::Create(Shader::Find("Pogo/PlatformGradient"), name);
   m->SetColor("_ColorHigh", high);
@@ -274,14 +284,7 @@ void BuildGameScene() {
   // Store and currencies.
   GameObject* storeObj = GameObject::Create("Store");
   auto* store = storeObj->AddComponent<StoreController>();
-  store->database = std::allocate_shared<StoreDatabase>(RecyclingAllocator<StoreDatabase>());  // recycled
-  TabData& skinsTab = store->database->tabs.emplace_back();
-  skinsTab.uniqueId = "tab_skins";
-  skinsTab.name = "Skins";
-  ProductData& skin = store->database->products.emplace_back();
-  skin.uniqueId = "skin_default";
-  skin.name = "Sunny";
-  skin.prefab = Templates::Get("Skin.Sunny");
+  store->database = LoadStoreDatabase();
   auto* currencies = storeObj->AddComponent<CurrenciesController>();
   currencies->currenciesDatabase = LoadCurrencies();
 

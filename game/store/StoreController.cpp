@@ -124,6 +124,30 @@ void StoreController::Init() {
     selectedProducts[size_t(type)] = found;
   }
   SelectedTabData = db.tabs.empty() ? nullptr : &db.tabs.front();
+
+  if (!sessionSkin_.empty()) {
+    ProductData* worn = FindProduct(sessionSkin_);
+    TabData* tab = worn ? GetTab(worn->tabId) : nullptr;
+    if (!tab) {
+      engine::Log::Warning("[Store Module] no product has the id \"" + sessionSkin_ + "\" to wear for the session");
+    } else {
+      static std::string stored;  // reused: every scene build applies it again
+      stored.assign(db.Selection(tab->type));
+      SelectProduct(worn);
+      db.SetSelection(tab->type, stored);
+    }
+  }
+}
+
+std::vector<std::string> StoreController::ProductIdsOf(const nlohmann::json& asset) {
+  std::vector<std::string> ids;
+  if (!asset.is_object()) return ids;
+  auto list = asset.find("products");
+  if (list == asset.end() || !list->is_array()) return ids;
+  for (const nlohmann::json& p : *list)
+    if (p.is_object())
+      if (auto id = p.find("uniqueId"); id != p.end() && id->is_string()) ids.push_back(id->get<std::string>());
+  return ids;
 }
 
 void StoreController::OpenStore() {
@@ -143,7 +167,7 @@ bool StoreController::SelectProduct(ProductData* product) {
   if (!tab) return true;
   if (instance && instance->database && instance->database->Selection(tab->type) != product->uniqueId.view()) {
     instance->database->SetSelection(tab->type, product->uniqueId);
-    SaveController::MarkAsSaveIsRequired();  // the choice is kept by the next periodic save
+    SaveController::MarkAsSaveIsRequired();  // a save that writes only what changed keeps the choice
   }
   selectedProducts[size_t(tab->type)] = product;
   if (storeUI) storeUI->InitStoreUI(false);
@@ -185,8 +209,8 @@ bool StoreController::BuyProduct(ProductData* product, bool select, bool free) {
         // the video is counted on the product's save object all the same.
         if (!p->save) p->Init();
         p->SetRewardedVideoWatchedAmount(p->RewardedVideoWatchedAmount() + 1);
-        // Every counted video is progress the player paid for with their time: kept by
-        // the next periodic save even if the store page starts no save of its own.
+        // Every counted video is progress the player paid for with their time: the next
+        // save that writes only what changed writes it too.
         SaveController::MarkAsSaveIsRequired();
         if (p->RewardedVideoWatchedAmount() >= p->cost) {
           p->SetUnlocked(true);

@@ -7,6 +7,9 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/ui/UIEvent.h"
@@ -65,6 +68,15 @@ class StoreController : public engine::Component {
   static engine::Template GetSelectedPrefab(const TabData* tab);
   static engine::Template GetSelectedPrefab(int tabId);
 
+  /// A product to wear for the whole session whatever is owned or stored (the --skin flag
+  /// of testers and screenshots): selected after every Init, not made owned, the stored
+  /// choice left as it was. Empty for none.
+  static void WearForSession(std::string_view uniqueId) { sessionSkin_.assign(uniqueId.data(), uniqueId.size()); }
+  static const std::string& SessionSkin() { return sessionSkin_; }
+  /// The uniqueIds of the products of a store database asset, in asset order, read without
+  /// checking anything else (for the command line's list of skins).
+  static std::vector<std::string> ProductIdsOf(const nlohmann::json& asset);
+
   /// add / remove of OnProductSelected; returns the id to remove with.
   static int Subscribe(ProductDelegate fn);
   static void Unsubscribe(int id);
@@ -73,4 +85,5 @@ class StoreController : public engine::Component {
   /// The product with that id in the live database, or null.
   static ProductData* FindProduct(std::string_view uniqueId);
   static inline engine::UIEvent<TabType, ProductData*> onProductSelected_;
+  static inline std::string sessionSkin_;
 };

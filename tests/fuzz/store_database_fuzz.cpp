@@ -1,12 +1,15 @@
-// Fuzz target: the store database asset, read as the game scene reads it. Two templates of
-// its own stand in for a skin and a preview, so seeds can name templates that exist.
+// Fuzz target: the store database asset, read as the game scene reads it: with the game's
+// templates (skins, previews) and pictures, plus two small templates of its own for the
+// hand-written seeds.
 #include <string_view>
 
+#include "game/scenes/GameScene.h"
 #include "game/store/StoreDatabase.h"
 #include "tests/fuzz/FuzzJson.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool registered = [] {
+    game::RegisterGameTemplates();
     for (const char* name : {"Fuzz.Skin", "Fuzz.Preview"})
       engine::Templates::Register(name, [name](engine::Transform* parent) { return engine::GameObject::Create(name, parent); });
     return true;

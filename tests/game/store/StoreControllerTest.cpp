@@ -146,7 +146,7 @@ TEST_F(StoreModelTest, AVideoSkinIsOwnedAfterItsThirdPaidVideoAndUnpaidOnesCount
   EXPECT_EQ(StoreController::BuyProduct(skin, true, false), true) << "owned now: bought at once";
 }
 
-TEST_F(StoreModelTest, AWatchedVideoIsKeptByTheNextPeriodicSave) {
+TEST_F(StoreModelTest, AWatchedVideoAsksForTheNextSave) {
   BuildStore();
   SaveController::Save();
   ASSERT_FALSE(SaveController::IsSaveRequired());
@@ -209,7 +209,7 @@ TEST_F(StoreModelTest, PurchasesVideosAndTheChoiceSurviveARestartThroughTheSaveF
   ASSERT_TRUE(StoreController::BuyProduct(Product("b_coins"), true, false));
   WatchVideoFor(Product("a_videos"), true);
   StoreController::SelectProduct(Product("b_coins"));
-  SaveController::Save();  // the periodic save: writes only what was marked as changed
+  SaveController::Save();  // writes only when something asked for a save
 
   Restart();
   currencies->Initialise();
