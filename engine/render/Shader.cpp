@@ -106,13 +106,14 @@ float hash13(vec3 q) {
 vec3 hash33(vec3 q) {
   return vec3(hash13(q), hash13(q + 17.31), hash13(q + 41.77));
 }
-// Distance to the nearest and second nearest cell point of a 3D cell noise.
+// Distance to the nearest and second nearest cell point of a 3D cell noise, searching the
+// 8 cells toward q's nearest cell corner (where the nearest point lies but for rare spots).
 vec2 cells(vec3 q) {
-  vec3 b = floor(q);
+  vec3 b = floor(q - 0.5);
   vec2 d = vec2(8.0);
-  for (int z = -1; z <= 1; ++z)
-    for (int y = -1; y <= 1; ++y)
-      for (int x = -1; x <= 1; ++x) {
+  for (int z = 0; z <= 1; ++z)
+    for (int y = 0; y <= 1; ++y)
+      for (int x = 0; x <= 1; ++x) {
         vec3 c = b + vec3(float(x), float(y), float(z));
         float e = length(c + hash33(c) - q);
         if (e < d.x) { d.y = d.x; d.x = e; } else if (e < d.y) { d.y = e; }
@@ -130,6 +131,8 @@ void main() {
   float s = max(_PatternScale, 0.01);
   int pattern = int(_Pattern + 0.5);
   float m = 0.0;
+  // The cell noise of the speckles, facets and seams, worked out once.
+  vec2 d = (pattern == 3 || pattern == 5 || pattern == 7) ? cells(p * (pattern == 5 ? s * 0.9 : s)) : vec2(1.0);
   vec3 baseColor = _Color.rgb;
   vec3 patternColor = _PatternColor.rgb;
   if (pattern == 1) {
@@ -139,28 +142,24 @@ void main() {
     float w = abs(fract(az * 2.0 / 6.28318531 + zig) - 0.5);
     m = 1.0 - smoothstep(0.05, 0.09, w);
   } else if (pattern == 3) {
-    vec2 d = cells(p * s);
     m = 1.0 - smoothstep(0.16, 0.22, d.x);
   } else if (pattern == 4) {
     vec3 b = floor(p * s);
     vec3 c = b + 0.5 + (hash33(b) - 0.5) * 0.6;
-    vec3 d = (p * s - c);
-    float r = length(d);
+    vec3 o = (p * s - c);
+    float r = length(o);
     float keep = step(0.45, hash13(b + 3.7));
-    float ray = max(0.0, 1.0 - abs(d.x * d.y) * 90.0 - r * 2.5) + max(0.0, 1.0 - abs(d.y * d.z) * 90.0 - r * 2.5);
+    float ray = max(0.0, 1.0 - abs(o.x * o.y) * 90.0 - r * 2.5) + max(0.0, 1.0 - abs(o.y * o.z) * 90.0 - r * 2.5);
     m = keep * clamp(max(1.0 - smoothstep(0.04, 0.09, r), ray), 0.0, 1.0);
   } else if (pattern == 5) {
     vec3 b = floor(p * s);
     float h = hash13(b);
-    m = h * 0.8;
-    vec2 d = cells(p * s * 0.9);
-    m = max(m, 1.0 - smoothstep(0.0, 0.06, d.y - d.x));
+    m = max(h * 0.8, 1.0 - smoothstep(0.0, 0.06, d.y - d.x));
   } else if (pattern == 6) {
     float t = az / 6.28318531 + p.y * 0.35 + 0.08 * sin(polar * 5.0) + v_world.x * 0.05;
     baseColor = mix(baseColor, hue(fract(t)), 0.85);
     m = smoothstep(0.7, 1.0, sin(az * s + polar * 3.0) * 0.5 + 0.5);
   } else if (pattern == 7) {
-    vec2 d = cells(p * s);
     m = 1.0 - smoothstep(0.02, 0.12, d.y - d.x);
     baseColor *= 0.75 + 0.25 * smoothstep(0.0, 0.5, d.x);
   } else if (pattern == 8) {
@@ -170,9 +169,9 @@ void main() {
     vec2 q = vec2(az / 6.28318531 * s * 2.0, polar / 3.14159265 * s);
     q.x += 0.5 * mod(floor(q.y), 2.0);
     vec2 f = fract(q) - vec2(0.5, 0.0);
-    float d = length(f * vec2(1.0, 0.8));
-    m = smoothstep(0.36, 0.42, d) * (1.0 - smoothstep(0.47, 0.53, d));
-    baseColor *= 1.2 - 0.6 * d;
+    float e = length(f * vec2(1.0, 0.8));
+    m = smoothstep(0.36, 0.42, e) * (1.0 - smoothstep(0.47, 0.53, e));
+    baseColor *= 1.2 - 0.6 * e;
   } else if (pattern == 9) {
     float seg = abs(sin(az * s * 0.5));
     m = smoothstep(0.55, 0.65, seg) * (1.0 - smoothstep(0.85, 0.97, abs(p.y)));
@@ -242,7 +241,6 @@ struct ShaderTable {
           F("_PatternScale", 4), F("_PatternGlow", 0), F("_RimPower", 3), F("_Gloss", 0.3f),
           F("_Emission", 0), F("_Alpha", 1)};
       t.Add("Pogo/SkinBall", BlendMode::Opaque, RenderQueue::kGeometry, kSkinBallFs, ball);
-      t.Add("Pogo/SkinBallGhost", BlendMode::Alpha, RenderQueue::kTransparent, kSkinBallFs, ball);
       return t;
     }();
     return table;
@@ -282,7 +280,6 @@ const Shader* Shader::PlatformGradient() { return ShaderTable::Get().shaders[2].
 const Shader* Shader::InvisibleRim() { return ShaderTable::Get().shaders[3].get(); }
 const Shader* Shader::AdditiveTint() { return ShaderTable::Get().shaders[4].get(); }
 const Shader* Shader::SkinBall() { return ShaderTable::Get().shaders[5].get(); }
-const Shader* Shader::SkinBallGhost() { return ShaderTable::Get().shaders[6].get(); }
 
 int Shader::BuiltInCount() { return int(ShaderTable::Get().shaders.size()); }
 const Shader* Shader::BuiltIn(int index) {

@@ -25,9 +25,9 @@
 //                            shifts with world x, 7 glowing seams, 8 waves, 9 segments, 10 scales) at
 //                            density _PatternScale in _PatternColor, which glows unfogged by
 //                            _PatternGlow; brightened by 1 + _Emission. Made for Mesh::Sphere
-//                            (the pattern reads its texture coordinates)
-//   "Pogo/SkinBallGhost"     the same, alpha blended: opacity _Alpha * _Color.a, raised
-//                            toward 1 by the rim light's alpha at the silhouette
+//                            (the pattern reads its texture coordinates). Opaque; a
+//                            material set to alpha blending gets a see-through ball of
+//                            opacity _Alpha * _Color.a, raised toward 1 by the rim light
 // Colours are RGBA floats; properties a material leaves unset take the defaults below.
 #pragma once
 
@@ -77,7 +77,6 @@ class Shader {
   static const Shader* InvisibleRim();
   static const Shader* AdditiveTint();
   static const Shader* SkinBall();
-  static const Shader* SkinBallGhost();
   /// Every built-in shader, by index() (0 .. BuiltInCount() - 1); null outside.
   static int BuiltInCount();
   static const Shader* BuiltIn(int index);

@@ -212,9 +212,19 @@ const std::array<SkinLook, 12> kLooks = {Sunny(), Pebble(), Ember(), Frost(),  T
 
 // --- parts -------------------------------------------------------------------------------
 
+// The skin shader; a see-through surface blends over what is behind it.
+std::shared_ptr<Material> SkinMaterial(float alpha, const char* name) {
+  auto m = Material::Create(Shader::SkinBall(), name);
+  if (alpha < 1) {
+    m->SetBlendMode(BlendMode::Alpha);
+    m->SetRenderQueue(RenderQueue::kTransparent);
+  }
+  return m;
+}
+
 std::shared_ptr<Material> BallMaterial(const SkinLook& l, const char* name) {
   if (l.unlit) return Unlit(l.base, name);
-  auto m = Material::Create(l.alpha < 1 ? Shader::SkinBallGhost() : Shader::SkinBall(), name);
+  auto m = SkinMaterial(l.alpha, name);
   m->SetColor("_Color", l.base);
   m->SetColor("_PatternColor", l.accent);
   m->SetColor("_RimColor", l.rim);
@@ -229,7 +239,7 @@ std::shared_ptr<Material> BallMaterial(const SkinLook& l, const char* name) {
 
 // A plain lit surface for the extra parts.
 std::shared_ptr<Material> PartMaterial(Color c, Color rim, float gloss, float alpha, const char* name) {
-  auto m = Material::Create(alpha < 1 ? Shader::SkinBallGhost() : Shader::SkinBall(), name);
+  auto m = SkinMaterial(alpha, name);
   m->SetColor("_Color", c);
   m->SetColor("_PatternColor", c);
   m->SetColor("_RimColor", rim);

@@ -3,7 +3,8 @@
 // The ball is shaded like the skin shader draws it in play (the same patterns on the same
 // sphere coordinates, soft light from the upper left, a highlight and a rim light), seen
 // from the front with a slight turn so the pattern shows. Extra parts are drawn as flat
-// shapes behind and in front of the ball. Each pixel is the mean of 2 x 2 samples.
+// shapes behind and in front of the ball. Shapes are sampled 2 x 2 per pixel; the ball's
+// shading (the costly part) once.
 #include "game/store/SkinPortraits.h"
 
 #include <algorithm>
@@ -55,13 +56,14 @@ float Hash13(V3 q) {
 V3 Hash33(V3 q) {
   return {Hash13(q), Hash13(q + V3{17.31f, 17.31f, 17.31f}), Hash13(q + V3{41.77f, 41.77f, 41.77f})};
 }
-// Distances to the nearest and second nearest cell point.
+// Distances to the nearest and second nearest cell point, searching the 8 cells toward
+// q's nearest cell corner, as the shader does.
 std::array<float, 2> Cells(V3 q) {
-  const V3 b = Floor(q);
+  const V3 b = Floor(q - V3{0.5f, 0.5f, 0.5f});
   std::array<float, 2> d{8, 8};
-  for (int z = -1; z <= 1; ++z)
-    for (int y = -1; y <= 1; ++y)
-      for (int x = -1; x <= 1; ++x) {
+  for (int z = 0; z <= 1; ++z)
+    for (int y = 0; y <= 1; ++y)
+      for (int x = 0; x <= 1; ++x) {
         const V3 c = b + V3{float(x), float(y), float(z)};
         const float e = Len(c + Hash33(c) - q);
         if (e < d[0]) {
@@ -227,9 +229,13 @@ Color ExtraAt(const SkinLook& l, float x, float y, bool back) {
       return none;
     case SkinExtra::IceShards: {
       if (!back) return none;
-      const float angles[] = {80, 150, 20, 235, 305, 190};
-      for (float deg : angles) {
-        const float a = deg * kPi / 180, cx = std::cos(a), cy = std::sin(a);
+      static const auto dirs = [] {
+        std::array<std::array<float, 2>, 6> d{};
+        const float degrees[] = {80, 150, 20, 235, 305, 190};
+        for (size_t i = 0; i < d.size(); ++i) d[i] = {std::cos(degrees[i] * kPi / 180), std::sin(degrees[i] * kPi / 180)};
+        return d;
+      }();
+      for (const auto& [cx, cy] : dirs) {
         const float d = SegmentDistance(x, y, cx * kR * 0.9f, cy * kR * 0.9f, cx * kR * 1.38f, cy * kR * 1.38f);
         const float along = (x * cx + y * cy) / kR;
         if (d < 0.07f * kR * (1.45f - along) * 1.6f) return Color(0.9f, 0.97f, 1, 1);
@@ -238,8 +244,15 @@ Color ExtraAt(const SkinLook& l, float x, float y, bool back) {
     }
     case SkinExtra::Bolts: {
       if (!back) return none;
-      for (int i = 0; i < 8; ++i) {
-        const float a = 2 * kPi * (float(i) + 0.5f) / 8, cx = std::cos(a), cy = std::sin(a);
+      static const auto dirs = [] {
+        std::array<std::array<float, 2>, 8> d{};
+        for (size_t i = 0; i < d.size(); ++i) {
+          const float a = 2 * kPi * (float(i) + 0.5f) / 8;
+          d[i] = {std::cos(a), std::sin(a)};
+        }
+        return d;
+      }();
+      for (const auto& [cx, cy] : dirs) {
         if (SegmentDistance(x, y, cx * kR, cy * kR, cx * kR * 1.3f, cy * kR * 1.3f) < 0.05f * kR)
           return Color(0.8f, 0.58f, 1, 1);
       }
@@ -296,13 +309,22 @@ Color ExtraAt(const SkinLook& l, float x, float y, bool back) {
   return none;
 }
 
-Color Sample(const SkinLook& l, float x, float y) {
-  Color c = ExtraAt(l, x, y, true);
+// The lit ball at (x, y), or transparent off the disc.
+Color BallAt(const SkinLook& l, float x, float y) {
   const float r2 = (x * x + y * y) / (kR * kR);
+  if (r2 > 1) return {0, 0, 0, 0};
+  const V3 n{x / kR, y / kR, std::sqrt(1 - r2)};
+  return ShadeBall(l, n, 0.6f);
+}
+
+// One sample: the parts behind, the ball (shaded once per pixel, in `ball`), its dark
+// edge like the outline it wears in play, and the parts in front.
+Color Sample(const SkinLook& l, float x, float y, Color ball) {
+  const float r2 = (x * x + y * y) / (kR * kR);
+  // What is behind an opaque ball never shows.
+  Color c = r2 <= 1 && ball.a >= 1 ? Color(0, 0, 0, 0) : ExtraAt(l, x, y, true);
   if (r2 <= 1) {
-    const V3 n{x / kR, y / kR, std::sqrt(1 - r2)};
-    c = Over(c, ShadeBall(l, n, 0.6f));
-    // A thin dark edge, like the outline the ball wears in play.
+    c = Over(c, ball);
     if (r2 > 0.93f) c = Over(c, Color(0.08f, 0.08f, 0.12f, 0.55f));
   }
   return Over(c, ExtraAt(l, x, y, false));
@@ -329,8 +351,9 @@ Color LockAt(float x, float y) {
 
 Color Locked(Color c) {
   const float grey = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
-  Color d = Mix(c, Color(grey, grey, grey, c.a), 0.75f);
-  return Scale(d, 0.45f).WithAlpha(c.a);
+  // Greyed and dimmed, but still showing what the skin is.
+  Color d = Mix(c, Color(grey, grey, grey, c.a), 0.6f);
+  return Scale(d, 0.62f).WithAlpha(c.a);
 }
 
 uint8_t ToByte(float v) { return uint8_t(std::lround(Clamp01(v) * 255)); }
@@ -347,13 +370,20 @@ void DrawSkinPortrait(const SkinLook& look, bool locked, int side, std::vector<u
   rgba.assign(size_t(side) * size_t(side) * 4, 0);
   for (int py = 0; py < side; ++py)
     for (int px = 0; px < side; ++px) {
+      // Half-sides from the centre, y up; the ball sits a little low so crests fit. The
+      // ball is shaded once per pixel, at its centre (or, on the rim, at the nearest point
+      // inside): the shapes are sampled 2 x 2, the pattern needs no more.
+      const float cx = ((float(px) + 0.5f) / float(side)) * 2 - 1;
+      const float cy = 1 - ((float(py) + 0.5f) / float(side)) * 2 + 0.06f;
+      const float rc = std::sqrt(cx * cx + cy * cy);
+      const float pull = rc > kR * 0.995f ? kR * 0.995f / rc : 1.0f;
+      const Color ball = rc < kR * 1.05f ? BallAt(look, cx * pull, cy * pull) : Color(0, 0, 0, 0);
       float r = 0, g = 0, b = 0, a = 0;
       for (int sy = 0; sy < 2; ++sy)
         for (int sx = 0; sx < 2; ++sx) {
-          // Half-sides from the centre, y up; the ball sits a little low so crests fit.
           const float x = ((float(px) + 0.25f + 0.5f * float(sx)) / float(side)) * 2 - 1;
           const float y = 1 - ((float(py) + 0.25f + 0.5f * float(sy)) / float(side)) * 2 + 0.06f;
-          Color c = Sample(look, x, y);
+          Color c = Sample(look, x, y, ball);
           if (locked) c = Over(Locked(c), LockAt(x, y + 0.06f));
           // Sum premultiplied so edges against transparency don't darken.
           r += c.r * c.a;
