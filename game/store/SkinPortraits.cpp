@@ -351,8 +351,9 @@ Color LockAt(float x, float y) {
 
 Color Locked(Color c) {
   const float grey = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
-  Color d = Mix(c, Color(grey, grey, grey, c.a), 0.75f);
-  return Scale(d, 0.45f).WithAlpha(c.a);
+  // Greyed and dimmed, but still showing what the skin is.
+  Color d = Mix(c, Color(grey, grey, grey, c.a), 0.6f);
+  return Scale(d, 0.62f).WithAlpha(c.a);
 }
 
 uint8_t ToByte(float v) { return uint8_t(std::lround(Clamp01(v) * 255)); }
