@@ -413,6 +413,19 @@ TEST_F(StorePreviewOnGameTest, ThePageShowsTheBallOrTheTurntableInItsPreviewArea
   }
   EXPECT_TRUE(firstTarget.expired());
 
+  // Back to classic: the ball preview switches the raw image off again and frames the ball.
+  std::weak_ptr<Texture> turntableTarget = page->storePreview3D->Texture;
+  CameraController::OnMenuOpened();
+  StoreController::OnTabClicked(StoreController::GetTab(0));
+  rt->RunFrames(1);
+  ASSERT_NE(dynamic_cast<HLStorePreview3D*>(page->storePreview3D.Get()), nullptr);
+  EXPECT_FALSE(raw->gameObject()->activeInHierarchy());
+  EXPECT_EQ(raw->texture, nullptr);
+  EXPECT_TRUE(turntableTarget.expired());
+  EXPECT_EQ(CameraController::instance->currentAdditionalOffset.z, CameraController::instance->storeAdditionaOffset.z);
+  StoreController::OnTabClicked(StoreController::GetTab(1));
+  rt->RunFrames(1);
+
   // Closing: the preview and its target go, the camera returns to the menu framing.
   std::weak_ptr<Texture> lastTarget = page->storePreview3D->Texture;
   page->CloseButton();
