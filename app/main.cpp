@@ -103,9 +103,9 @@ void PrintStats(uint64_t frames, double wallSeconds, double firstFrameMs) {
     if (auto* s = SaveController::GetSaveObject<Currency::Save>(Currency::SaveKey(Currency::Type::Coins))) coins = s->amount;
     if (auto* s = SaveController::GetSaveObject<SimpleIntSave>(SaveController::energy_count)) energy = s->Value();
   }
-  // The skin on the ball (the selected product), and how often its perk fired.
-  const ProductData* skin = StoreController::GetSelectedProductData(TabType::Skin);
-  const std::string skinId = skin ? nlohmann::json(skin->uniqueId).dump() : "null";
+  // The skin on the ball (the product last put on it: the game scene may be between two
+  // builds when the figures are taken), and how often its perk fired.
+  const std::string skinId = RunStats::skin.empty() ? "null" : nlohmann::json(RunStats::skin).dump();
   std::printf("%s\n",
               fmt::format(R"({{"frames":{},"sim_seconds":{:.3f},"wall_seconds":{:.3f},)"
                           R"("score":{},"distance":{:.2f},"best_combo":{},"runs":{},"deaths":{},)"

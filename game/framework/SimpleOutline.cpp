@@ -20,12 +20,17 @@ Transform* Shell(Transform* parent, const char* name, const std::shared_ptr<Mate
   return go->transform();
 }
 
+// The graphics the followed object holds: its first active child, or null.
+const Transform* Graphics(const Transform* t) {
+  for (int i = 0; i < t->childCount(); ++i)
+    if (t->GetChild(i)->gameObject()->activeInHierarchy()) return t->GetChild(i);
+  return nullptr;
+}
+
 // Visible while the followed object is active, has scale and holds active graphics.
 bool Shows(const Transform* t) {
   if (!t || !t->gameObject()->activeInHierarchy() || t->lossyScale().x < 0.01f) return false;
-  for (int i = 0; i < t->childCount(); ++i)
-    if (t->GetChild(i)->gameObject()->activeInHierarchy()) return true;
-  return false;
+  return Graphics(t) != nullptr;
 }
 }  // namespace
 
@@ -63,7 +68,9 @@ void SimpleOutline::LateUpdate() {
   // The shells only make the picture (nothing collides with them or reads where they
   // are): a run that never draws leaves them where they are.
   if (const Runtime* rt = Runtime::Current(); rt && !rt->cosmeticEffects()) return;
-  const float scale = t->lossyScale().x;
+  // The ball is drawn at its graphics' scale (a skin may draw it smaller or larger than the
+  // holder), and the outline hugs what is drawn.
+  const float scale = Graphics(t)->lossyScale().x;
   const float r = radius * scale;
   const Vector3 p = t->position();
   // Each shell sits behind the ball along the line of sight, so the ball's face covers it

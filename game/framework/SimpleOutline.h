@@ -19,8 +19,8 @@ class SimpleOutline : public engine::Component {
   /// Width of the mask line and of the whole outline, in world units at scale 1.
   float maskWidth = 0.05f;
   float outlineWidth = 0.12f;
-  /// The followed object (its position, and its x scale for the size) and the radius of
-  /// the ball it holds at scale 1.
+  /// The followed object (its position; the x scale of the graphics it holds gives the
+  /// size) and the radius of the ball it holds at scale 1.
   engine::Handle<engine::Transform> target;
   float radius = 0.5f;
 

@@ -19,18 +19,22 @@ void CameraController::OnGameStarted() {
   if (!instance) return;
   instance->currentAdditionalOffset = {};
   instance->isGameMode = true;
+  instance->storeFraming_ = false;
 }
 
 void CameraController::OnMenuOpened() {
   if (!instance) return;
   instance->currentAdditionalOffset = instance->menuAdditionaOffset;
   instance->isGameMode = false;
+  instance->storeFraming_ = false;
 }
 
 void CameraController::OnStoreOpened() {
   if (!instance) return;
-  instance->currentAdditionalOffset = instance->storeAdditionaOffset;
+  instance->currentAdditionalOffset =
+      instance->storeAdditionaOffset + Vector3{instance->appliedAspectSettings.storeOffsetX, 0, 0};
   instance->isGameMode = false;
+  instance->storeFraming_ = true;
 }
 
 CameraController::AspectRatioSettings CameraController::AspectRatioSettings::GetInterpolatedSettings(
@@ -42,6 +46,7 @@ CameraController::AspectRatioSettings CameraController::AspectRatioSettings::Get
   s.normalOffsetX = lerp(smaller.normalOffsetX, bigger.normalOffsetX);
   s.normalOffsetZ = lerp(smaller.normalOffsetZ, bigger.normalOffsetZ);
   s.relaxOffsetZ = lerp(smaller.relaxOffsetZ, bigger.relaxOffsetZ);
+  s.storeOffsetX = lerp(smaller.storeOffsetX, bigger.storeOffsetX);
   return s;
 }
 
@@ -96,6 +101,7 @@ void CameraController::ApplyAspectRatioSettings(const AspectRatioSettings& setti
   normalOffsetZ = settings.normalOffsetZ;
   relaxOfsetZ = settings.relaxOffsetZ;
   appliedAspectSettings = settings;
+  if (storeFraming_) currentAdditionalOffset = storeAdditionaOffset + Vector3{settings.storeOffsetX, 0, 0};
 }
 
 void CameraController::LoadSettings(const nlohmann::json& asset) {
@@ -138,6 +144,7 @@ bool CameraController::LoadSettings(const nlohmann::json& asset, JsonReader& r) 
       r.Float(e, "normalOffsetX", s.normalOffsetX, -kOffset, kOffset);
       r.Float(e, "normalOffsetZ", s.normalOffsetZ, -kOffset, kOffset);
       r.Float(e, "relaxOffsetZ", s.relaxOffsetZ, -kOffset, kOffset);
+      r.Float(e, "storeOffsetX", s.storeOffsetX, -kOffset, kOffset);
       table.push_back(std::move(s));
       r.Pop();
     }

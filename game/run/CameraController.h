@@ -24,6 +24,9 @@ class CameraController : public engine::Component {
     /// Width over height.
     float aspectRatio = 0;
     float disablerOffsetX = 0, normalOffsetX = 0, normalOffsetZ = 0, relaxOffsetZ = 0;
+    /// Added to storeAdditionaOffset.x in the store framing: normalOffsetX changes with the
+    /// shape, and the store's preview sits at one place on every screen.
+    float storeOffsetX = 0;
 
     /// The offsets k of the way from smaller to bigger (k limited to [0, 1]); the label
     /// and ratio keep their defaults.
@@ -64,7 +67,7 @@ class CameraController : public engine::Component {
   static void OnGameStarted();
   /// Menu framing (also when the camera is created and when the store closes).
   static void OnMenuOpened();
-  /// Skin-store framing.
+  /// Skin-store framing: storeAdditionaOffset, its x corrected for the screen's shape.
   static void OnStoreOpened();
 
   /// Sorts the table widest first and applies the entry (or the blend of the two entries)
@@ -90,4 +93,5 @@ class CameraController : public engine::Component {
 
  private:
   float appliedAspect_ = 0;  // aspect the table was last applied for (0: never)
+  bool storeFraming_ = false;  // the store framing is on (a new shape corrects it)
 };

@@ -294,6 +294,7 @@ void GameController::ApplySkin(ProductData* product, bool firstTimeInit) {
   // The descriptor object is built from the product's template and holds the skin's data.
   if (GameObject* descriptor = Instantiate(product->Prefab(), transform()))
     currentCharacter = descriptor->GetComponent<SkinBehaviour>();
+  RunStats::skin.assign(product->uniqueId.data(), product->uniqueId.size());
   playerController->InitiazeProductData(*product);
   playerController->InitiazeSkin(currentCharacter, firstTimeInit);
 }

@@ -413,6 +413,13 @@ void PlayerController::OnPlayerDead(DeathReason deathReason) {
   ++RunStats::deaths;
   RunStats::lastDeathReason = int(deathReason);
   RunFeedback::OnPlayerDeath(deathReason);
+  // A dead ball flies no further: a booster flight ends here, so a revive starts the ball
+  // from rest on its platform and a ball whose run ended falls (and plays its death) under
+  // gravity, instead of the old flight steering it on.
+  if (isBoosterActive || Routines::IsRunning(boosterTrajectoryCoroutine)) {
+    if (Routines::IsRunning(boosterTrajectoryCoroutine)) StopRoutine(boosterTrajectoryCoroutine);
+    BreakBooster();
+  }
   if (reviveCount <= 0) {
     if (gameController) gameController->GameOver();
     if (deathReason != DeathReason::Falling) deathAnimation = StartRoutine(DeathAnimation());

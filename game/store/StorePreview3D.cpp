@@ -55,7 +55,11 @@ void StorePreview3D::TargetSize(int cameraWidth, int cameraHeight, float aspect,
   height = std::clamp(int(std::lround(h)), 1, maxSize);
 }
 
+void StorePreview3D::Awake() { live_.push_back(this); }
+
 void StorePreview3D::Init() {
+  for (StorePreview3D* other : live_)
+    if (other != this && other->gameObject()->IsDestroying()) other->gameObject()->SetActive(false);
   transform()->SetPosition(spawnPosition);
   if (!previewCamera) {
     Log::Warning("[Store Module] 3D preview without a camera: nothing to render");
@@ -95,6 +99,7 @@ void StorePreview3D::SpawnProduct(ProductData* data) {
 }
 
 void StorePreview3D::OnDestroy() {
+  std::erase(live_, this);
   // The camera goes with this object; letting go here frees the target once the page
   // no longer shows it.
   Texture.reset();
@@ -126,6 +131,15 @@ void StorePreviewTurntable::Update() {
   transform()->SetLocalPosition(base_ + Vector3{0, bobHeight * std::sin(phase * 2 * Mathf::PI), 0});
 }
 
+// --- StorePreviewBackdrop ----------------------------------------------------------------
+
+void StorePreviewBackdrop::LateUpdate() {
+  if (!view) return;
+  const float height = 2 * distance * std::tan(view->fieldOfView * 0.5f * Mathf::Deg2Rad);
+  transform()->SetLocalPosition({0, 0, distance});
+  transform()->SetLocalScale({height * view->aspect(), height, 1});
+}
+
 // --- templates ---------------------------------------------------------------------------
 
 namespace game {
@@ -152,6 +166,42 @@ std::shared_ptr<engine::Texture> SoftSpotTexture() {
   return spot;
 }
 
+// The turntable's wall: night blue, lighter at the top, with a cool light on it behind
+// the product (baked in, so the light costs no pass of its own) and rounded corners (clear
+// outside them, so the page shows a rounded panel rather than a box).
+std::shared_ptr<engine::Texture> WallTexture() {
+  static std::shared_ptr<engine::Texture> wall = [] {
+    constexpr int kSize = 128;
+    constexpr float kRadius = 5;  // corner radius in texels: the page frame's inner rounding
+    const Color top = Color::FromRGBA8(48, 58, 116), bottom = Color::FromRGBA8(20, 24, 54);
+    const Color light = Color::FromRGBA8(120, 140, 230);
+    constexpr float kLightX = 0.5f, kLightY = 0.42f, kLightRadius = 0.55f, kLightStrength = 0.5f;
+    std::vector<uint8_t> px(size_t(kSize) * kSize * 4);
+    for (int y = 0; y < kSize; ++y)
+      for (int x = 0; x < kSize; ++x) {
+        const float fx = float(x) + 0.5f, fy = float(y) + 0.5f;
+        // Distance outside the rounded rectangle, in texels (negative inside).
+        const float cx = std::max(std::max(kRadius - fx, fx - (kSize - kRadius)), 0.0f);
+        const float cy = std::max(std::max(kRadius - fy, fy - (kSize - kRadius)), 0.0f);
+        const float outside = std::sqrt(cx * cx + cy * cy) - kRadius;
+        const float alpha = std::clamp(0.5f - outside, 0.0f, 1.0f);
+        const float k = fy / kSize;
+        const float dx = fx / kSize - kLightX, dy = fy / kSize - kLightY;
+        const float r = std::min(1.0f, std::sqrt(dx * dx + dy * dy) / kLightRadius);
+        const float glow = kLightStrength * (1 - r * r * (3 - 2 * r));
+        uint8_t* p = &px[(size_t(y) * kSize + size_t(x)) * 4];
+        const float rgb[3] = {top.r + (bottom.r - top.r) * k, top.g + (bottom.g - top.g) * k,
+                              top.b + (bottom.b - top.b) * k};
+        const float lit[3] = {light.r, light.g, light.b};
+        for (int c = 0; c < 3; ++c)
+          p[c] = uint8_t(std::lround(255 * std::clamp(rgb[c] + (lit[c] - rgb[c]) * glow, 0.0f, 1.0f)));
+        p[3] = uint8_t(std::lround(255 * alpha));
+      }
+    return engine::Texture::Create(kSize, kSize, px.data());
+  }();
+  return wall;
+}
+
 std::shared_ptr<Material> SoftSpot(Color tint, const char* name) {
   auto m = Material::Create(Shader::UnlitTexture(), name);
   m->SetTexture("_MainTex", SoftSpotTexture());
@@ -159,10 +209,12 @@ std::shared_ptr<Material> SoftSpot(Color tint, const char* name) {
   return m;
 }
 
-// Colours of the stage: a night-blue room like the level's sky, a warm light behind the
-// product and a pale stone pedestal.
-const Color kStageBackground = Color::FromRGBA8(28, 34, 70);
-const Color kStageLight = Color::FromRGBA8(120, 140, 230, 150);
+// Colours of the stage: a night-blue wall with rounded corners (the target is clear only
+// outside them), a cool light on it behind the product with a warm core, and a pale stone
+// pedestal. The wall is opaque, so the game's own ball behind the page never shows
+// through the preview.
+const Color kStageBackground = Color::FromRGBA8(28, 34, 70, 0);
+constexpr float kWallDistance = 8;  // nearer than the level's fog ever starts (9.5)
 const Color kStageWarmLight = Color::FromRGBA8(255, 210, 160, 70);
 const Color kPedestalTop = Color::FromRGBA8(86, 98, 168);
 const Color kPedestalSide = Color::FromRGBA8(52, 60, 118);
@@ -179,8 +231,8 @@ GameObject* BuildTurntable(Transform* parent) {
   preview->spawnPosition = kTurntablePosition;
 
   GameObject* camGo = GameObject::Create("PreviewCamera", root->transform());
-  camGo->transform()->SetLocalPosition({0, 0.55f, -3.9f});
-  camGo->transform()->SetLocalEulerAngles({8, 0, 0});  // looking a little down on the pedestal
+  camGo->transform()->SetLocalPosition({0, 0.62f, -4.5f});
+  camGo->transform()->SetLocalEulerAngles({9, 0, 0});  // looking a little down on the pedestal
   auto* cam = camGo->AddComponent<Camera>();
   cam->fieldOfView = 30;
   cam->nearClipPlane = 0.3f;
@@ -191,22 +243,27 @@ GameObject* BuildTurntable(Transform* parent) {
   cam->depth = -10;
   cam->SetEnabled(false);  // until Init gives it a target
   preview->previewCamera = cam;
+  auto wallMat = Material::Create(Shader::UnlitTexture(), "PreviewWall");
+  wallMat->SetTexture("_MainTex", WallTexture());
+  wallMat->SetRenderQueue(RenderQueue::kTransparent - 100);  // behind every see-through part
+  GameObject* wall = Part("Wall", camGo->transform(), Mesh::Quad(), wallMat, {0, 0, kWallDistance}, {1, 1, 1});
+  auto* fit = wall->AddComponent<StorePreviewBackdrop>();
+  fit->view = cam;
+  fit->distance = kWallDistance;
 
-  // Backdrop: a cool glow behind the product with a warm core, like a light on the wall.
+  // A warm core to the wall's light, right behind the product.
   GameObject* stage = GameObject::Create("Stage", root->transform());
-  Part("BackLight", stage->transform(), Mesh::Quad(), SoftSpot(kStageLight, "PreviewBackLight"),
-       {0, 0.2f, 4}, {7.5f, 6.5f, 1});
   Part("WarmLight", stage->transform(), Mesh::Quad(), SoftSpot(kStageWarmLight, "PreviewWarmLight"),
-       {0, 0.1f, 3.9f}, {3.2f, 3.2f, 1});
+       {0, 0.1f, 3.0f}, {2.9f, 2.9f, 1});
   // Pedestal: a low round stone with a glowing rim, and a soft shadow under the product.
   Part("Pedestal", stage->transform(), Mesh::Sphere(), Unlit(kPedestalSide, "PreviewPedestal"),
-       {0, -0.78f, 0}, {1.9f, 0.34f, 1.9f});
+       {0, -0.8f, 0}, {1.55f, 0.34f, 1.55f});
   Part("PedestalTop", stage->transform(), Mesh::Sphere(), Unlit(kPedestalTop, "PreviewPedestalTop"),
-       {0, -0.69f, 0}, {1.7f, 0.22f, 1.7f});
+       {0, -0.7f, 0}, {1.38f, 0.22f, 1.38f});
   Part("PedestalRim", stage->transform(), Mesh::Sphere(), Glow(kPedestalRim, 0.35f, false, "PreviewPedestalRim"),
-       {0, -0.74f, 0}, {2.05f, 0.2f, 2.05f});
+       {0, -0.76f, 0}, {1.68f, 0.2f, 1.68f});
   Part("Shadow", stage->transform(), Mesh::Quad(), SoftSpot(kShadow, "PreviewShadow"),
-       {0, -0.575f, 0}, {1.1f, 1.1f, 1}, {90, 0, 0});
+       {0, -0.585f, 0}, {1.0f, 1.0f, 1}, {90, 0, 0});
 
   // The product stands on the turntable, its centre half a unit above the pedestal.
   GameObject* table = GameObject::Create("Turntable", root->transform());

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
@@ -68,7 +69,13 @@ class StorePreview3D : public engine::Component {
   /// The object layer of render-target previews ("StorePreview"), named on first use.
   static int PreviewLayer();
 
+  void Awake() override;
   void OnDestroy() override;
+
+ private:
+  // Live previews: a new one hides those already marked for destruction, whose objects
+  // would otherwise stand on its stage (and in its camera) until the end of the frame.
+  static inline std::vector<StorePreview3D*> live_;
 };
 
 /// The plain render-target preview (the turntable).
@@ -98,6 +105,16 @@ class StorePreviewTurntable : public engine::Component {
   float time_ = 0;
   engine::Vector3 base_{};
   bool baseKnown_ = false;
+};
+
+/// Keeps a quad (the turntable's wall) exactly filling a camera's view at a distance
+/// along its axis; the quad is a child of the camera, facing it.
+class StorePreviewBackdrop : public engine::Component {
+ public:
+  engine::Camera* view = nullptr;
+  float distance = 8;
+
+  void LateUpdate() override;
 };
 
 namespace game {

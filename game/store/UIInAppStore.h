@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/Object.h"
+#include "engine/core/RecyclingAllocator.h"
 #include "game/framework/TweenCase.h"
 #include "game/store/IAPStoretem.h"
 #include "game/ui/UIPage.h"
@@ -55,7 +56,7 @@ class UIInAppStore : public UIPage {
   /// The dimmed screen behind the panel; it fades in and out with it.
   engine::Handle<engine::Image> shadeImage;
   /// The offers on the panel.
-  std::vector<engine::Handle<IAPStoretem>> items;
+  std::vector<engine::Handle<IAPStoretem>, engine::RecyclingAllocator<engine::Handle<IAPStoretem>>> items;  // recycled: made with every scene
   /// The page canvas's scaler (FitToScreen).
   engine::Handle<engine::CanvasScaler> canvasScaler;
 

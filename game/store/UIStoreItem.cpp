@@ -60,7 +60,8 @@ void UIStoreItem::Init(ProductData* data, bool selected) {
   }
   if (Text* name = nameText.Get()) name->SetText(data->IsDummy() ? std::string_view{} : std::string_view(data->Name()));
   if (GameObject* badge = costOutline.Get()) badge->SetActive(forSale);
-  if (Button* b = button.Get()) b->interactable = true;
+  // A placeholder stands in the grid for what is to come: nothing to select there.
+  if (Button* b = button.Get()) b->interactable = !data->IsDummy();
 
   if (forSale) {
     if (data->PurchType() == ProductData::PurchaseType::RewardedVideo) {

@@ -95,7 +95,12 @@ void UIStorePage::FitToScreen() {
 }
 
 void UIStorePage::Update() {
-  if (!isPageDisplayed || !showing_) return;
+  if (!isPageDisplayed) return;
+  if (!showing_) {
+    // On its way out: a back key now is this page's, not a quit request for the menu.
+    if (Input::GetBackKeyDown()) Input::ConsumeKeys();
+    return;
+  }
   FitToScreen();
   // The energy shop above the store reads the keys itself.
   if (const UIPage* shop = UIController::GetPage<UIInAppStore>(); shop && shop->IsPageDisplayed()) return;
@@ -285,6 +290,7 @@ void UIStorePage::UpdateCurrentPage(bool redrawStorePage) {
 void UIStorePage::OnProductSelected(TabType, ProductData* product) {
   Button* buy = buyButton.Get();
   if (Text* name = productNameText.Get()) name->SetText(product ? std::string_view(product->Name()) : std::string_view{});
+  if (GameObject* equipped = equippedLabel.Get()) equipped->SetActive(product && product->IsUnlocked());
   if (buy) {
     if (!product || product->IsUnlocked() || product->Cost() <= 0) {
       buy->gameObject()->SetActive(false);
@@ -639,20 +645,22 @@ UIStorePage* UIStorePage::Build() {
   page->previewCanvasGroup = previewGo->AddComponent<CanvasGroup>();
   Transform* preview = previewGo->transform();
 
-  Text* title = Label(preview, "ProductName", "", 56, Color::white(), {0, 212}, {540, 72});
+  // The name under the preview, so the ball's whole bounce (or the rendered view) has the
+  // column's upper part to itself.
+  Text* title = Label(preview, "ProductName", "", 46, Color::white(), {0, -138}, {540, 56});
   title->SetOutlineSize(3);
   title->outlineColor = kInk;
   page->productNameText = title;
 
-  page->backgroundImage = Picture(preview, "Background", Sprite::FromIcon(Icon::Circle), {0, 40}, 360);
-  page->previewImage = Picture(preview, "PreviewImage", Sprite::FromIcon(Icon::Circle), {0, 40}, 280);
+  page->backgroundImage = Picture(preview, "Background", Sprite::FromIcon(Icon::Circle), {0, 46}, 330);
+  page->previewImage = Picture(preview, "PreviewImage", Sprite::FromIcon(Icon::Circle), {0, 46}, 270);
   // The rendered view sits in a rounded frame of its own (the frame goes with it).
   GameObject* rawGo = UIFactory::CreateObject("PreviewRawImage", preview);
-  RectOf(rawGo)->SetSizeDelta({380, 300});
-  RectOf(rawGo)->SetAnchoredPosition({0, 14});
+  RectOf(rawGo)->SetSizeDelta({400, 320});
+  RectOf(rawGo)->SetAnchoredPosition({0, 58});
   Image* frame = UIFactory::CreateImage(rawGo->transform(), "Frame", Color(1, 1, 1, 0.85f), Sprite::RoundedRect(22));
   frame->raycastTarget = false;
-  RectOf(frame)->SetSizeDelta({396, 316});
+  RectOf(frame)->SetSizeDelta({416, 336});
   GameObject* viewGo = UIFactory::CreateObject("View", rawGo->transform());
   RectOf(viewGo)->Stretch();
   RawImage* raw = viewGo->AddComponent<RawImage>();
@@ -661,21 +669,32 @@ UIStorePage* UIStorePage::Build() {
   page->previewRawSurface = rawGo;
   rawGo->SetActive(false);
 
-  Text* ability = Label(preview, "AbilityText", "", 30, Color::FromRGBA8(255, 232, 160), {0, -182}, {520, 84});
+  Text* ability = Label(preview, "AbilityText", "", 26, Color::FromRGBA8(255, 232, 160), {0, -194}, {540, 66});
   ability->SetOutlineSize(2);
   ability->outlineColor = kInk;
   page->abilityText = ability;
 
-  Button* buy = UIFactory::CreateButton(preview, "BuyButton", "", {320, 96}, kCoinsButton);
-  RectOf(buy)->SetAnchoredPosition({0, -276});
-  if (auto* bg = buy->gameObject()->GetComponent<Image>()) bg->sprite = Sprite::RoundedRect(48);
+  Button* buy = UIFactory::CreateButton(preview, "BuyButton", "", {300, 86}, kCoinsButton);
+  RectOf(buy)->SetAnchoredPosition({0, -292});
+  if (auto* bg = buy->gameObject()->GetComponent<Image>()) bg->sprite = Sprite::RoundedRect(43);
   buy->isDefault = true;  // Enter buys
-  page->buyButtonCurrencyImage = Picture(buy->transform(), "CurrencyImage", Sprite::FromIcon(Icon::Coin), {-92, 0}, 58);
-  Text* price = Label(buy->transform(), "Price", "", 48, Color::white(), {30, 0}, {200, 70});
+  page->buyButtonCurrencyImage = Picture(buy->transform(), "CurrencyImage", Sprite::FromIcon(Icon::Coin), {-86, 0}, 54);
+  Text* price = Label(buy->transform(), "Price", "", 44, Color::white(), {28, 0}, {190, 66});
   price->SetOutlineSize(2);
   price->outlineColor = Color(0, 0, 0, 0.35f);
   page->coinsForBuyText = price;
   page->buyButton = buy;
+
+  GameObject* equipped = UIFactory::CreateObject("Equipped", preview);
+  RectOf(equipped)->SetAnchoredPosition({0, -292});
+  RectOf(equipped)->SetSizeDelta({300, 86});
+  Image* equippedBack = UIFactory::CreateImage(equipped->transform(), "Back", Color(0.03f, 0.03f, 0.1f, 0.45f),
+                                               Sprite::RoundedRect(43), true);
+  equippedBack->raycastTarget = false;
+  Picture(equipped->transform(), "Tick", Sprite::FromIcon(Icon::Check), {-96, 0}, 44, Color::FromRGBA8(120, 230, 150));
+  Label(equipped->transform(), "Text", TextUtils::LocalizeTextView("Store_Equipped"), 36, Color::white(), {22, 0}, {220, 60});
+  equipped->SetActive(false);
+  page->equippedLabel = equipped;
 
   // --- the top bar: balance, coins for a video, the energy shop; close at the right.
   GameObject* coins = UIFactory::CreateObject("CoinsPanel", root);

@@ -88,6 +88,8 @@ class UIStorePage : public UIPage {
   engine::Handle<engine::Image> buyButtonCurrencyImage;
   engine::Handle<engine::Button> coinsForAdsButton;
   engine::Handle<engine::Button> inAppStoreButton;
+  /// Where the buy button stands, for a skin the player owns: "Equipped" with a tick.
+  engine::Handle<engine::GameObject> equippedLabel;
   /// The page canvas's scaler: the page fits the width or the height (FitToScreen).
   engine::Handle<engine::CanvasScaler> canvasScaler;
 

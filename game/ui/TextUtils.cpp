@@ -52,6 +52,7 @@ constexpr std::pair<std::string_view, std::string_view> kStoreEnglish[] = {
     {"StoreTab_Classic", "Classic"},
     {"StoreTab_Legends", "Legends"},
     {"PopupMsg_Buy", "Buy this?"},
+    {"Store_Equipped", "Equipped"},
 };
 
 // The skins' abilities, shown under the store's preview.

@@ -278,6 +278,40 @@ TEST_F(RenderSmokeTest, CameraIntoARenderTargetShownThroughBatch2D) {
   ExpectNear(At(50, 95), 0, 0, 255);
 }
 
+// A target read back gives the picture top row first, whatever its depth buffer, and the
+// depth buffer still sorts surfaces (the near box hides the far one); a target no camera
+// drew into yet has nothing to read.
+TEST_F(RenderSmokeTest, ARenderTargetReadsBackUprightWithEachDepthBuffer) {
+  MakeCamera(Color::black());
+  for (int depthBits : {16, 24}) {
+    SCOPED_TRACE(depthBits);
+    auto target = Texture::CreateRenderTarget(48, 32, depthBits);
+    EXPECT_EQ(target->depthBits(), depthBits);
+    std::vector<uint8_t> px;
+    EXPECT_FALSE(target->ReadPixels(px));
+    Camera* preview = MakeCamera(Color::FromRGBA8(0, 0, 255));
+    preview->targetTexture = target;
+    preview->cullingMask = RenderLayers::Bit(RenderLayers::kUI);
+    MeshRenderer* top = MakeBox({0, 3, 0}, Unlit(Color::green()), 4);  // upper half only
+    MeshRenderer* near = MakeBox({0, -3, -1}, Unlit(Color::red()), 4);  // lower half, in front
+    MeshRenderer* far = MakeBox({0, -3, 2}, Unlit(Color::white()), 6);  // behind it, drawn after it
+    for (MeshRenderer* r : {top, near, far}) r->gameObject()->layer = RenderLayers::kUI;
+    DrawFrame();
+    ASSERT_TRUE(target->ReadPixels(px));
+    ASSERT_EQ(px.size(), size_t(48 * 32 * 4));
+    auto at = [&](int x, int y) {
+      const uint8_t* p = &px[(size_t(y) * 48 + size_t(x)) * 4];
+      return Pixel{p[0], p[1], p[2]};
+    };
+    ExpectNear(at(24, 2), 0, 255, 0);
+    ExpectNear(at(24, 29), 255, 0, 0);
+    for (MeshRenderer* r : {top, near, far}) GameObject::Destroy(r->gameObject());
+    GameObject::Destroy(preview->gameObject());
+    rt->Frame();
+    window.Present();
+  }
+}
+
 // A texture that keeps only its GL copy frees its pixels at the first draw; what is
 // written into it later still reaches the screen, beside what was there before.
 TEST_F(RenderSmokeTest, AGpuOnlyTextureDrawsLaterUpdatesBesideItsFirstContents) {

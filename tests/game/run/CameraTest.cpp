@@ -62,6 +62,7 @@ Settings Entry(float ratio, float offset) {
   s.normalOffsetX = offset;
   s.normalOffsetZ = -offset;
   s.relaxOffsetZ = offset * 0.5f;
+  s.storeOffsetX = offset * 0.25f;
   return s;
 }
 
@@ -90,6 +91,7 @@ TEST(CameraAspectTable, PicksOrBlendsTheEntriesAroundTheScreen) {
     EXPECT_NEAR(s.normalOffsetZ, -c.offset, 1e-3f) << c.aspect;
     EXPECT_NEAR(s.disablerOffsetX, -c.offset, 1e-3f) << c.aspect;
     EXPECT_NEAR(s.relaxOffsetZ, c.offset * 0.5f, 1e-3f) << c.aspect;
+    EXPECT_NEAR(s.storeOffsetX, c.offset * 0.25f, 1e-3f) << c.aspect;
   }
   // A blend keeps the record's default label and ratio.
   Settings blend = Settings::GetInterpolatedSettings(Entry(1, 0), Entry(2, 10), 2.0f);

@@ -9,21 +9,26 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/Assets.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
+#include "engine/core/JsonRead.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "engine/render/Camera.h"
 #include "game/framework/PoolManager.h"
 #include "game/run/GameController.h"
 #include "game/run/PlayerController.h"
 #include "game/run/RunStats.h"
+#include "game/store/CurrenciesController.h"
 #include "game/store/StoreController.h"
+#include "game/store/StoreDatabase.h"
 #include "game/ui/UIController.h"
 #include "game/ui/UIGameOver.h"
 #include "game/ui/UIMainMenu.h"
@@ -35,51 +40,27 @@ using Action = ProductData::TriggerActionType;
 
 namespace {
 
-// The store asset's products with their modifiers, for scenes whose store was built
-// without them. Each record is put in the first tab of the live store so selecting it
-// reaches the ball.
+// The shipped store asset, read through the store's own loader.
 class AssetSkins {
  public:
   const ProductData& Get(const std::string& uniqueId) {
-    for (const ProductData& p : loaded_)
-      if (p.uniqueId == uniqueId) return p;
-    for (const nlohmann::json& j : Assets::RequireJson("store_database").at("products")) {
-      if (j.value("uniqueId", "") != uniqueId) continue;
-      ProductData& p = loaded_.emplace_back();
-      p.uniqueId = uniqueId;
-      p.name = j.value("name", "");
-      p.cost = j.value("cost", 1);
-      p.triggerConditionType = ConditionOf(j.value("triggerConditionType", "None"));
-      p.triggerConditionCount = j.value("triggerConditionCount", 0);
-      p.triggerActionType = ActionOf(j.value("triggerActionType", "None"));
-      p.triggerActionTime = j.value("triggerActionTime", 0);
-      p.reviveCount = j.value("reviveCount", 0);
-      p.shieldAddTime = j.value("shieldAddTime", 0);
-      p.boostAddTime = j.value("boostAddTime", 0);
-      p.addVelocity = j.value("addVelocity", 1.0f);
-      p.skinScale = j.value("skinScale", 1.0f);
-      p.ability01 = j.value("ability01", "");
-      const std::string prefab = j.value("prefab", "");
-      p.prefab = Templates::Get(Templates::Has(prefab) ? prefab : "Skin.Default");
-      return p;
+    if (!loaded_) {
+      loaded_ = std::make_unique<StoreDatabase>();
+      // The pictures play no part in a run (and are not this test's subject).
+      nlohmann::json asset = Assets::RequireJson("store_database");
+      for (nlohmann::json& p : asset.at("products"))
+        for (const char* picture : {"openedSprite", "lockedSprite", "preview2DSprite"}) p.erase(picture);
+      JsonReader reader = Assets::ReaderFor("store_database");
+      EXPECT_TRUE(StoreDatabase::FromJson(asset, *loaded_, reader)) << reader.error();
     }
+    for (const ProductData& p : loaded_->products)
+      if (p.uniqueId == uniqueId) return p;
     ADD_FAILURE() << uniqueId << " is not in the store asset";
-    return loaded_.emplace_back();
+    return loaded_->products.front();
   }
 
  private:
-  static Condition ConditionOf(const std::string& s) {
-    for (auto [name, value] : {std::pair{"Revive", Condition::Revive}, {"Combo", Condition::Combo},
-                               {"Shield", Condition::Shield}, {"Boost", Condition::Boost}, {"Miss", Condition::Miss}})
-      if (s == name) return value;
-    return Condition::None;
-  }
-  static Action ActionOf(const std::string& s) {
-    for (auto [name, value] : {std::pair{"Revive", Action::Revive}, {"Shield", Action::Shield}, {"Boost", Action::Boost}})
-      if (s == name) return value;
-    return Action::None;
-  }
-  std::deque<ProductData> loaded_;  // stable addresses: the store keeps the selected one
+  std::unique_ptr<StoreDatabase> loaded_;
 };
 
 class SkinPerks : public testutil::BootedGame {
@@ -101,11 +82,12 @@ class SkinPerks : public testutil::BootedGame {
   }
 
   /// Puts a skin on the ball as the store does: a copy of the asset's record (changed by
-  /// `edit`), in the live store's first tab, selected.
+  /// `edit`), in its tab of the live store (the first when the live store has fewer),
+  /// selected.
   template <class Edit = void (*)(ProductData&)>
   ProductData& Wear(const std::string& uniqueId, Edit edit = [](ProductData&) {}) {
     ProductData& p = worn_.emplace_back(skins_.Get(uniqueId));
-    p.tabId = 0;
+    if (!StoreController::GetTab(p.tabId)) p.tabId = 0;
     p.save = nullptr;
     edit(p);
     StoreController::SelectProduct(&p);
@@ -173,10 +155,16 @@ class SkinPerks : public testutil::BootedGame {
   std::deque<ProductData> worn_;
 };
 
-// The size modifier scales what is drawn; the ball still touches the level with the same
-// collider, so no skin changes where the ball lands.
+// The size modifier scales what is drawn, outline included; the ball still touches the
+// level with the same collider, so no skin changes where the ball lands.
 TEST_F(SkinPerks, SizeScalesTheGraphicsAndKeepsTheCollider) {
   const float radius = ball->GetComponent<CircleCollider2D>()->radius();
+  GameObject* outline = GameObject::Find("BallOutline");
+  ASSERT_NE(outline, nullptr);
+  Transform* fill = nullptr;
+  for (int i = 0; i < outline->transform()->childCount(); ++i)
+    if (outline->transform()->GetChild(i)->gameObject()->name == "OutlineFill") fill = outline->transform()->GetChild(i);
+  ASSERT_NE(fill, nullptr);
   for (auto [id, scale] : {std::pair{"skin_pebble", 0.8f}, {"skin_titan", 1.3f}, {"skin_default", 1.0f}}) {
     SCOPED_TRACE(id);
     Wear(id);
@@ -187,6 +175,14 @@ TEST_F(SkinPerks, SizeScalesTheGraphicsAndKeepsTheCollider) {
     EXPECT_FLOAT_EQ(s.y, scale);
     EXPECT_FLOAT_EQ(s.z, scale);
     EXPECT_FLOAT_EQ(ball->GetComponent<CircleCollider2D>()->radius(), radius);
+    // The outline's rim, as the camera sees it, hugs the drawn ball (a 0.5 sphere scaled):
+    // a thin ring outside it, neither hidden behind a big ball nor a wide halo round a small one.
+    const Vector3 eye = Camera::main()->transform()->position();
+    const Vector3 p = ball->graphicsTransformRef->position();
+    const float apparent = fill->lossyScale().x * 0.5f * (p - eye).magnitude() / (fill->position() - eye).magnitude();
+    const float drawn = 0.5f * ball->graphicsTransformRef->lossyScale().x;
+    EXPECT_GT(apparent, drawn + 0.05f * scale);
+    EXPECT_LT(apparent, drawn + 0.2f * scale);
   }
   // Still so once a run has started and the ball has bounced a while.
   Wear("skin_titan");
@@ -390,6 +386,68 @@ TEST_F(SkinPerks, PhoenixRevivesOnceForFreeAndItsMissTriggerNeverFires) {
   EXPECT_FALSE(GameController::IsGameActive());
   EXPECT_TRUE(GameOverShown());
   EXPECT_TRUE(WatchReviveVideo()) << "the page's own revive is still offered";
+}
+
+// A death during a booster flight ends the flight: a ball revived for free (Phoenix)
+// starts at rest on its revive platform and falls onto it, instead of hanging there while
+// the old flight steers it (and its end-of-flight drag pushes it backwards); a ball whose
+// run ended falls under gravity again.
+TEST_F(SkinPerks, ADeathInMidFlightEndsTheFlight) {
+  for (const char* skin : {"skin_phoenix", "skin_default"}) {
+    SCOPED_TRACE(skin);
+    const bool freeRevive = std::string(skin) == "skin_phoenix";
+    Wear(skin);
+    StartRun();
+    RunSeconds(0.5);
+    Hover();
+    body->SetGravityScale(1);
+    TouchItem("BoosterPowerUp");
+    ASSERT_TRUE(ball->isBoosterActive);
+    RunSeconds(0.3);
+    ball->OnPlayerDead(DeathReason::Spikes);  // as a landing on spikes in mid-flight
+    EXPECT_FALSE(ball->isBoosterActive);
+    if (freeRevive) {
+      for (int i = 0; i < 120 && !body->simulated(); ++i) rt->RunFrames(1);
+      ASSERT_TRUE(body->simulated()) << "arrived";
+      const float arrivedX = body->position().x;
+      RunSeconds(0.4);
+      EXPECT_FLOAT_EQ(body->gravityScale(), 1);
+      EXPECT_GE(body->position().x, arrivedX - 0.01f) << "no drift backwards";
+      EXPECT_FALSE(ball->isBoosterActive);
+    } else {
+      EXPECT_FALSE(GameController::IsGameActive());
+      EXPECT_FLOAT_EQ(body->gravityScale(), 1);
+      GameController::RestartGame(true);
+      rt->RunFrames(2);
+      ToMenu();
+    }
+  }
+}
+
+// A bought skin is worn again after every restart, perks and all: Phoenix's free revive
+// comes back with each new run.
+TEST_F(SkinPerks, ABoughtSkinKeepsItsPerksFromRunToRun) {
+  ProductData* phoenix = nullptr;
+  for (ProductData& p : StoreController::instance->database->products)
+    if (p.uniqueId == "skin_phoenix") phoenix = &p;
+  ASSERT_NE(phoenix, nullptr) << "the game scene's store has the shipped skins";
+  CurrenciesController::Set(Currency::Type::Coins, phoenix->Cost());
+  ASSERT_TRUE(StoreController::BuyProduct(phoenix, true, false));
+  EXPECT_EQ(CurrenciesController::Get(Currency::Type::Coins), 0);
+  for (int run = 1; run <= 2; ++run) {
+    SCOPED_TRACE(run);
+    GameController::RestartGame(true);
+    rt->RunFrames(2);
+    ToMenu();
+    EXPECT_EQ(RunStats::skin, "skin_phoenix");
+    EXPECT_EQ(ball->reviveCount, 1);
+    StartRun();
+    RunSeconds(0.5);
+    FallOut();
+    EXPECT_FALSE(GameOverShown()) << "the free revive";
+    for (int i = 0; i < 120 && !body->simulated(); ++i) rt->RunFrames(1);
+    EXPECT_EQ(ball->reviveCount, 0);
+  }
 }
 
 }  // namespace

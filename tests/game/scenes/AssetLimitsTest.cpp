@@ -62,6 +62,7 @@ TEST(AssetLimitsTest, CameraSettingsRefuseWrongTypesAndHugeOffsets) {
           {"{\"aspectRatiosSettings\": [\n{\"aspectRatio\": 0}]}", "a.json:2: aspectRatiosSettings[0].aspectRatio: must be a number from 0.2 to 5"},
           {"{\"aspectRatiosSettings\": [{\"ratio\": 3}]}", "a.json:1: aspectRatiosSettings[0]: an aspect entry needs"},
           {"{\"normalOffsetX\": 5, \"aspectRatiosSettings\": [{\"aspectRatio\": 1, \"ratio\": 16}]}", "a.json:1: aspectRatiosSettings[0].ratio: must be a text"},
+          {"{\"aspectRatiosSettings\": [{\"aspectRatio\": 1.5, \"storeOffsetX\": \"left\"}]}", "a.json:1: aspectRatiosSettings[0].storeOffsetX: must be a number"},
       },
       [&](const nlohmann::json& doc, JsonReader& r) { return c.LoadSettings(doc, r); });
   EXPECT_EQ(c.normalOffsetX, x);  // a refused asset changes nothing

@@ -1,5 +1,5 @@
 // The shipped skins as content: every perk a skin carries is described to the player, the
-// descriptions and tab names have their texts, the twelve skins together use every
+// descriptions and tab names have their texts and fit the store page's label, the twelve skins together use every
 // modifier the ball reads, and the coin prices climb through each tab.
 #include <gtest/gtest.h>
 
@@ -8,7 +8,15 @@
 #include <string>
 
 #include "engine/core/Assets.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/run/GameController.h"
+#include "game/store/StoreController.h"
+#include "game/store/UIStorePage.h"
 #include "game/ui/TextUtils.h"
+#include "game/ui/UIController.h"
+#include "game/ui/UIMainMenu.h"
+#include "tests/support/BootedGame.h"
 
 namespace {
 
@@ -76,6 +84,43 @@ TEST(SkinContent, CoinPricesClimbThroughEachTab) {
     last[tab] = cost;
   }
   EXPECT_GT(first.at(1), last.at(0)) << "the second tab's skins are the dearer ones";
+}
+
+class SkinTextsOnThePage : public testutil::BootedGame {
+ protected:
+  SkinTextsOnThePage() : BootedGame("pogo_skin_texts_", 5, /*quiet=*/true) {}
+};
+
+// Each skin's ability, as the store page shows it under the preview: inside its label (at
+// most two lines), every glyph drawn; Sunny, with no perk, shows none.
+TEST_F(SkinTextsOnThePage, EachAbilityFitsUnderThePreview) {
+  for (int i = 0; i < 1200 && !(GameController::instance && StoreController::SelectedTabData &&
+                                UIController::GetPage<UIMainMenu>()->IsPageDisplayed());
+       ++i)
+    rt->RunFrames(1);
+  ASSERT_NE(StoreController::SelectedTabData, nullptr);
+  StoreController::OpenStore();
+  rt->RunFrames(50);
+  UIStorePage* page = UIController::GetPage<UIStorePage>();
+  ASSERT_TRUE(page && page->IsPageDisplayed());
+  engine::Text* label = page->abilityText.Get();
+  ASSERT_NE(label, nullptr);
+  const engine::Vector2 box = static_cast<engine::RectTransform*>(label->transform())->size();
+  for (ProductData& p : StoreController::instance->database->products) {
+    SCOPED_TRACE(std::string(p.uniqueId));
+    StoreController::SelectProduct(&p);
+    rt->RunFrames(1);
+    if (p.GetAbility01().empty()) {
+      EXPECT_FALSE(label->gameObject()->activeInHierarchy());
+      continue;
+    }
+    ASSERT_TRUE(label->gameObject()->activeInHierarchy());
+    EXPECT_EQ(std::string(label->text()), TextUtils::GetLocalizeText(p.GetAbility01()));
+    const engine::Vector2 size = label->preferredSize();
+    EXPECT_LE(size.x, box.x);
+    EXPECT_LE(size.y, box.y);
+    EXPECT_EQ(label->missingGlyphCount(), 0);
+  }
 }
 
 }  // namespace

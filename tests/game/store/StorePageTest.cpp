@@ -36,10 +36,10 @@
 #include "game/store/StoreController.h"
 #include "game/store/StorePreview3D.h"
 #include "game/store/UIInAppStore.h"
-#include "game/store/StoreSprites.h"
 #include "game/store/UIStoreItem.h"
 #include "game/store/UIStoreItemsGrid.h"
 #include "game/store/UIStorePage.h"
+#include "game/store/UIStoreScrollbar.h"
 #include "game/store/UIStoreTab.h"
 #include "game/ui/TextUtils.h"
 #include "game/ui/UIController.h"
@@ -53,7 +53,7 @@ namespace {
 
 constexpr Currency::Type kCoins = Currency::Type::Coins;
 
-struct SkinSpec {
+struct FixtureSkin {
   const char* id;
   int tab;
   int cost;
@@ -61,7 +61,7 @@ struct SkinSpec {
 };
 
 // Tab 0: seven skins, the first free; tab 1: six.
-const SkinSpec kSkins[] = {
+const FixtureSkin kSkins[] = {
     {"s_free", 0, 0, false},    {"s_1500", 0, 1500, false}, {"s_video3", 0, 3, true},
     {"s_200", 0, 200, false},   {"s_300", 0, 300, false},   {"s_400", 0, 400, false},
     {"s_500", 0, 500, false},   {"l_900", 1, 900, false},   {"l_1000", 1, 1000, false},
@@ -107,7 +107,7 @@ struct StorePageTest : ::testing::Test {
       tab.backgroundColor = t == 0 ? Color::FromRGBA8(34, 40, 84) : Color::FromRGBA8(60, 30, 76);
     }
     int id = 0;
-    for (const SkinSpec& s : kSkins) {
+    for (const FixtureSkin& s : kSkins) {
       ProductData& p = db->products.emplace_back();
       p.uniqueId = s.id;
       p.name = s.id;
@@ -275,10 +275,12 @@ TEST_F(StorePageTest, TappingALockedSkinPreviewsItAndClosingPutsTheFirstSkinBack
   ASSERT_TRUE(Shown(page->abilityText.Get()));
   EXPECT_EQ(page->abilityText->text(), TextUtils::GetLocalizeText("Ability_SmallBall"));
 
-  // An owned skin has no buy button and no ability text when it has none.
+  EXPECT_FALSE(page->equippedLabel->activeSelf());
+  // An owned skin has no buy button, says it is worn, and has no ability text when it has none.
   Cell("s_free")->button->Press();
   rt->RunFrames(2);
   EXPECT_FALSE(Shown(page->buyButton.Get()));
+  EXPECT_TRUE(page->equippedLabel->activeInHierarchy());
   EXPECT_FALSE(Shown(page->abilityText.Get()));
 
   Cell("s_300")->button->Press();
@@ -324,6 +326,47 @@ TEST_F(StorePageTest, OnlyATabOfMoreThanSixSkinsScrolls) {
   EXPECT_FLOAT_EQ(pos("s_free").x, pos("s_200").x);
 }
 
+TEST_F(StorePageTest, AFingerDragsTheGridOfASevenSkinTabAndATapSelects) {
+  OpenFromMenu();
+  rt->RunFrames(12);
+  // A cell's centre in window pixels (y down).
+  auto at = [](const char* id) {
+    const Rect r = static_cast<RectTransform*>(Cell(id)->transform())->worldRect();
+    return Vector2{r.x + r.width * 0.5f, float(Screen::height()) - (r.y + r.height * 0.5f)};
+  };
+  const Vector2 start = at("s_300");
+  Input::FeedPointerDown(start);
+  rt->RunFrames(1);
+  for (int i = 1; i <= 10; ++i) {
+    Input::FeedPointerMove(start - Vector2{0, 24.0f * float(i)});
+    rt->RunFrames(1);
+  }
+  Input::FeedPointerUp(start - Vector2{0, 240});
+  rt->RunFrames(30);
+  EXPECT_LT(Page()->scrollView->verticalNormalizedPosition(), 0.5f) << "the grid went up";
+  EXPECT_EQ(Selected(), "s_free") << "a drag is not a tap";
+  // The scrollbar's handle went down the track with it.
+  const auto* bar = Page()->scrollbarVertical->GetComponent<UIStoreScrollbar>();
+  EXPECT_LT(bar->HandleSize(), 1);
+  EXPECT_LT(bar->HandleCentre(), 0.5f);
+
+  const Vector2 tap = at("s_500");
+  Input::FeedPointerDown(tap);
+  rt->RunFrames(1);
+  Input::FeedPointerUp(tap);
+  rt->RunFrames(2);
+  EXPECT_EQ(Selected(), "s_500");
+  EXPECT_LT(Page()->scrollView->verticalNormalizedPosition(), 0.5f) << "a selection keeps the scroll";
+}
+
+TEST(StorePriceText, DigitsAreGroupedInThreesAndZeroShowsNothing) {
+  struct Case { int cost; const char* text; };
+  for (Case c : {Case{0, ""}, Case{7, "7"}, Case{999, "999"}, Case{1000, "1,000"}, Case{1500, "1,500"},
+                 Case{25000, "25,000"}, Case{1234567, "1,234,567"}, Case{-1500, "-1,500"},
+                 Case{2147483647, "2,147,483,647"}})
+    EXPECT_EQ(UIStoreItem::FormatCost(c.cost), c.text) << c.cost;
+}
+
 TEST_F(StorePageTest, ThePriceIsWhiteAndActiveFromExactlyItsCostAndRedBelow) {
   OpenFromMenu();
   UIStorePage* page = Page();
@@ -360,6 +403,18 @@ TEST_F(StorePageTest, AVideoSkinShowsItsWatchedVideosInTheAvailableColourWhateve
   EXPECT_TRUE(page->buyButton->interactable);
   EXPECT_EQ(page->coinsForBuyText->text(), "2/3");
   EXPECT_EQ(page->coinsForBuyText->color, Color(1, 1, 1, 1));
+}
+
+TEST_F(StorePageTest, APlaceholderCellShowsItsLockedPictureWithoutAPriceAndCannotBeChosen) {
+  ProductData* placeholder = Product("s_500");
+  placeholder->isDummy = true;
+  placeholder->lockedSprite = Sprite::FromIcon(Icon::Star);
+  OpenFromMenu();
+  UIStoreItem* cell = Cell("s_500");
+  EXPECT_FALSE(cell->costOutline->activeSelf());
+  EXPECT_EQ(cell->productImage->sprite.icon, Icon::Star);
+  EXPECT_FALSE(cell->button->interactable);
+  EXPECT_EQ(Page()->lockedPageProducts.size(), 5u) << "placeholders are not for sale";
 }
 
 TEST_F(StorePageTest, TheLastVideoOfAVideoSkinOwnsItAndTheProgressIsOnDiskAtOnce) {
@@ -490,16 +545,18 @@ TEST_F(StorePageTest, KeysMoveTheSelectionAndEscapeClosesTheStoreWithoutTheQuitP
   Press(Key::Up, 1);  // the top row: stays
   EXPECT_EQ(Selected(), "s_1500");
 
-  // With the buy question up, the back key answers it (no), and then closes the store.
-  Page()->buyButton->Press();
-  rt->RunFrames(1);
+  // Enter asks to buy the selection; with the question up, the back key answers it (no),
+  // and then closes the store.
+  Press(Key::Enter, 2);
   ASSERT_TRUE(Popup()->IsPageDisplayed());
+  EXPECT_EQ(Popup()->contentText->text(), "Buy this?");
   Press(Key::Escape, 2);
   EXPECT_FALSE(Popup()->IsPageDisplayed());
   EXPECT_TRUE(Page()->IsShowing());
   EXPECT_FALSE(Product("s_1500")->IsUnlocked());
 
   Press(Key::Escape, 2);
+  Press(Key::Escape, 2);  // a second press while the panel slides away
   EXPECT_FALSE(Popup()->IsPageDisplayed()) << "no quit prompt over the closing store";
   rt->RunFrames(50);
   EXPECT_FALSE(Page()->IsPageDisplayed());
@@ -538,50 +595,6 @@ TEST_F(StorePageTest, TooFewTabButtonsIsLoggedAndTheButtonsThereAreUsed) {
 
 namespace {
 
-// The shop as players see it: the twelve skins of the two tabs, each tab with its own 3D
-// preview, some watched videos on the video skins.
-void InstallTwelveSkins() {
-  struct Skin { const char* id; const char* name; int tab; int cost; bool video; const char* ability; };
-  const Skin skins[] = {
-      {"skin_default", "Sunny", 0, 0, false, ""},        {"skin_pebble", "Pebble", 0, 150, false, "Ability_SmallBall"},
-      {"skin_ember", "Ember", 0, 300, false, "Ability_LongerBoost"}, {"skin_frost", "Frost", 0, 500, false, "Ability_LongerShield"},
-      {"skin_tide", "Tide", 0, 3, true, "Ability_ComboShield"},     {"skin_volt", "Volt", 0, 800, false, "Ability_FasterSlam"},
-      {"skin_meadow", "Meadow", 0, 2, true, "Ability_BoostShield"}, {"skin_titan", "Titan", 1, 1500, false, "Ability_ShieldBoost"},
-      {"skin_wisp", "Wisp", 1, 4, true, "Ability_ReviveShield"},    {"skin_nebula", "Nebula", 1, 2500, false, "Ability_ComboBoost"},
-      {"skin_phoenix", "Phoenix", 1, 5000, false, "Ability_FreeRevive"},
-      {"skin_aurora", "Aurora", 1, 6, true, "Ability_AllRounder"},
-  };
-  auto db = std::make_shared<StoreDatabase>();
-  const char* previews[] = {"StorePreview.Ball", "StorePreview.Turntable"};
-  for (int t = 0; t < 2; ++t) {
-    TabData& tab = db->tabs.emplace_back();
-    tab.uniqueId = t == 0 ? "tab_classic" : "tab_legends";
-    tab.name = t == 0 ? "StoreTab_Classic" : "StoreTab_Legends";
-    tab.previewType = PreviewType::Preview_3D;
-    tab.previewPrefab = Templates::Get(previews[t]);
-    tab.backgroundColor = t == 0 ? Color(0.13f, 0.16f, 0.33f, 1) : Color(0.24f, 0.12f, 0.3f, 1);
-    tab.productBackgroundColor = t == 0 ? Color(0.2f, 0.25f, 0.48f, 1) : Color(0.36f, 0.19f, 0.45f, 1);
-  }
-  int id = 0;
-  for (const Skin& s : skins) {
-    ProductData& p = db->products.emplace_back();
-    p.uniqueId = s.id;
-    p.name = s.name;
-    p.id = id++;
-    p.tabId = s.tab;
-    p.cost = s.cost;
-    p.purchaseType = s.video ? ProductData::PurchaseType::RewardedVideo : ProductData::PurchaseType::InGameCurrency;
-    p.prefab = Templates::Get(std::string("Skin.") + s.name);
-    p.previewPrefab = Templates::Get(std::string("Skin.") + s.name + ".Graphics");
-    game::ResolveStoreSprite(std::string("portrait:Skin.") + s.name, p.openedSprite);
-    game::ResolveStoreSprite(std::string("portrait-locked:Skin.") + s.name, p.lockedSprite);
-    p.ability01 = s.ability;
-  }
-  db->coinsForAdsAmount = 100;
-  StoreController::instance->database = db;
-  StoreController::Init();
-}
-
 // Draws the store (skipped where nothing can be drawn); the pictures land beside the test
 // binary: the grid with the ball wearing the selection, a locked video skin with its
 // progress, and the second tab's turntable.
@@ -595,7 +608,8 @@ TEST(StorePageShowcaseTest, TheGridALockedVideoSkinAndTheTurntable) {
   SceneManager::LoadScene("Game");
   ASSERT_TRUE(Renderer::Install(pic.window).ready());
   pic.Draw(30);
-  InstallTwelveSkins();
+  // The shipped store: the twelve skins on their two tabs.
+  ASSERT_EQ(StoreController::TabsCount(), 2);
   CurrenciesController::Set(kCoins, 420);
   StoreController::GetProducts(StoreController::GetTab(0))->at(4)->SetRewardedVideoWatchedAmount(1);
   pic.Draw(30);
@@ -604,6 +618,7 @@ TEST(StorePageShowcaseTest, TheGridALockedVideoSkinAndTheTurntable) {
   pic.Draw(60);
   UIStorePage* page = UIController::GetPage<UIStorePage>();
   ASSERT_TRUE(page->IsPageDisplayed());
+  testutil::ShootScreen(pic, "store_equipped.png");  // the owned golden ball, worn
   StoreController::SelectProduct(StoreController::GetProducts(StoreController::GetTab(0))->at(2));  // Ember, 300
   pic.Draw(30);
   testutil::ShootScreen(pic, "store_page.png");
