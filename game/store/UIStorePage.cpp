@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
+#include "engine/core/RecycledCallable.h"
 #include "engine/render/Texture.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/Canvas.h"
@@ -64,9 +65,10 @@ void UIStorePage::Awake() { instance = this; }
 void UIStorePage::OnEnable() {
   if (productSelectedSubscription_) return;
   Handle<UIStorePage> self(this);
-  productSelectedSubscription_ = StoreController::Subscribe([self](TabType tab, ProductData* product) {
+  // Recycled: the page subscribes again with every scene.
+  productSelectedSubscription_ = StoreController::Subscribe(Recycled([self](TabType tab, ProductData* product) {
     if (UIStorePage* page = self.Get()) page->OnProductSelected(tab, product);
-  });
+  }));
 }
 
 void UIStorePage::OnDisable() {
