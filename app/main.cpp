@@ -39,6 +39,7 @@
 #include "game/shell/QuitSequence.h"
 #include "game/shell/SaveController.h"
 #include "game/store/Currency.h"
+#include "game/store/SkinPortraits.h"
 #include "game/store/StoreController.h"
 
 namespace {
@@ -133,6 +134,8 @@ int Run(const Options& opt) {
   // A headless run plays nothing: the audio facade makes it silent, at its lengths, itself.
   std::optional<game::SoundSetPreparation> soundSet;
   if (!opt.headless) soundSet.emplace();
+  std::optional<game::SkinPortraitPreparation> portraits;  // the store's cell pictures, drawn ahead
+  if (!opt.headless) portraits.emplace();
 
   engine::RuntimeOptions ro;
   ro.headless = opt.headless;

@@ -38,6 +38,7 @@
 #include "game/scenes/Scenes.h"
 #include "game/shell/AdsDummyController.h"
 #include "game/shell/AdsManager.h"
+#include "game/store/StoreController.h"
 #include "game/shell/DummyHandler.h"
 #include "game/ui/UIGameOver.h"
 #include "engine/ui/Button.h"
@@ -109,6 +110,8 @@ SessionFigures RunSession(uint64_t seed) {
     rt.maxFixedStepsPerFrame = 17;
     StoredSettings::Load(Paths::persistentDataPath());
     game::RegisterScenes();
+    // POGO_SESSION_SKIN=<product id> (skin_phoenix): the ball wears that skin all session.
+    if (const char* skin = std::getenv("POGO_SESSION_SKIN")) StoreController::WearForSession(skin);
     SceneManager::LoadScene(0);
     AutoPlayer::Install(seed);
     const char* traceWhat = std::getenv("POGO_ALLOC_TRACE");

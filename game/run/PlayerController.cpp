@@ -433,7 +433,7 @@ void PlayerController::OnPlayerDead(DeathReason deathReason) {
 Routine PlayerController::DeathAnimation() {
   ImpulseToVelocity({0, 0});
   rigidbodyRef->AddForce({0, 5}, ForceMode2D::Impulse);
-  if (graphicsTransformRef) graphicsTransformRef->gameObject()->layer = 0;
+  SetGraphicsLayer(0);  // the whole skin, its extra parts too, falls behind the platforms
   float t = 0;
   while (t < 1.0f) {
     if (graphicsTransformRef) {
@@ -463,7 +463,7 @@ void PlayerController::OnReviveArrived() {
   ImpulseToVelocity({0, 0});
   if (Routines::IsRunning(deathAnimation)) StopRoutine(deathAnimation);
   if (graphicsTransformRef) {
-    graphicsTransformRef->gameObject()->layer = PhysicsHelper::LayerPlayer();
+    SetGraphicsLayer(PhysicsHelper::LayerPlayer());
     graphicsTransformRef->SetLocalPosition({0, 0, 0});
   }
   if (triggerConditionType == ProductData::TriggerConditionType::Revive) {

@@ -9,7 +9,12 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
+#include <future>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <span>
 
 #include "engine/ui/TextureAtlas.h"
@@ -358,9 +363,37 @@ Color Locked(Color c) {
 
 uint8_t ToByte(float v) { return uint8_t(std::lround(Clamp01(v) * 255)); }
 
-int& DrawnCount() {
-  static int drawn = 0;
+std::atomic<int>& DrawnCount() {
+  static std::atomic<int> drawn{0};
   return drawn;
+}
+
+// Every portrait drawn ahead, in SkinLooks() order, opened then locked. It waits out the
+// start (the first frames and the game scene's build want the cores; nobody can open the
+// store that soon) and stops early, with what it has, once `cancelled` reads true.
+using Prepared = std::vector<std::vector<uint8_t>>;
+Prepared DrawAll(const std::atomic<bool>* cancelled) {
+  Prepared all;
+  for (int i = 0; i < 30 && !cancelled->load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  for (const SkinLook& look : SkinLooks())
+    for (bool locked : {false, true}) {
+      if (cancelled->load()) return all;
+      DrawSkinPortrait(look, locked, kSkinPortraitSize, all.emplace_back());
+    }
+  return all;
+}
+
+// The preparation whose pictures the store takes, if one lives.
+std::mutex preparedLock;
+std::shared_future<Prepared>* prepared = nullptr;
+
+// The prepared pixels of a portrait, when the helper thread has finished; else null.
+const std::vector<uint8_t>* PreparedPixels(size_t slot) {
+  std::lock_guard<std::mutex> guard(preparedLock);
+  if (!prepared || !prepared->valid()) return nullptr;
+  if (prepared->wait_for(std::chrono::seconds(0)) != std::future_status::ready) return nullptr;
+  const Prepared& all = prepared->get();
+  return slot < all.size() ? &all[slot] : nullptr;
 }
 
 }  // namespace
@@ -412,8 +445,12 @@ engine::Sprite SkinPortrait(const SkinLook& look, bool locked) {
   engine::Sprite* cached = known ? &made[index * 2 + (locked ? 1 : 0)] : nullptr;
   if (cached && *cached) return *cached;
   std::vector<uint8_t> pixels;
-  DrawSkinPortrait(look, locked, kSkinPortraitSize, pixels);
-  const engine::AtlasSlot slot = atlas.Add(kSkinPortraitSize, kSkinPortraitSize, pixels.data());
+  const std::vector<uint8_t>* ready = known ? PreparedPixels(index * 2 + (locked ? 1 : 0)) : nullptr;
+  if (!ready) {
+    DrawSkinPortrait(look, locked, kSkinPortraitSize, pixels);
+    ready = &pixels;
+  }
+  const engine::AtlasSlot slot = atlas.Add(kSkinPortraitSize, kSkinPortraitSize, ready->data());
   engine::Sprite s;
   s.texture = slot.owner;
   s.uv = slot.uv;
@@ -422,6 +459,34 @@ engine::Sprite SkinPortrait(const SkinLook& look, bool locked) {
   return s;
 }
 
-int SkinPortraitsDrawn() { return DrawnCount(); }
+int SkinPortraitsDrawn() { return DrawnCount().load(); }
+
+struct SkinPortraitPreparation::Job {
+  std::atomic<bool> cancelled{false};
+  std::shared_future<Prepared> future;
+};
+
+SkinPortraitPreparation::SkinPortraitPreparation() : job_(std::make_unique<Job>()) {
+  try {
+    job_->future = std::async(std::launch::async, DrawAll, &job_->cancelled).share();
+  } catch (const std::system_error&) {
+    return;  // no thread to be had: the store draws each picture when it needs it
+  }
+  std::lock_guard<std::mutex> guard(preparedLock);
+  if (!prepared) prepared = &job_->future;
+}
+
+void SkinPortraitPreparation::Wait() {
+  if (job_->future.valid()) job_->future.wait();
+}
+
+SkinPortraitPreparation::~SkinPortraitPreparation() {
+  {
+    std::lock_guard<std::mutex> guard(preparedLock);
+    if (prepared == &job_->future) prepared = nullptr;
+  }
+  job_->cancelled = true;  // a short run (or a quit) does not wait for pictures nobody will see
+  if (job_->future.valid()) job_->future.wait();
+}
 
 }  // namespace game

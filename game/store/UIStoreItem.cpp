@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/RecycledCallable.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -198,9 +199,9 @@ void UIStoreItem::RegisterTemplate() {
     button->targetGraphic = back;
     item->button = button;
     Handle<UIStoreItem> self(item);
-    button->onClick.AddListener([self] {
+    button->onClick.AddListener(Recycled([self] {  // recycled: cells are made with every scene
       if (UIStoreItem* cell = self.Get()) cell->OnButtonClicked();
-    });
+    }));
 
     Image* portrait = UIFactory::CreateImage(root->transform(), "Portrait", Color::white(), Sprite::FromIcon(Icon::Circle));
     portrait->raycastTarget = false;

@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
+#include "engine/core/RecycledCallable.h"
 #include "engine/render/Texture.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/Canvas.h"
@@ -64,9 +65,10 @@ void UIStorePage::Awake() { instance = this; }
 void UIStorePage::OnEnable() {
   if (productSelectedSubscription_) return;
   Handle<UIStorePage> self(this);
-  productSelectedSubscription_ = StoreController::Subscribe([self](TabType tab, ProductData* product) {
+  // Recycled: the page subscribes again with every scene.
+  productSelectedSubscription_ = StoreController::Subscribe(Recycled([self](TabType tab, ProductData* product) {
     if (UIStorePage* page = self.Get()) page->OnProductSelected(tab, product);
-  });
+  }));
 }
 
 void UIStorePage::OnDisable() {
@@ -647,7 +649,7 @@ UIStorePage* UIStorePage::Build() {
 
   // The name under the preview, so the ball's whole bounce (or the rendered view) has the
   // column's upper part to itself.
-  Text* title = Label(preview, "ProductName", "", 46, Color::white(), {0, -138}, {540, 56});
+  Text* title = Label(preview, "ProductName", "", 46, Color::white(), {0, -128}, {540, 56});
   title->SetOutlineSize(3);
   title->outlineColor = kInk;
   page->productNameText = title;
@@ -656,11 +658,11 @@ UIStorePage* UIStorePage::Build() {
   page->previewImage = Picture(preview, "PreviewImage", Sprite::FromIcon(Icon::Circle), {0, 46}, 270);
   // The rendered view sits in a rounded frame of its own (the frame goes with it).
   GameObject* rawGo = UIFactory::CreateObject("PreviewRawImage", preview);
-  RectOf(rawGo)->SetSizeDelta({400, 320});
-  RectOf(rawGo)->SetAnchoredPosition({0, 58});
+  RectOf(rawGo)->SetSizeDelta({400, 340});
+  RectOf(rawGo)->SetAnchoredPosition({0, 78});
   Image* frame = UIFactory::CreateImage(rawGo->transform(), "Frame", Color(1, 1, 1, 0.85f), Sprite::RoundedRect(22));
   frame->raycastTarget = false;
-  RectOf(frame)->SetSizeDelta({416, 336});
+  RectOf(frame)->SetSizeDelta({416, 356});
   GameObject* viewGo = UIFactory::CreateObject("View", rawGo->transform());
   RectOf(viewGo)->Stretch();
   RawImage* raw = viewGo->AddComponent<RawImage>();
@@ -669,7 +671,7 @@ UIStorePage* UIStorePage::Build() {
   page->previewRawSurface = rawGo;
   rawGo->SetActive(false);
 
-  Text* ability = Label(preview, "AbilityText", "", 26, Color::FromRGBA8(255, 232, 160), {0, -194}, {540, 66});
+  Text* ability = Label(preview, "AbilityText", "", 26, Color::FromRGBA8(255, 232, 160), {0, -196}, {540, 76});
   ability->SetOutlineSize(2);
   ability->outlineColor = kInk;
   page->abilityText = ability;

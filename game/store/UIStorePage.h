@@ -23,6 +23,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
+#include "engine/core/RecyclingAllocator.h"
 #include "game/framework/TweenCase.h"
 #include "game/store/Currency.h"
 #include "game/store/TabData.h"
@@ -56,7 +57,7 @@ class UIStorePage : public UIPage {
   static constexpr int kCloudElements = 20;
   static constexpr const char* kCloudKey = "Coins";
 
-  std::vector<engine::Handle<UIStoreTab>> tabs;
+  std::vector<engine::Handle<UIStoreTab>, engine::RecyclingAllocator<engine::Handle<UIStoreTab>>> tabs;  // recycled: made with every scene
   std::unordered_map<TabData*, engine::Handle<UIStoreTab>> tabsDictionary;
   engine::Handle<engine::RectTransform> storeAnimatedPanelRect;
   engine::Handle<engine::Image> storePanelBackground;

@@ -2,6 +2,7 @@
 #include "game/store/UIStoreTab.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/RecycledCallable.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -49,9 +50,9 @@ UIStoreTab* UIStoreTab::Build(Transform* parent, const char* name, Vector2 size)
   button->colors.disabledColor = Color::white();
   tab->button = button;
   Handle<UIStoreTab> self(tab);
-  button->onClick.AddListener([self] {
+  button->onClick.AddListener(Recycled([self] {  // recycled: tabs are made with every scene
     if (UIStoreTab* t = self.Get()) t->OnButtonClick();
-  });
+  }));
 
   // Lit: a light rim and a bright bar under the label. Dimmed: a dark veil.
   GameObject* lit = UIFactory::CreateObject("EnabledMask", root->transform());

@@ -4,6 +4,7 @@
 // locked form that differs.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <set>
 #include <string>
@@ -205,7 +206,20 @@ TEST(SkinPortraitTest, EveryStorePictureNameResolvesToASpriteOfItsSkin) {
     EXPECT_EQ(again.texture, opened.texture) << "drawn once, then shared";
     EXPECT_EQ(again.uv.x, opened.uv.x);
   }
-  EXPECT_EQ(SkinPortraitsDrawn(), 2 * int(SkinLooks().size()));
+}
+
+TEST(SkinPortraitTest, APreparationDrawsEveryPortraitOnItsThreadOrStopsWhenDroppedEarly) {
+  int before = SkinPortraitsDrawn();
+  {
+    SkinPortraitPreparation preparation;
+    preparation.Wait();
+    EXPECT_EQ(SkinPortraitsDrawn() - before, 2 * int(SkinLooks().size()));
+  }
+  before = SkinPortraitsDrawn();
+  const auto start = std::chrono::steady_clock::now();
+  { SkinPortraitPreparation dropped; }  // a run that ends at once
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500)) << "not kept waiting";
+  EXPECT_EQ(SkinPortraitsDrawn(), before);
 }
 
 TEST(SkinPortraitTest, NamesOfNoSkinResolveToNothing) {
