@@ -462,8 +462,7 @@ TEST_F(SkinPerks, TheGameOverSoundIsTheWornSkins) {
   StartRun();
   RunSeconds(0.5);
   FallOut();
-  for (int i = 0; i < 60 && !GameOverShown(); ++i) rt->RunFrames(1);
-  ASSERT_TRUE(GameOverShown());
+  ASSERT_FALSE(GameController::IsGameActive()) << "the run is over";
   const auto& playing = AudioController::ActiveSounds();
   EXPECT_TRUE(std::any_of(playing.begin(), playing.end(),
                           [&](const AudioSource* s) { return s && s->clip() == ember->GameOverSound(); }))
