@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/RecycledCallable.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/core/Input.h"
@@ -449,9 +450,9 @@ void PlayerController::Revive(Vector3 respawnPostion) {
   reviving_ = true;
   // The move is a linear position animation in scaled time; the ball comes back on arrival.
   Handle<PlayerController> self(this);
-  DOMove(transform(), respawnPostion, 0.8f)->OnComplete([self] {
+  DOMove(transform(), respawnPostion, 0.8f)->OnComplete(Recycled([self] {  // recycled: one per revive
     if (PlayerController* p = self.Get()) p->OnReviveArrived();
-  });
+  }));
 }
 
 void PlayerController::OnReviveArrived() {
