@@ -407,18 +407,34 @@ void UIStorePage::GetCoinsForAdsButton() {
       [self](bool hasReward) {
         UIStorePage* page = self.Get();
         if (!hasReward || !page) return;
+        // A cloud still flying is taken over by the new one and never lands: pay it now.
+        if (page->pendingAdsCoins_ > 0) page->CreditAdsCoins();
+        page->pendingAdsCoins_ = StoreController::CoinsForAdsAmount();
+        const unsigned serial = ++page->adsSerial_;
+        const int hash = FloatingCloud::StringToHash(kCloudKey);
         RectTransform* from = RectOf(page->coinsForAdsText.Get());
         RectTransform* to = RectOf(page->coinsText.Get());
-        if (!from || !to) return;
-        FloatingCloud::SpawnCurrency(kCloudKey, from, to, kCloudElements, "", [self] {
-          const Currency::Type type = StoreController::CoinsForAdsCurrency();
-          if (!CurrenciesController::Find(type)) return;
-          CurrenciesController::Add(type, StoreController::CoinsForAdsAmount());
-          if (UIStorePage* p = self.Get()) p->UpdateCurrentPage(true);
-          StartSaveRoutine();
+        if (!FloatingCloud::FindCase(hash) || !from || !to) {
+          // Nothing can fly: the player watched the video, so the coins come at once.
+          page->CreditAdsCoins();
+          return;
+        }
+        FloatingCloud::SpawnCurrency(hash, from, to, kCloudElements, "", [self, serial] {
+          UIStorePage* p = self.Get();
+          if (p && serial == p->adsSerial_) p->CreditAdsCoins();
         });
       },
       true);
+}
+
+void UIStorePage::CreditAdsCoins() {
+  const int amount = pendingAdsCoins_;
+  pendingAdsCoins_ = 0;
+  const Currency::Type type = StoreController::CoinsForAdsCurrency();
+  if (amount <= 0 || !CurrenciesController::Find(type)) return;
+  CurrenciesController::Add(type, amount);
+  UpdateCurrentPage(true);
+  StartSaveRoutine();
 }
 
 void UIStorePage::OnClickInAppStoreButton() { UIController::ShowPage<UIInAppStore>(); }

@@ -160,6 +160,8 @@ class UIStorePage : public UIPage {
   /// The save routine after a purchase or a coin grant: the file is written now.
   static void StartSaveRoutine();
   void KillPanelTweens();
+  /// Pays the coins of the last earned video (at its cloud's first arrival, or at once).
+  void CreditAdsCoins();
 
   int productSelectedSubscription_ = 0;
   int currencySubscription_ = 0;
@@ -172,4 +174,8 @@ class UIStorePage : public UIPage {
   TweenCaseRef panelTween_, fadeTween_, closeScaleTween_, coinsScaleTween_;
   /// Counts shows and hides, so a hide's late completion never closes a newer show.
   unsigned animationSerial_ = 0;
+  /// Coins of an earned video whose cloud has not landed yet, and that cloud's number:
+  /// only the latest cloud pays, as each new one pays the one it takes over from first.
+  int pendingAdsCoins_ = 0;
+  unsigned adsSerial_ = 0;
 };

@@ -534,6 +534,33 @@ TEST_F(StorePageTest, AnEarnedVideoFliesTheCoinsToTheBalanceAndPaysAtTheFirstArr
   EXPECT_EQ(SaveController::GetSaveObject<Currency::Save>(Currency::SaveKey(kCoins))->amount, 1550);
 }
 
+TEST_F(StorePageTest, ASecondVideoWhileTheFirstCloudFliesStillPaysBoth) {
+  auto* ads = ScriptedAds::Start();
+  CurrenciesController::Set(kCoins, 1450);
+  OpenFromMenu();
+  UIStorePage* page = Page();
+  auto watch = [&] {
+    ads->videoLoaded = true;
+    page->coinsForAdsButton->Press();
+    ads->PayVideo();
+    ads->CloseVideo();
+    rt->RunFrames(2);
+  };
+  // The second cloud takes over from the first before it lands: the first one's coins
+  // must not go with it.
+  watch();
+  ASSERT_EQ(CurrenciesController::Get(kCoins), 1450) << "the first cloud is still in the air";
+  watch();
+  for (int i = 0; i < 120 && CurrenciesController::Get(kCoins) < 1650; ++i) rt->RunFrames(1);
+  EXPECT_EQ(CurrenciesController::Get(kCoins), 1650);
+  rt->RunFrames(120);
+  EXPECT_EQ(CurrenciesController::Get(kCoins), 1650) << "each video paid once";
+
+  SaveController::Reset();
+  SaveController::Initialise(false, false, 0.0f);
+  EXPECT_EQ(SaveController::GetSaveObject<Currency::Save>(Currency::SaveKey(kCoins))->amount, 1650);
+}
+
 TEST_F(StorePageTest, KeysMoveTheSelectionAndEscapeClosesTheStoreWithoutTheQuitPrompt) {
   CurrenciesController::Set(kCoins, 2000);
   OpenFromMenu();
