@@ -353,6 +353,12 @@ void UIStorePage::MoveSelection(int step) {
     if (it != currentPageProducts.end()) return;  // at an edge of the grid
     index = 0;
   }
+  // A placeholder can't be chosen (its cell takes no tap): the keys pass over it too.
+  const int move = it == currentPageProducts.end() ? 1 : step;
+  while (currentPageProducts[size_t(index)]->IsDummy()) {
+    index += move;
+    if (index < 0 || index >= int(currentPageProducts.size())) return;
+  }
   StoreController::SelectProduct(currentPageProducts[size_t(index)]);
   // Keep the new cell in view: the grid's rows are equally tall.
   ScrollRect* s = scrollView.Get();

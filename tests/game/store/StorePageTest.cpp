@@ -591,6 +591,21 @@ TEST_F(StorePageTest, KeysMoveTheSelectionAndEscapeClosesTheStoreWithoutTheQuitP
   EXPECT_EQ(Selected(), "s_free");
 }
 
+TEST_F(StorePageTest, TheArrowsPassOverAPlaceholderAsATapCannotChooseIt) {
+  Product("s_1500")->isDummy = true;  // the second cell of the top row
+  OpenFromMenu();
+  Press(Key::Right, 1);
+  EXPECT_EQ(Selected(), "s_video3");
+  Press(Key::Left, 1);
+  EXPECT_EQ(Selected(), "s_free");
+  // With nothing but a placeholder that way, the selection stays where it is.
+  Press(Key::Down, 1);
+  EXPECT_EQ(Selected(), "s_200");
+  Product("s_free")->isDummy = true;
+  Press(Key::Up, 1);
+  EXPECT_EQ(Selected(), "s_200");
+}
+
 TEST_F(StorePageTest, ThePanelAndThePreviewStayOnScreenFromFourThirdsToTwentyOneNinths) {
   struct Case { int w, h; };
   for (Case c : {Case{1024, 768}, Case{1280, 720}, Case{2520, 1080}, Case{2960, 1440}}) {
