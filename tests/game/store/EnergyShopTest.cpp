@@ -69,13 +69,7 @@ struct EnergyShopTest : ::testing::Test {
     popup = UIController::GetPage<UISystemPopup>();
     menu = UIController::GetPage<UIMainMenu>();
   }
-  ~EnergyShopTest() override {
-    rt.reset();
-    SaveController::WaitForWrites();
-    SaveController::Reset();
-    Initialiser::ResetStatics();
-    fs::remove_all(dir);
-  }
+  ~EnergyShopTest() override { testutil::StopGameAndRemoveData(rt, dir); }
   void SetUp() override {
     ASSERT_NE(shop, nullptr);
     ASSERT_NE(popup, nullptr);
