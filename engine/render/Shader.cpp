@@ -182,9 +182,9 @@ void main() {
   vec3 toCamera = normalize(v_toCamera);
   vec3 light = normalize(vec3(-0.45, 0.75, -0.5));
   float diffuse = 0.5 + 0.5 * max(dot(n, light), 0.0);
-  float spec = pow(max(dot(n, normalize(light + toCamera)), 0.0), 40.0) * _Gloss;
+  float specular = pow(max(dot(n, normalize(light + toCamera)), 0.0), 40.0) * _Gloss;
   float rim = pow(1.0 - clamp(abs(dot(n, toCamera)), 0.0, 1.0), max(_RimPower, 0.01));
-  vec3 c = albedo * diffuse * (1.0 + max(_Emission, 0.0)) + vec3(spec) + _RimColor.rgb * _RimColor.a * rim;
+  vec3 c = albedo * diffuse * (1.0 + max(_Emission, 0.0)) + vec3(specular) + _RimColor.rgb * _RimColor.a * rim;
   vec3 glow = patternColor * m * max(_PatternGlow, 0.0);
   fragColor = vec4(applyFog(c) + glow, clamp(_Alpha * _Color.a + rim * _RimColor.a, 0.0, 1.0));
 }

@@ -97,10 +97,7 @@ void GameController::Start() {
   ApplySkin(StoreController::GetSelectedProductData(TabType::Skin), true);
   productSelectedSubscription_ = StoreController::Subscribe(
       [this](TabType tab, ProductData* product) { OnProductSelected(tab, product); });
-
-  gameOverSound = currentCharacter && currentCharacter->GameOverSound()
-                      ? currentCharacter->GameOverSound()
-                      : AudioController::GetSounds().gameOverSound;
+  if (!gameOverSound) gameOverSound = AudioController::GetSounds().gameOverSound;  // no skin applied
 
   if (spawnController) spawnController->LaunchOnInfiniteMode();
   score = 0;
@@ -297,6 +294,9 @@ void GameController::ApplySkin(ProductData* product, bool firstTimeInit) {
   RunStats::skin.assign(product->uniqueId.data(), product->uniqueId.size());
   playerController->InitiazeProductData(*product);
   playerController->InitiazeSkin(currentCharacter, firstTimeInit);
+  // A run ends with the sound of the skin the ball wears, also one put on in the menu.
+  gameOverSound = currentCharacter && currentCharacter->GameOverSound() ? currentCharacter->GameOverSound()
+                                                                        : AudioController::GetSounds().gameOverSound;
 }
 
 void GameController::RunHighscorePointerAnimation() {

@@ -173,14 +173,14 @@ Color ShadeBall(const SkinLook& l, V3 n, float turn) {
   const V3 toCamera{0, 0, -1};
   const V3 light = Norm({-0.45f, 0.75f, -0.5f});
   const float diffuse = 0.5f + 0.5f * std::max(Dot(world, light), 0.0f);
-  const float spec = std::pow(std::max(Dot(world, Norm(light + toCamera)), 0.0f), 40.0f) * l.gloss;
+  const float specular = std::pow(std::max(Dot(world, Norm(light + toCamera)), 0.0f), 40.0f) * l.gloss;
   const float rim = std::pow(1 - Clamp01(std::abs(Dot(world, toCamera))), 3.0f);
   const float lift = diffuse * (1 + std::max(l.emission, 0.0f));
   const float rimK = rim * l.rim.a;
   const float glow = m * std::max(l.patternGlow, 0.0f);
-  Color out{albedo.r * lift + spec + l.rim.r * rimK + l.accent.r * glow,
-            albedo.g * lift + spec + l.rim.g * rimK + l.accent.g * glow,
-            albedo.b * lift + spec + l.rim.b * rimK + l.accent.b * glow, 1};
+  Color out{albedo.r * lift + specular + l.rim.r * rimK + l.accent.r * glow,
+            albedo.g * lift + specular + l.rim.g * rimK + l.accent.g * glow,
+            albedo.b * lift + specular + l.rim.b * rimK + l.accent.b * glow, 1};
   if (l.alpha < 1) out.a = Clamp01(l.alpha * l.base.a + rimK);
   return out;
 }

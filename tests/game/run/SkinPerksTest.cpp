@@ -22,10 +22,13 @@
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/Camera.h"
+#include "engine/audio/AudioSource.h"
+#include "game/framework/AudioController.h"
 #include "game/framework/PoolManager.h"
 #include "game/run/GameController.h"
 #include "game/run/PlayerController.h"
 #include "game/run/RunStats.h"
+#include "game/run/SkinBehaviour.h"
 #include "game/store/CurrenciesController.h"
 #include "game/store/StoreController.h"
 #include "game/store/StoreDatabase.h"
@@ -450,6 +453,25 @@ TEST_F(SkinPerks, ABoughtSkinKeepsItsPerksFromRunToRun) {
     for (int i = 0; i < 120 && !body->simulated(); ++i) rt->RunFrames(1);
     EXPECT_EQ(ball->reviveCount, 0);
   }
+}
+
+// A skin put on in the menu brings its own game-over sound to the run that follows, and a
+// skin without one goes back to the general sound.
+TEST_F(SkinPerks, TheGameOverSoundIsTheWornSkins) {
+  Wear("skin_ember");
+  const SkinBehaviour* ember = GameController::instance->CurentCharacter();
+  ASSERT_TRUE(ember && ember->GameOverSound()) << "Ember has a game-over sound of its own";
+  StartRun();
+  RunSeconds(0.5);
+  FallOut();
+  ASSERT_FALSE(GameController::IsGameActive()) << "the run is over";
+  const auto& playing = AudioController::ActiveSounds();
+  EXPECT_TRUE(std::any_of(playing.begin(), playing.end(),
+                          [&](const AudioSource* s) { return s && s->clip() == ember->GameOverSound(); }))
+      << "the run ended with the sound of the skin the ball wore";
+
+  Wear("skin_default");
+  EXPECT_EQ(GameController::instance->gameOverSound, AudioController::GetSounds().gameOverSound);
 }
 
 }  // namespace
