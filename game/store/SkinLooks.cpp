@@ -430,28 +430,13 @@ GameObject* BuildBurst(const SkinLook& l, Transform* parent) {
 
 // --- game-over sounds --------------------------------------------------------------------
 
+// The recipes below read start before duration: a note gliding over its whole length,
+// and a noise burst.
 SoundLayer Layer(Waveform w, float f0, float f1, float start, float dur, float gain, Envelope e) {
-  SoundLayer l;
-  l.wave = w;
-  l.frequency = f0;
-  l.endFrequency = f1;
-  l.start = start;
-  l.duration = dur;
-  l.gain = gain;
-  l.envelope = e;
-  return l;
+  return Glide(w, f0, f1, 0, dur, gain, e, start);
 }
 SoundLayer Noise(float cut0, float cut1, float start, float dur, float gain, Envelope e, float highpass = 0) {
-  SoundLayer l;
-  l.noise = true;
-  l.frequency = cut0;
-  l.endFrequency = cut1;
-  l.start = start;
-  l.duration = dur;
-  l.gain = gain;
-  l.highpass = highpass;
-  l.envelope = e;
-  return l;
+  return Hiss(cut0, cut1, highpass, dur, gain, e, start);
 }
 
 // Recipes of the skins' own game-over sounds; an empty recipe for an unknown style.
