@@ -39,6 +39,7 @@
 #include "game/store/UIStoreItemsGrid.h"
 #include "game/store/UIStoreScrollbar.h"
 #include "game/store/UIStoreTab.h"
+#include "game/ui/CanvasFit.h"
 #include "game/ui/TextUtils.h"
 #include "game/ui/UIController.h"
 #include "game/ui/UIMainMenu.h"
@@ -89,11 +90,7 @@ void UIStorePage::OnDestroy() {
 void UIStorePage::FitToScreen() {
   // Laid out for 16:9: narrower screens fit the width, wider ones the height, so the
   // panel and the preview column both stay whole on every phone shape.
-  CanvasScaler* scaler = canvasScaler.Get();
-  if (!scaler || Screen::width() <= 0 || Screen::height() <= 0) return;
-  const float aspect = float(Screen::width()) / float(Screen::height());
-  const float reference = scaler->referenceResolution.x / scaler->referenceResolution.y;
-  scaler->matchWidthOrHeight = aspect > reference + 1e-3f ? 1.0f : 0.0f;
+  FitCanvasToScreen(canvasScaler.Get());
 }
 
 void UIStorePage::Update() {
