@@ -11,6 +11,7 @@
 #include <string>
 
 #include "tests/support/BootedGame.h"
+#include "tests/support/DrawnGame.h"
 #include "tests/support/FreshData.h"
 #include "tests/support/PictureWindow.h"
 #include "tests/support/ScriptedAdsProvider.h"
@@ -459,12 +460,10 @@ TEST_F(EnergyShopTest, ThePanelStaysWholeOnScreenFromFourThirdsToTwentyOneNinths
 // the skin store (skipped where nothing can be drawn); the pictures land beside the test binary.
 TEST(EnergyShopShowcaseTest, TheShopOverTheMenu) {
   LogCapture quiet;
-  const fs::path dir = testutil::StartOnFreshData("pogo_energy_shop_showcase_");
-  testutil::PictureRun pic;
-  if (!pic.Open("Energy shop showcase", 1280, 720)) GTEST_SKIP() << "no display to draw on: " << pic.error;
-  AdsManager::ResetForTests();
-  game::RegisterScenes();
-  SceneManager::LoadScene("Game");
+  testutil::DrawnGame drawn("pogo_energy_shop_showcase_");
+  testutil::PictureRun& pic = drawn.pic;
+  if (!drawn.Open("Energy shop showcase", 1280, 720)) GTEST_SKIP() << "no display to draw on: " << pic.error;
+  AdsManager::ResetForTests();  // the scene's load, requested, runs at the first frame
   ASSERT_TRUE(Renderer::Install(pic.window).ready());
   pic.Draw(100);
   if (StoreController::instance) StoreController::instance->database->coinsForAdsAmount = 100;
@@ -504,9 +503,6 @@ TEST(EnergyShopShowcaseTest, TheShopOverTheMenu) {
   store->inAppStoreButton->Press();
   pic.Draw(40);
   testutil::ShootScreen(pic, "energy_shop_over_store.png");
-  AdsManager::ResetForTests();
-  SaveController::Reset();
-  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -39,6 +39,7 @@
 #include "game/store/SkinLooks.h"
 #include "game/store/StorePreview3D.h"
 #include "tests/game/store/ShippedStore.h"
+#include "tests/support/DrawnGame.h"
 #include "tests/support/FreshData.h"
 
 using namespace engine;
@@ -72,26 +73,14 @@ Rgb MeanAround(const std::vector<uint8_t>& px, int w, int x, int y, int r) {
   return {int(sum[0] / n), int(sum[1] / n), int(sum[2] / n)};
 }
 
-// The game scene drawn in a window on a fresh save, settled in its menu with the shipped
-// store in place; its runtime, window, ads, save and data directory go with it.
-struct StoreOnScreen {
-  std::filesystem::path dir;
-  testutil::PictureRun pic;
-
-  explicit StoreOnScreen(const std::string& dataPrefix) : dir(testutil::StartOnFreshData(dataPrefix)) {}
-  ~StoreOnScreen() {
-    pic.rt.reset();
-    pic.window.Close();
-    AdsManager::ResetForTests();
-    SaveController::Reset();
-    std::filesystem::remove_all(dir);
-  }
+// The game drawn in a window on a fresh save, settled in its menu with the shipped store
+// in place.
+struct StoreOnScreen : testutil::DrawnGame {
+  using DrawnGame::DrawnGame;
   /// Opens the window and loads the game; false (the reason in pic.error) where nothing
   /// can be drawn. A failed store install is the test's fatal failure.
   bool Open(const char* title, int w, int h) {
-    if (!pic.Open(title, w, h)) return false;
-    game::RegisterScenes();
-    SceneManager::LoadScene("Game");
+    if (!DrawnGame::Open(title, w, h)) return false;
     Renderer::Install(pic.window);
     pic.Draw(60);
     testutil::InstallShippedStore();
