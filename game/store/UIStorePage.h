@@ -160,6 +160,10 @@ class UIStorePage : public UIPage {
   /// The save routine after a purchase or a coin grant: the file is written now.
   static void StartSaveRoutine();
   void KillPanelTweens();
+  /// The panel's slide in two legs: to `firstY` in `firstTime` seconds, then (unless a
+  /// newer show or hide began meanwhile) to `lastY` in `lastTime`, then `done` with the page.
+  void SlidePanel(engine::RectTransform* panel, float firstY, float firstTime, float lastY, float lastTime,
+                  void (*done)(UIPage*));
 
   int productSelectedSubscription_ = 0;
   int currencySubscription_ = 0;
@@ -172,4 +176,7 @@ class UIStorePage : public UIPage {
   TweenCaseRef panelTween_, fadeTween_, closeScaleTween_, coinsScaleTween_;
   /// Counts shows and hides, so a hide's late completion never closes a newer show.
   unsigned animationSerial_ = 0;
+  /// The running slide's second leg and its report (SlidePanel).
+  float panelLastY_ = 0, panelLastTime_ = 0;
+  void (*panelDone_)(UIPage*) = nullptr;
 };
