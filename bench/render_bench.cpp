@@ -19,7 +19,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -49,16 +48,7 @@ using namespace engine;
 namespace {
 
 // Resident memory of the process now, in MiB (VmRSS), 0 where /proc can't be read.
-double CurrentRssMiB() {
-  std::FILE* f = std::fopen("/proc/self/status", "r");
-  if (!f) return 0;
-  char line[256];
-  long kib = 0;
-  while (std::fgets(line, sizeof line, f))
-    if (std::sscanf(line, "VmRSS: %ld kB", &kib) == 1) break;
-  std::fclose(f);
-  return double(kib) / 1024.0;
-}
+double CurrentRssMiB() { return double(bench::CurrentRssKiB()) / 1024.0; }
 
 // CPU seconds and context switches (voluntary and not) of the calling thread so far.
 struct ThreadUsage {

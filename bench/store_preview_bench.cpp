@@ -14,7 +14,6 @@
 #include <epoxy/gl.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -36,17 +35,6 @@
 using namespace engine;
 
 namespace {
-
-long CurrentRssKiB() {
-  std::FILE* f = std::fopen("/proc/self/status", "r");
-  if (!f) return 0;
-  char line[256];
-  long kib = 0;
-  while (std::fgets(line, sizeof line, f))
-    if (std::sscanf(line, "VmRSS: %ld kB", &kib) == 1) break;
-  std::fclose(f);
-  return kib;
-}
 
 void BM_StorePreviewFrame(benchmark::State& state) {
   const bool withTurntable = state.range(0) != 0;
@@ -83,7 +71,7 @@ void BM_StorePreviewFrame(benchmark::State& state) {
     sunny.uniqueId = "skin_default";
     sunny.previewPrefab = Templates::Get("Skin.Default.Graphics");
     StorePreview3D* preview = nullptr;
-    long rssBefore = CurrentRssKiB();
+    long rssBefore = bench::CurrentRssKiB();
     if (withTurntable) {
       preview = Instantiate(Templates::Get("StorePreview.Turntable"))->GetComponent<StorePreview3D>();
       preview->textureAspect = 420.0f / 380.0f;  // the store page's preview rectangle
@@ -95,7 +83,7 @@ void BM_StorePreviewFrame(benchmark::State& state) {
       glFinish();
       window.Present();
     }
-    const long rssAdded = CurrentRssKiB() - rssBefore;
+    const long rssAdded = bench::CurrentRssKiB() - rssBefore;
 
     bench::MarkMainThread();
     double frameMs = 0, cpuMs = 0;

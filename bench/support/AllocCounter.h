@@ -1,5 +1,6 @@
 // Counting allocator for benchmarks: every global operator new in a benchmark binary
-// bumps a counter, so a benchmark can report heap allocations per frame.
+// bumps a counter, so a benchmark can report heap allocations per frame. Also the
+// process's resident memory, peak and current, for the benchmarks that report it.
 #pragma once
 
 #include <cstddef>
@@ -22,5 +23,7 @@ using AllocationHook = void (*)(std::size_t size);
 void SetAllocationHook(AllocationHook hook);
 /// Peak resident set size of the process in KiB (from /proc/self/status).
 long PeakRssKiB();
+/// Resident set size of the process now in KiB (VmRSS), 0 where /proc can't be read.
+long CurrentRssKiB();
 
 }  // namespace bench

@@ -104,6 +104,32 @@ const std::shared_ptr<Mesh>& Mesh::Quad() {
   return quad;
 }
 
+std::shared_ptr<Mesh> Mesh::CreateTorus(std::string name, float major, float tube, int around, int tubeSides,
+                                        Vector3 u, Vector3 w) {
+  // The tube turns toward u x w: with that side the quads below face out (in the XY
+  // plane it is +z; in the XZ plane it is -y).
+  const Vector3 side = Vector3::Cross(u, w);
+  std::vector<MeshVertex> v;
+  std::vector<uint16_t> idx;
+  for (int i = 0; i <= around; ++i) {
+    const float a = 2 * Mathf::PI * float(i) / float(around);
+    const Vector3 out = u * std::cos(a) + w * std::sin(a);
+    for (int j = 0; j <= tubeSides; ++j) {
+      const float b = 2 * Mathf::PI * float(j) / float(tubeSides);
+      const Vector3 n = out * std::cos(b) + side * std::sin(b);
+      v.push_back({out * major + n * tube, n, {float(i) / float(around), float(j) / float(tubeSides)}});
+    }
+  }
+  const int row = tubeSides + 1;
+  for (int i = 0; i < around; ++i)
+    for (int j = 0; j < tubeSides; ++j) {
+      const uint16_t a = uint16_t(i * row + j), b = uint16_t(a + row);
+      const uint16_t c = uint16_t(b + 1), d = uint16_t(a + 1);
+      idx.insert(idx.end(), {a, d, c, a, c, b});
+    }
+  return Create(std::move(name), std::move(v), std::move(idx));
+}
+
 const std::shared_ptr<Mesh>& Mesh::Sphere() {
   static std::shared_ptr<Mesh> sphere = [] {
     constexpr int kRings = 16, kSegments = 24;

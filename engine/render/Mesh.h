@@ -34,6 +34,13 @@ class Mesh {
   static const std::shared_ptr<Mesh>& Box();
   /// Sphere of radius 0.5 centred on the origin.
   static const std::shared_ptr<Mesh>& Sphere();
+  /// A torus centred on the origin: its tube's centre line is a circle of radius `major`
+  /// in the plane of the unit vectors `u` and `w` (at right angles; the default is the XY
+  /// plane, so the ring faces -z), the tube has radius `tube`; `around` segments along the
+  /// circle by `tubeSides` around the tube. Wound like Sphere, so the outside faces out
+  /// whatever plane it lies in.
+  static std::shared_ptr<Mesh> CreateTorus(std::string name, float major, float tube, int around, int tubeSides,
+                                           Vector3 u = {1, 0, 0}, Vector3 w = {0, 1, 0});
   /// 1 x 1 square in the XY plane centred on the origin, facing -z (toward the camera).
   static const std::shared_ptr<Mesh>& Quad();
   /// A platform column: 1 x 1 in x and z, its top face at y = +0.5 like a unit box at the

@@ -70,37 +70,13 @@ std::shared_ptr<Material> Rim(Color body, Color rim, float power, const char* na
   return m;
 }
 
-// A ring (torus) around the z axis: major radius 0.5, tube radius `tube`, facing -z.
-std::shared_ptr<Mesh> MakeRing(float tube, const char* name) {
-  constexpr int kAround = 40, kTube = 10;
-  std::vector<MeshVertex> v;
-  std::vector<uint16_t> idx;
-  for (int i = 0; i <= kAround; ++i) {
-    const float a = 2 * Mathf::PI * float(i) / kAround;
-    const Vector3 centre{0.5f * std::cos(a), 0.5f * std::sin(a), 0};
-    const Vector3 out{std::cos(a), std::sin(a), 0};
-    for (int j = 0; j <= kTube; ++j) {
-      const float b = 2 * Mathf::PI * float(j) / kTube;
-      const Vector3 n = out * std::cos(b) + Vector3{0, 0, 1} * std::sin(b);
-      v.push_back({centre + n * tube, n, {float(i) / kAround, float(j) / kTube}});
-    }
-  }
-  const int row = kTube + 1;
-  for (int i = 0; i < kAround; ++i)
-    for (int j = 0; j < kTube; ++j) {
-      const uint16_t a = uint16_t(i * row + j), b = uint16_t(a + row);
-      const uint16_t c = uint16_t(b + 1), d = uint16_t(a + 1);
-      idx.insert(idx.end(), {a, d, c, a, c, b});
-    }
-  return Mesh::Create(name, std::move(v), std::move(idx));
-}
-
+// Rings (tori) around the z axis, major radius 0.5, facing -z.
 const std::shared_ptr<Mesh>& RingMesh() {
-  static std::shared_ptr<Mesh> ring = MakeRing(0.07f, "Ring");
+  static std::shared_ptr<Mesh> ring = Mesh::CreateTorus("Ring", 0.5f, 0.07f, 40, 10);
   return ring;
 }
 const std::shared_ptr<Mesh>& ThinRingMesh() {
-  static std::shared_ptr<Mesh> ring = MakeRing(0.035f, "ThinRing");
+  static std::shared_ptr<Mesh> ring = Mesh::CreateTorus("ThinRing", 0.5f, 0.035f, 40, 10);
   return ring;
 }
 

@@ -467,16 +467,18 @@ void PlayerController::OnReviveArrived() {
     SetGraphicsLayer(PhysicsHelper::LayerPlayer());
     graphicsTransformRef->SetLocalPosition({0, 0, 0});
   }
-  if (triggerConditionType == ProductData::TriggerConditionType::Revive) {
-    if (triggerActionType == ProductData::TriggerActionType::Boost) {
-      ++RunStats::perks;
-      InitializeBooster(float(triggerActionTime));
-    } else if (triggerActionType == ProductData::TriggerActionType::Shield) {
-      ++RunStats::perks;
-      InitializeShield(float(triggerActionTime));
-    }
-  }
+  if (triggerConditionType == ProductData::TriggerConditionType::Revive) RunTriggerAction();
   --reviveCount;
+}
+
+void PlayerController::RunTriggerAction() {
+  if (triggerActionType == ProductData::TriggerActionType::Boost) {
+    ++RunStats::perks;
+    InitializeBooster(float(triggerActionTime));
+  } else if (triggerActionType == ProductData::TriggerActionType::Shield) {
+    ++RunStats::perks;
+    InitializeShield(float(triggerActionTime));
+  }
 }
 
 void PlayerController::DisablePlayer() {

@@ -203,6 +203,10 @@ class PlayerController : public engine::Component {
   void ApplyTilting();
   /// The end of the revive move: the ball is back in play.
   void OnReviveArrived();
+  /// The skin's trigger action (a booster or a shield for triggerActionTime seconds),
+  /// counted as a fired perk; nothing for a skin without one. The callers check the
+  /// trigger's condition (a revive, a combo count).
+  void RunTriggerAction();
   void ScaleGraphics(engine::Vector3 s);
   float Now() const;
 

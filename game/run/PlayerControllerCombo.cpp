@@ -47,15 +47,8 @@ void PlayerController::BreakCombo(bool showUI) {
 }
 
 void PlayerController::OnComboIncreased() {
-  if (triggerConditionType == ProductData::TriggerConditionType::Combo && combo == triggerConditionCount) {
-    if (triggerActionType == ProductData::TriggerActionType::Boost) {
-      ++RunStats::perks;
-      InitializeBooster(float(triggerActionTime));
-    } else if (triggerActionType == ProductData::TriggerActionType::Shield) {
-      ++RunStats::perks;
-      InitializeShield(float(triggerActionTime));
-    }
-  }
+  if (triggerConditionType == ProductData::TriggerConditionType::Combo && combo == triggerConditionCount)
+    RunTriggerAction();
   bestCombo = std::max(bestCombo, combo);
   RunStats::bestCombo = std::max(RunStats::bestCombo, combo);
   if (combo == 1) InitNoneComboState();

@@ -41,7 +41,9 @@ Envelope Env(float attack, float decay, float sustain, float release) {
 // Struck: instant attack, decays to nothing.
 Envelope Hit(float decay) { return Env(0.002f, decay, 0.0f, 0.02f); }
 
-SoundLayer Tone(Waveform wave, float hz, float duration, float gain, Envelope env, float start = 0) {
+}  // namespace
+
+SoundLayer Tone(Waveform wave, float hz, float duration, float gain, Envelope env, float start) {
   SoundLayer l;
   l.wave = wave;
   l.frequency = hz;
@@ -52,12 +54,15 @@ SoundLayer Tone(Waveform wave, float hz, float duration, float gain, Envelope en
   return l;
 }
 SoundLayer Glide(Waveform wave, float from, float to, float glideTime, float duration, float gain, Envelope env,
-                 float start = 0) {
+                 float start) {
   SoundLayer l = Tone(wave, from, duration, gain, env, start);
   l.endFrequency = to;
   l.glideTime = glideTime;
   return l;
 }
+
+namespace {
+
 // An FM bell or pluck: bright at the strike, mellowing as it rings.
 SoundLayer Bell(float hz, float ratio, float index, float duration, float gain, float start = 0) {
   SoundLayer l = Tone(Waveform::Sine, hz, duration, gain, Hit(duration * 0.8f), start);
@@ -66,15 +71,19 @@ SoundLayer Bell(float hz, float ratio, float index, float duration, float gain, 
   l.fmIndexEnd = 0;
   return l;
 }
-// A noise burst whose low-pass cutoff moves from `fromCutoff` to `toCutoff` Hz.
+}  // namespace
+
 SoundLayer Hiss(float fromCutoff, float toCutoff, float highpass, float duration, float gain, Envelope env,
-                float start = 0) {
+                float start) {
   SoundLayer l = Tone(Waveform::Sine, fromCutoff, duration, gain, env, start);
   l.noise = true;
   l.endFrequency = toCutoff;
   l.highpass = highpass;
   return l;
 }
+
+namespace {
+
 SoundLayer Vibrato(SoundLayer l, float depth, float rate) {
   l.vibratoDepth = depth;
   l.vibratoRate = rate;

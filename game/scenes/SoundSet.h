@@ -38,6 +38,17 @@ class SoundSetPreparation {
   std::unique_ptr<Job> job_;
 };
 
+/// Recipe layers. A note of `hz` lasting `duration` seconds from `start`, at `gain`, shaped by `env`.
+engine::SoundLayer Tone(engine::Waveform wave, float hz, float duration, float gain, engine::Envelope env,
+                        float start = 0);
+/// The same note gliding from `from` to `to` Hz over `glideTime` seconds (0: the whole note).
+engine::SoundLayer Glide(engine::Waveform wave, float from, float to, float glideTime, float duration, float gain,
+                         engine::Envelope env, float start = 0);
+/// A noise burst whose low-pass cutoff moves from `fromCutoff` to `toCutoff` Hz, above a
+/// high-pass at `highpass` Hz (0: none).
+engine::SoundLayer Hiss(float fromCutoff, float toCutoff, float highpass, float duration, float gain,
+                        engine::Envelope env, float start = 0);
+
 /// Landing-sound styles a skin can pick, each with a few varied takes: "thump" (the
 /// default ball), "boing", "pop", "wood", "glass", "metal", "squish", "drum".
 const std::vector<std::string>& LandingSoundStyles();

@@ -248,31 +248,9 @@ std::shared_ptr<Material> PartMaterial(Color c, Color rim, float gloss, float al
   return m;
 }
 
-// A torus around the local y axis: major radius 0.5, tube radius `tube` (both before scaling).
+// A torus around the local y axis: major radius 0.5, tube radius 0.05 (both before scaling).
 const std::shared_ptr<Mesh>& Torus() {
-  static std::shared_ptr<Mesh> torus = [] {
-    constexpr int kAround = 32, kTube = 8;
-    constexpr float kMajor = 0.5f, kTubeR = 0.05f;
-    std::vector<MeshVertex> v;
-    std::vector<uint16_t> idx;
-    for (int i = 0; i <= kAround; ++i) {
-      const float a = 2 * Mathf::PI * float(i) / kAround;
-      const Vector3 dir{std::cos(a), 0, std::sin(a)};
-      for (int j = 0; j <= kTube; ++j) {
-        const float b = 2 * Mathf::PI * float(j) / kTube;
-        const Vector3 n = dir * std::cos(b) + Vector3{0, std::sin(b), 0};
-        v.push_back({dir * kMajor + n * kTubeR, n, {float(i) / kAround, float(j) / kTube}});
-      }
-    }
-    const int row = kTube + 1;
-    for (int i = 0; i < kAround; ++i)
-      for (int j = 0; j < kTube; ++j) {
-        const uint16_t a = uint16_t(i * row + j), b = uint16_t(a + row);
-        const uint16_t c = uint16_t(b + 1), d = uint16_t(a + 1);
-        idx.insert(idx.end(), {a, d, c, a, c, b});
-      }
-    return Mesh::Create("Torus", std::move(v), std::move(idx));
-  }();
+  static std::shared_ptr<Mesh> torus = Mesh::CreateTorus("Torus", 0.5f, 0.05f, 32, 8, {1, 0, 0}, {0, 0, 1});
   return torus;
 }
 
@@ -452,28 +430,13 @@ GameObject* BuildBurst(const SkinLook& l, Transform* parent) {
 
 // --- game-over sounds --------------------------------------------------------------------
 
+// The recipes below read start before duration: a note gliding over its whole length,
+// and a noise burst.
 SoundLayer Layer(Waveform w, float f0, float f1, float start, float dur, float gain, Envelope e) {
-  SoundLayer l;
-  l.wave = w;
-  l.frequency = f0;
-  l.endFrequency = f1;
-  l.start = start;
-  l.duration = dur;
-  l.gain = gain;
-  l.envelope = e;
-  return l;
+  return Glide(w, f0, f1, 0, dur, gain, e, start);
 }
 SoundLayer Noise(float cut0, float cut1, float start, float dur, float gain, Envelope e, float highpass = 0) {
-  SoundLayer l;
-  l.noise = true;
-  l.frequency = cut0;
-  l.endFrequency = cut1;
-  l.start = start;
-  l.duration = dur;
-  l.gain = gain;
-  l.highpass = highpass;
-  l.envelope = e;
-  return l;
+  return Hiss(cut0, cut1, highpass, dur, gain, e, start);
 }
 
 // Recipes of the skins' own game-over sounds; an empty recipe for an unknown style.

@@ -24,6 +24,7 @@
 #include "game/store/CurrencyUIPanelSimple.h"
 #include "game/store/FloatingCloud.h"
 #include "game/store/StoreController.h"
+#include "game/ui/CanvasFit.h"
 #include "game/ui/TextUtils.h"
 #include "game/ui/UIController.h"
 #include "game/ui/UIMainMenu.h"
@@ -41,13 +42,7 @@ RectTransform* RectOf(Component* c) { return c ? static_cast<RectTransform*>(c->
 
 // --- entrance and exit ---------------------------------------------------------------------
 
-void UIInAppStore::FitToScreen() {
-  CanvasScaler* scaler = canvasScaler.Get();
-  if (!scaler || Screen::width() <= 0 || Screen::height() <= 0) return;
-  const float aspect = float(Screen::width()) / float(Screen::height());
-  const float reference = scaler->referenceResolution.x / scaler->referenceResolution.y;
-  scaler->matchWidthOrHeight = aspect > reference + 1e-3f ? 1.0f : 0.0f;
-}
+void UIInAppStore::FitToScreen() { FitCanvasToScreen(canvasScaler.Get()); }
 
 void UIInAppStore::PlayShowAnimation() {
   FitToScreen();

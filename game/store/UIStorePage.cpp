@@ -39,6 +39,7 @@
 #include "game/store/UIStoreItemsGrid.h"
 #include "game/store/UIStoreScrollbar.h"
 #include "game/store/UIStoreTab.h"
+#include "game/ui/CanvasFit.h"
 #include "game/ui/TextUtils.h"
 #include "game/ui/UIController.h"
 #include "game/ui/UIMainMenu.h"
@@ -89,11 +90,7 @@ void UIStorePage::OnDestroy() {
 void UIStorePage::FitToScreen() {
   // Laid out for 16:9: narrower screens fit the width, wider ones the height, so the
   // panel and the preview column both stay whole on every phone shape.
-  CanvasScaler* scaler = canvasScaler.Get();
-  if (!scaler || Screen::width() <= 0 || Screen::height() <= 0) return;
-  const float aspect = float(Screen::width()) / float(Screen::height());
-  const float reference = scaler->referenceResolution.x / scaler->referenceResolution.y;
-  scaler->matchWidthOrHeight = aspect > reference + 1e-3f ? 1.0f : 0.0f;
+  FitCanvasToScreen(canvasScaler.Get());
 }
 
 void UIStorePage::Update() {
@@ -488,7 +485,7 @@ void UIStorePage::PlayShowAnimation() {
   showing_ = true;
   FitToScreen();
   if (Text* t = coinsForAdsText.Get()) t->SetText("GET\n" + std::to_string(StoreController::CoinsForAdsAmount()));
-  const unsigned serial = ++animationSerial_;
+  ++animationSerial_;
   KillPanelTweens();
   if (CanvasGroup* group = previewCanvasGroup.Get()) {
     group->alpha = 0;
@@ -498,21 +495,9 @@ void UIStorePage::PlayShowAnimation() {
 
   Handle<UIStorePage> self(this);
   if (RectTransform* panel = storeAnimatedPanelRect.Get()) {
-    const float x = panel->anchoredPosition().x;
-    panel->SetAnchoredPosition({x, PANEL_BOTTOM_OFFSET_Y});
-    panelTween_ = DOAnchoredPosition(panel, Vector2{x, startedStorePanelRectPositionY + 100}, 0.4f)
-                      ->SetEasing(Ease::Type::SineInOut)
-                      ->OnComplete([self, x, serial] {
-                        UIStorePage* page = self.Get();
-                        RectTransform* p = page ? page->storeAnimatedPanelRect.Get() : nullptr;
-                        if (!p || serial != page->animationSerial_) return;
-                        page->panelTween_ = DOAnchoredPosition(p, Vector2{x, startedStorePanelRectPositionY}, 0.2f)
-                                                ->SetEasing(Ease::Type::SineInOut)
-                                                ->OnComplete([self, serial] {
-                                                  UIStorePage* pg = self.Get();
-                                                  if (pg && serial == pg->animationSerial_) UIController::OnPageOpened(pg);
-                                                });
-                      });
+    panel->SetAnchoredPosition({panel->anchoredPosition().x, PANEL_BOTTOM_OFFSET_Y});
+    SlidePanel(panel, startedStorePanelRectPositionY + 100, 0.4f, startedStorePanelRectPositionY, 0.2f,
+               &UIController::OnPageOpened);
   } else {
     UIController::OnPageOpened(this);
   }
@@ -545,7 +530,7 @@ void UIStorePage::PlayShowAnimation() {
 
 void UIStorePage::PlayHideAnimation() {
   showing_ = false;
-  const unsigned serial = ++animationSerial_;
+  ++animationSerial_;
   KillPanelTweens();
   if (subscribedCurrency_ && CurrenciesController::Find(subscribedCurrency_->CurrencyType()) == subscribedCurrency_)
     subscribedCurrency_->OnCurrencyChanged.RemoveListener(currencySubscription_);
@@ -557,24 +542,36 @@ void UIStorePage::PlayHideAnimation() {
   DestroyPreview();
   if (CanvasGroup* group = previewCanvasGroup.Get()) fadeTween_ = DOFade(group, 0, 0.3f);
 
-  Handle<UIStorePage> self(this);
   RectTransform* panel = storeAnimatedPanelRect.Get();
   if (!panel) {
     UIController::OnPageClosed(this);
     return;
   }
+  SlidePanel(panel, startedStorePanelRectPositionY + 100, 0.2f, PANEL_BOTTOM_OFFSET_Y, 0.4f,
+             &UIController::OnPageClosed);
+}
+
+void UIStorePage::SlidePanel(RectTransform* panel, float firstY, float firstTime, float lastY, float lastTime,
+                             void (*done)(UIPage*)) {
+  // The second leg and the report are kept on the page, read only by the animation whose
+  // serial is still current, so the completions capture no more than the handle, x and it.
+  const unsigned serial = animationSerial_;
+  panelLastY_ = lastY;
+  panelLastTime_ = lastTime;
+  panelDone_ = done;
+  Handle<UIStorePage> self(this);
   const float x = panel->anchoredPosition().x;
-  panelTween_ = DOAnchoredPosition(panel, Vector2{x, startedStorePanelRectPositionY + 100}, 0.2f)
+  panelTween_ = DOAnchoredPosition(panel, Vector2{x, firstY}, firstTime)
                     ->SetEasing(Ease::Type::SineInOut)
                     ->OnComplete([self, x, serial] {
                       UIStorePage* page = self.Get();
                       RectTransform* p = page ? page->storeAnimatedPanelRect.Get() : nullptr;
                       if (!p || serial != page->animationSerial_) return;
-                      page->panelTween_ = DOAnchoredPosition(p, Vector2{x, PANEL_BOTTOM_OFFSET_Y}, 0.4f)
+                      page->panelTween_ = DOAnchoredPosition(p, Vector2{x, page->panelLastY_}, page->panelLastTime_)
                                               ->SetEasing(Ease::Type::SineInOut)
                                               ->OnComplete([self, serial] {
                                                 UIStorePage* pg = self.Get();
-                                                if (pg && serial == pg->animationSerial_) UIController::OnPageClosed(pg);
+                                                if (pg && serial == pg->animationSerial_) pg->panelDone_(pg);
                                               });
                     });
 }

@@ -162,6 +162,10 @@ class UIStorePage : public UIPage {
   void KillPanelTweens();
   /// Pays the coins of the last earned video (at its cloud's first arrival, or at once).
   void CreditAdsCoins();
+  /// The panel's slide in two legs: to `firstY` in `firstTime` seconds, then (unless a
+  /// newer show or hide began meanwhile) to `lastY` in `lastTime`, then `done` with the page.
+  void SlidePanel(engine::RectTransform* panel, float firstY, float firstTime, float lastY, float lastTime,
+                  void (*done)(UIPage*));
 
   int productSelectedSubscription_ = 0;
   int currencySubscription_ = 0;
@@ -178,4 +182,7 @@ class UIStorePage : public UIPage {
   /// only the latest cloud pays, as each new one pays the one it takes over from first.
   int pendingAdsCoins_ = 0;
   unsigned adsSerial_ = 0;
+  /// The running slide's second leg and its report (SlidePanel).
+  float panelLastY_ = 0, panelLastTime_ = 0;
+  void (*panelDone_)(UIPage*) = nullptr;
 };

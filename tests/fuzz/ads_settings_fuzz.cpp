@@ -3,13 +3,11 @@
 #include "tests/fuzz/FuzzJson.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::string text;
-  nlohmann::json doc;
-  if (!fuzz::ParseAsset(data, size, text, doc)) return 0;
-  engine::JsonReader reader("fuzz.json", &text);
+  fuzz::Asset asset(data, size);
+  if (!asset.ok) return 0;
   AdsData settings;
-  if (!AdsData::FromJson(doc, settings, reader)) {
-    fuzz::CheckError(reader);
+  if (!AdsData::FromJson(asset.doc, settings, asset.reader)) {
+    fuzz::CheckError(asset.reader);
     // A refused asset changes nothing.
     if (settings.privacyLink != AdsData().privacyLink || settings.interstitialShowingDelay != 30) __builtin_trap();
     return 0;

@@ -6,13 +6,11 @@
 #include "tests/fuzz/FuzzJson.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::string text;
-  nlohmann::json doc;
-  if (!fuzz::ParseAsset(data, size, text, doc)) return 0;
+  fuzz::Asset asset(data, size);
+  if (!asset.ok) return 0;
   CameraController camera;
-  engine::JsonReader reader("fuzz.json", &text);
-  if (!camera.LoadSettings(doc, reader)) {
-    fuzz::CheckError(reader);
+  if (!camera.LoadSettings(asset.doc, asset.reader)) {
+    fuzz::CheckError(asset.reader);
     return 0;
   }
   if (!std::isfinite(camera.normalOffsetX) || std::fabs(camera.normalOffsetZ) > 100) __builtin_trap();

@@ -5,13 +5,11 @@
 #include "tests/fuzz/FuzzJson.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::string text;
-  nlohmann::json doc;
-  if (!fuzz::ParseAsset(data, size, text, doc)) return 0;
+  fuzz::Asset asset(data, size);
+  if (!asset.ok) return 0;
   ColorsPresets library;
-  engine::JsonReader reader("fuzz.json", &text);
-  if (!ColorsPresets::Load(doc, library, reader)) {
-    fuzz::CheckError(reader);
+  if (!ColorsPresets::Load(asset.doc, library, asset.reader)) {
+    fuzz::CheckError(asset.reader);
     if (!library.all().empty()) __builtin_trap();  // a refused asset leaves an empty library
     return 0;
   }

@@ -10,13 +10,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return true;
   }();
   (void)registered;
-  std::string text;
-  nlohmann::json doc;
-  if (!fuzz::ParseAsset(data, size, text, doc)) return 0;
-  engine::JsonReader reader("fuzz.json", &text);
+  fuzz::Asset asset(data, size);
+  if (!asset.ok) return 0;
   CurrenciesDatabase database;
-  if (!CurrenciesDatabase::FromJson(doc, database, reader)) {
-    fuzz::CheckError(reader);
+  if (!CurrenciesDatabase::FromJson(asset.doc, database, asset.reader)) {
+    fuzz::CheckError(asset.reader);
     if (!database.currencies.empty()) __builtin_trap();  // a refused list changes nothing
   } else if (database.currencies.size() > CurrenciesDatabase::kMaxCurrencies) {
     __builtin_trap();

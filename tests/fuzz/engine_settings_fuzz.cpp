@@ -5,13 +5,11 @@
 #include "tests/fuzz/FuzzJson.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::string text;
-  nlohmann::json doc;
-  if (!fuzz::ParseAsset(data, size, text, doc)) return 0;
+  fuzz::Asset asset(data, size);
+  if (!asset.ok) return 0;
   engine::EngineSettings s;
-  engine::JsonReader reader("fuzz.json", &text);
-  if (!engine::EngineSettings::FromJson(doc, s, reader)) {
-    fuzz::CheckError(reader);
+  if (!engine::EngineSettings::FromJson(asset.doc, s, asset.reader)) {
+    fuzz::CheckError(asset.reader);
     return 0;
   }
   // What is accepted is within the documented limits.

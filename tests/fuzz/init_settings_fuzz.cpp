@@ -5,18 +5,16 @@
 #include "tests/fuzz/FuzzJson.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::string text;
-  nlohmann::json doc;
-  if (!fuzz::ParseAsset(data, size, text, doc)) return 0;
-  engine::JsonReader reader("fuzz.json", &text);
+  fuzz::Asset asset(data, size);
+  if (!asset.ok) return 0;
   ProjectInitSettings settings;
   ScreenSettings screen;
-  bool ok = ProjectInitSettings::FromJson(doc, settings, reader);
-  if (ok && doc.contains("screenSettings")) {
-    reader.Push("screenSettings");
-    ok = screen.LoadFields(doc["screenSettings"], reader);
-    reader.Pop();
+  bool ok = ProjectInitSettings::FromJson(asset.doc, settings, asset.reader);
+  if (ok && asset.doc.contains("screenSettings")) {
+    asset.reader.Push("screenSettings");
+    ok = screen.LoadFields(asset.doc["screenSettings"], asset.reader);
+    asset.reader.Pop();
   }
-  if (!ok) fuzz::CheckError(reader);
+  if (!ok) fuzz::CheckError(asset.reader);
   return 0;
 }

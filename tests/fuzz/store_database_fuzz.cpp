@@ -15,13 +15,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return true;
   }();
   (void)registered;
-  std::string text;
-  nlohmann::json doc;
-  if (!fuzz::ParseAsset(data, size, text, doc)) return 0;
-  engine::JsonReader reader("fuzz.json", &text);
+  fuzz::Asset asset(data, size);
+  if (!asset.ok) return 0;
   StoreDatabase db;
-  if (!StoreDatabase::FromJson(doc, db, reader)) {
-    fuzz::CheckError(reader);
+  if (!StoreDatabase::FromJson(asset.doc, db, asset.reader)) {
+    fuzz::CheckError(asset.reader);
     if (!db.tabs.empty() || !db.products.empty()) __builtin_trap();  // a refused asset changes nothing
     return 0;
   }

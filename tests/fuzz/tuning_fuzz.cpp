@@ -5,13 +5,11 @@
 #include "tests/fuzz/FuzzJson.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::string text;
-  nlohmann::json doc;
-  if (!fuzz::ParseAsset(data, size, text, doc)) return 0;
+  fuzz::Asset asset(data, size);
+  if (!asset.ok) return 0;
   GameTuning t;
-  engine::JsonReader reader("fuzz.json", &text);
-  if (!GameTuning::FromJson(doc, t, reader)) {
-    fuzz::CheckError(reader);
+  if (!GameTuning::FromJson(asset.doc, t, asset.reader)) {
+    fuzz::CheckError(asset.reader);
     return 0;
   }
   if (!(t.ballRadius > 0) || t.ballRadius > 5 || !std::isfinite(t.gravity) || t.ballLinearDrag < 0 ||

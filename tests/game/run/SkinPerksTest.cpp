@@ -124,6 +124,14 @@ class SkinPerks : public testutil::BootedGame {
     while (active() && Now() - start < limit) rt->RunFrames(1);
     return Now() - start;
   }
+  /// Seconds the perk's power-up (a shield, else a booster flight) lasts, the ball held
+  /// high above the level meanwhile.
+  float PerkSeconds(bool shield) {
+    return SecondsWhile([&] {
+      body->SetPosition({body->position().x, 12});
+      return shield ? ball->isShieldActive : ball->isBoosterActive;
+    });
+  }
 
   /// The ball drops out of the level past the revive distance.
   void FallOut() {
@@ -301,10 +309,7 @@ TEST_F(SkinPerks, ComboPerksFireExactlyAtTheirCount) {
       EXPECT_TRUE(perk());
       EXPECT_EQ(RunStats::perks, fired + 1) << "counted for the figures";
       EXPECT_FALSE(c.shield ? ball->isBoosterActive : ball->isShieldActive) << "only the perk's own power-up";
-      const float lasted = SecondsWhile([&] {
-        body->SetPosition({body->position().x, 12});
-        return perk();
-      });
+      const float lasted = PerkSeconds(c.shield);
       EXPECT_NEAR(lasted, c.seconds, 0.08f);
       // The landing after it does not fire again (after a booster it is a perfect landing).
       PlayerController::OnComboPlatformHitted();
@@ -350,10 +355,7 @@ TEST_F(SkinPerks, RevivePerksArriveWithTheirPowerUp) {
     EXPECT_EQ(ball->isShieldActive, c.shield);
     EXPECT_EQ(ball->isBoosterActive, !c.shield);
     Hover();
-    const float lasted = SecondsWhile([&] {
-      body->SetPosition({body->position().x, 12});
-      return c.shield ? ball->isShieldActive : ball->isBoosterActive;
-    });
+    const float lasted = PerkSeconds(c.shield);
     EXPECT_NEAR(lasted, c.seconds, 0.08f);
     GameController::RestartGame(true);
     rt->RunFrames(2);

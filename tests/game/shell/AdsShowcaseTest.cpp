@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/DrawnGame.h"
 #include "tests/support/FreshData.h"
 #include "tests/support/PictureWindow.h"
 
@@ -31,12 +32,9 @@ namespace {
 
 TEST(AdsShowcaseTest, BannersInterstitialAndRewardedVideo) {
   LogCapture quiet;
-  const fs::path dir = testutil::StartOnFreshData("pogo_ads_showcase_");
-
-  testutil::PictureRun pic;
-  if (!pic.Open("Ads showcase", 1280, 720)) GTEST_SKIP() << "no display to draw on: " << pic.error;
-  game::RegisterScenes();
-  SceneManager::LoadScene("Game");
+  testutil::DrawnGame drawn("pogo_ads_showcase_");
+  testutil::PictureRun& pic = drawn.pic;
+  if (!drawn.Open("Ads showcase", 1280, 720)) GTEST_SKIP() << "no display to draw on: " << pic.error;
   auto shoot = [&](const char* name) { testutil::ShootScreen(pic, name); };
   ASSERT_TRUE(Renderer::Install(pic.window).ready());
   pic.Draw(90);
@@ -70,9 +68,6 @@ TEST(AdsShowcaseTest, BannersInterstitialAndRewardedVideo) {
   EXPECT_EQ(rewarded, 1);
   shoot("ads_rewarded_earned.png");
   ads->CloseRewardedVideo();
-
-  SaveController::Reset();
-  fs::remove_all(dir);
 }
 
 TEST(AdsShowcaseTest, ConsentPanelOverTheLoadingScreen) {

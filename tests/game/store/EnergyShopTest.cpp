@@ -11,6 +11,7 @@
 #include <string>
 
 #include "tests/support/BootedGame.h"
+#include "tests/support/DrawnGame.h"
 #include "tests/support/FreshData.h"
 #include "tests/support/PictureWindow.h"
 #include "tests/support/ScriptedAdsProvider.h"
@@ -69,13 +70,7 @@ struct EnergyShopTest : ::testing::Test {
     popup = UIController::GetPage<UISystemPopup>();
     menu = UIController::GetPage<UIMainMenu>();
   }
-  ~EnergyShopTest() override {
-    rt.reset();
-    SaveController::WaitForWrites();
-    SaveController::Reset();
-    Initialiser::ResetStatics();
-    fs::remove_all(dir);
-  }
+  ~EnergyShopTest() override { testutil::StopGameAndRemoveData(rt, dir); }
   void SetUp() override {
     ASSERT_NE(shop, nullptr);
     ASSERT_NE(popup, nullptr);
@@ -465,12 +460,10 @@ TEST_F(EnergyShopTest, ThePanelStaysWholeOnScreenFromFourThirdsToTwentyOneNinths
 // the skin store (skipped where nothing can be drawn); the pictures land beside the test binary.
 TEST(EnergyShopShowcaseTest, TheShopOverTheMenu) {
   LogCapture quiet;
-  const fs::path dir = testutil::StartOnFreshData("pogo_energy_shop_showcase_");
-  testutil::PictureRun pic;
-  if (!pic.Open("Energy shop showcase", 1280, 720)) GTEST_SKIP() << "no display to draw on: " << pic.error;
-  AdsManager::ResetForTests();
-  game::RegisterScenes();
-  SceneManager::LoadScene("Game");
+  testutil::DrawnGame drawn("pogo_energy_shop_showcase_");
+  testutil::PictureRun& pic = drawn.pic;
+  if (!drawn.Open("Energy shop showcase", 1280, 720)) GTEST_SKIP() << "no display to draw on: " << pic.error;
+  AdsManager::ResetForTests();  // the scene's load, requested, runs at the first frame
   ASSERT_TRUE(Renderer::Install(pic.window).ready());
   pic.Draw(100);
   if (StoreController::instance) StoreController::instance->database->coinsForAdsAmount = 100;
@@ -510,9 +503,6 @@ TEST(EnergyShopShowcaseTest, TheShopOverTheMenu) {
   store->inAppStoreButton->Press();
   pic.Draw(40);
   testutil::ShootScreen(pic, "energy_shop_over_store.png");
-  AdsManager::ResetForTests();
-  SaveController::Reset();
-  fs::remove_all(dir);
 }
 
 }  // namespace

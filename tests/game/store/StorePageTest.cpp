@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/DrawnGame.h"
 #include "tests/support/FreshData.h"
 #include "tests/support/PictureWindow.h"
 #include "tests/support/ScriptedAdsProvider.h"
@@ -642,12 +643,10 @@ namespace {
 // progress, and the second tab's turntable.
 TEST(StorePageShowcaseTest, TheGridALockedVideoSkinAndTheTurntable) {
   LogCapture quiet;
-  const fs::path dir = testutil::StartOnFreshData("pogo_store_showcase_");
-  testutil::PictureRun pic;
-  if (!pic.Open("Store showcase", 1280, 720)) GTEST_SKIP() << "no display to draw on: " << pic.error;
-  AdsManager::ResetForTests();
-  game::RegisterScenes();
-  SceneManager::LoadScene("Game");
+  testutil::DrawnGame drawn("pogo_store_showcase_");
+  testutil::PictureRun& pic = drawn.pic;
+  if (!drawn.Open("Store showcase", 1280, 720)) GTEST_SKIP() << "no display to draw on: " << pic.error;
+  AdsManager::ResetForTests();  // the scene's load, requested, runs at the first frame
   ASSERT_TRUE(Renderer::Install(pic.window).ready());
   pic.Draw(30);
   // The shipped store: the twelve skins on their two tabs.
@@ -675,9 +674,6 @@ TEST(StorePageShowcaseTest, TheGridALockedVideoSkinAndTheTurntable) {
   pic.Draw(40);
   EXPECT_EQ(page->coinsForBuyText->text(), "1,500");
   testutil::ShootScreen(pic, "store_turntable.png");
-  AdsManager::ResetForTests();
-  SaveController::Reset();
-  fs::remove_all(dir);
 }
 
 }  // namespace

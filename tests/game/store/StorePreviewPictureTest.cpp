@@ -39,6 +39,7 @@
 #include "game/store/SkinLooks.h"
 #include "game/store/StorePreview3D.h"
 #include "tests/game/store/ShippedStore.h"
+#include "tests/support/DrawnGame.h"
 #include "tests/support/FreshData.h"
 
 using namespace engine;
@@ -71,6 +72,26 @@ Rgb MeanAround(const std::vector<uint8_t>& px, int w, int x, int y, int r) {
     }
   return {int(sum[0] / n), int(sum[1] / n), int(sum[2] / n)};
 }
+
+// The game drawn in a window on a fresh save, settled in its menu with the shipped store
+// in place.
+struct StoreOnScreen : testutil::DrawnGame {
+  using DrawnGame::DrawnGame;
+  /// Opens the window and loads the game; false (the reason in pic.error) where nothing
+  /// can be drawn. A failed store install is the test's fatal failure.
+  bool Open(const char* title, int w, int h) {
+    if (!DrawnGame::Open(title, w, h)) return false;
+    Renderer::Install(pic.window);
+    pic.Draw(60);
+    testutil::InstallShippedStore();
+    return true;
+  }
+  /// The menu's store button, as a player opens the store, and the page's slide in.
+  void OpenStore() {
+    UIController::GetPage<UIMainMenu>()->storeButton->Press();
+    pic.Draw(150);
+  }
+};
 
 // Every skin on the turntable in turn, as the store page swaps them: the middle of the
 // target shows that skin's own colours (its body or its pattern), the edges an opaque
@@ -153,17 +174,11 @@ TEST(StorePreviewPictureTest, StoreFramingShowsTheBallInThePreviewAtEveryScreenS
   } shapes[] = {{"4x3", 960, 720}, {"16x9", 1280, 720}, {"21x9", 1680, 720}};
   for (const Shape& shape : shapes) {
     SCOPED_TRACE(shape.name);
-    const std::filesystem::path dir = testutil::StartOnFreshData(std::string("pogo_store_framing_") + shape.name + "_");
-    testutil::PictureRun pic;
-    if (!pic.Open("Store framing", shape.w, shape.h)) GTEST_SKIP() << "no display to draw on: " << pic.error;
-    game::RegisterScenes();
-    SceneManager::LoadScene("Game");
-    Renderer::Install(pic.window);
-    pic.Draw(60);
-    testutil::InstallShippedStore();
+    StoreOnScreen game(std::string("pogo_store_framing_") + shape.name + "_");
+    testutil::PictureRun& pic = game.pic;
+    if (!game.Open("Store framing", shape.w, shape.h)) GTEST_SKIP() << "no display to draw on: " << pic.error;
     if (HasFatalFailure()) return;
-    UIController::GetPage<UIMainMenu>()->storeButton->Press();
-    pic.Draw(150);
+    game.OpenStore();
     UIStorePage* page = UIController::GetPage<UIStorePage>();
     ASSERT_TRUE(page->IsPageDisplayed());
     const Rect area = RectOf(page->previewRawImage->gameObject())->worldRect();
@@ -175,11 +190,6 @@ TEST(StorePreviewPictureTest, StoreFramingShowsTheBallInThePreviewAtEveryScreenS
       EXPECT_LT(ball.x, panel.x) << "left of the panel";
     }
     testutil::ShootScreen(pic, (std::string("store_framing_") + shape.name + ".png").c_str());
-    pic.rt.reset();
-    pic.window.Close();
-    AdsManager::ResetForTests();
-    SaveController::Reset();
-    std::filesystem::remove_all(dir);
   }
 }
 
@@ -188,19 +198,13 @@ TEST(StorePreviewPictureTest, StoreFramingShowsTheBallInThePreviewAtEveryScreenS
 // turntable's target drawn on the page.
 TEST(StorePreviewPictureTest, StorePageWithTheBallAndWithTheTurntable) {
   LogCapture quiet;
-  const std::filesystem::path dir = testutil::StartOnFreshData("pogo_store_page_picture_");
-  testutil::PictureRun pic;
-  if (!pic.Open("Store page", 1280, 720)) GTEST_SKIP() << "no display to draw on: " << pic.error;
-  game::RegisterScenes();
-  SceneManager::LoadScene("Game");
-  Renderer::Install(pic.window);
-  pic.Draw(60);
-  testutil::InstallShippedStore();
+  StoreOnScreen game("pogo_store_page_picture_");
+  testutil::PictureRun& pic = game.pic;
+  if (!game.Open("Store page", 1280, 720)) GTEST_SKIP() << "no display to draw on: " << pic.error;
   if (HasFatalFailure()) return;
   UIStorePage* page = UIController::GetPage<UIStorePage>();
   ASSERT_NE(page, nullptr);
-  UIController::GetPage<UIMainMenu>()->storeButton->Press();  // as a player opens it
-  pic.Draw(150);
+  game.OpenStore();
   ASSERT_TRUE(page->IsPageDisplayed());
   testutil::ShootScreen(pic, "store_page_classic.png");
 
@@ -222,11 +226,6 @@ TEST(StorePreviewPictureTest, StorePageWithTheBallAndWithTheTurntable) {
   const Rgb inTarget = At(target, turntable->Texture->width(), turntable->Texture->width() / 2,
                           turntable->Texture->height() / 2);
   EXPECT_LT(Dist2(onScreen, inTarget), 40 * 40) << onScreen.r << "," << onScreen.g << "," << onScreen.b;
-  pic.rt.reset();
-  pic.window.Close();
-  AdsManager::ResetForTests();
-  SaveController::Reset();
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -145,7 +145,7 @@ TEST_F(BrokenStoreAsset, StopsStartUpWithTheFileTheLineAndTheReason) {
   std::filesystem::remove(dir / "store_database.json");
   std::ofstream(dir / "store_database.json") << text;
 
-  testutil::StartOnFreshData("pogo_broken_store_data_");
+  const std::filesystem::path data = testutil::StartOnFreshData("pogo_broken_store_data_");
   {
     engine::Runtime rt(testutil::Stepped());
     game::RegisterScenes();
@@ -154,6 +154,7 @@ TEST_F(BrokenStoreAsset, StopsStartUpWithTheFileTheLineAndTheReason) {
   }
   engine::SceneManager::ClearRegistry();
   SaveController::Reset();
+  std::filesystem::remove_all(data);
   EXPECT_NE(fatal.find("store_database.json:" + std::to_string(line) + ": products[7].cost: must be a whole number from 0 to 1000000"),
             std::string::npos)
       << fatal;

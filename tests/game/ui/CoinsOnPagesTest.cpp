@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/DrawnGame.h"
 #include "tests/support/FreshData.h"
 #include "tests/support/PictureWindow.h"
 
@@ -145,12 +146,9 @@ TEST_F(CoinsOnPagesTest, RunCoinsAreCountedCreditedFlownToTheBalanceAndKept) {
 
 TEST(CoinsShowcaseTest, HudCounterAndACloudInFlight) {
   LogCapture quiet;
-  const fs::path dir = testutil::StartOnFreshData("pogo_coins_showcase_");
-
-  testutil::PictureRun pic;
-  if (!pic.Open("Coins showcase", 1280, 720)) GTEST_SKIP() << "no display to draw on: " << pic.error;
-  game::RegisterScenes();
-  SceneManager::LoadScene("Game");
+  testutil::DrawnGame drawn("pogo_coins_showcase_");
+  testutil::PictureRun& pic = drawn.pic;
+  if (!drawn.Open("Coins showcase", 1280, 720)) GTEST_SKIP() << "no display to draw on: " << pic.error;
   auto shoot = [&](const char* name) { testutil::ShootScreen(pic, name); };
   ASSERT_TRUE(Renderer::Install(pic.window).ready());
   pic.Draw(100);
@@ -168,8 +166,6 @@ TEST(CoinsShowcaseTest, HudCounterAndACloudInFlight) {
   shoot("coins_cloud.png");
   pic.Draw(70);
   shoot("coins_landed.png");
-  SaveController::Reset();
-  fs::remove_all(dir);
 }
 
 }  // namespace

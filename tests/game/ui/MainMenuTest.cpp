@@ -7,13 +7,13 @@
 #include <memory>
 #include <string>
 
+#include "tests/support/FreshData.h"
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
-#include "engine/core/Paths.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
-#include "engine/core/StoredSettings.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/ui/TextUtils.h"
@@ -39,11 +39,7 @@ struct MainMenuTest : ::testing::Test {
   UISystemPopup* popup = nullptr;
 
   MainMenuTest() {
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    Paths::SetPersistentDataPath(dir.string());
-    StoredSettings::Load(dir.string());
-    SaveController::Reset();
+    testutil::StartOnFreshDataIn(dir);
     SaveController::Initialise(false, false, 0.0f);
     rt = std::make_unique<Runtime>();
     game::RegisterScenes();
@@ -56,11 +52,7 @@ struct MainMenuTest : ::testing::Test {
     UIMainMenu::openSkinStore = nullptr;
     UIMainMenu::openSettings = nullptr;
     UIMainMenu::openEnergyShop = nullptr;
-    rt.reset();
-    SaveController::WaitForWrites();
-    SaveController::Reset();
-    Initialiser::ResetStatics();
-    fs::remove_all(dir);
+    testutil::StopGameAndRemoveData(rt, dir);
   }
 
   void SetUp() override {
