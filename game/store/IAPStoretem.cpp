@@ -11,10 +11,9 @@
 #include "engine/ui/UIFactory.h"
 #include "game/framework/AudioController.h"
 #include "game/run/GameController.h"
-#include "game/shell/Initialiser.h"
-#include "game/shell/LocalSave.h"
 #include "game/store/CurrenciesController.h"
 #include "game/store/StoreController.h"
+#include "game/store/StoreSave.h"
 #include "game/store/UIInAppStore.h"
 #include "game/store/UIStorePage.h"
 #include "game/ui/UIController.h"
@@ -86,14 +85,7 @@ void IAPStoretem::BuyEnergy() {
     return;
   }
   CurrenciesController::Substract(kCoins, price);
-  StartSaveRoutine();
-}
-
-void IAPStoretem::StartSaveRoutine() {
-  // The game runs no periodic save: the file is written only when asked, so a purchase is
-  // written at once (and, once the cloud service exists, its copy too).
-  if (Initialiser* init = Initialiser::instance) init->StartRoutine(init->SaveData(true, false));
-  else LocalSave::StampAndForceSave();
+  StoreSave::Now();
 }
 
 Routine IAPStoretem::ShowNoticeNextFrame(const char* messageKey) {

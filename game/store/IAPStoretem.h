@@ -55,9 +55,6 @@ class IAPStoretem : public engine::Component {
   void BuyEnergy();
   /// Colours the price for the current balance, and the button for the balance and energy.
   void UpdatePriceText();
-  /// The save after a purchase or a reward: stamps "last_saved_time" and writes the file
-  /// now (through the start-up object's save routine when there is one).
-  static void StartSaveRoutine();
 
   /// Builds a card of `size` under parent at `position`: its picture and amount on top,
   /// title and text, and the button at the bottom; the caller fills the labels.

@@ -24,6 +24,7 @@
 #include "game/store/CurrencyUIPanelSimple.h"
 #include "game/store/FloatingCloud.h"
 #include "game/store/StoreController.h"
+#include "game/store/StoreSave.h"
 #include "game/ui/CanvasFit.h"
 #include "game/ui/TextUtils.h"
 #include "game/ui/UIController.h"
@@ -143,40 +144,14 @@ void UIInAppStore::RefreshCoins() {
 
 // --- coins for a video ---------------------------------------------------------------------
 
-void UIInAppStore::GetCoinsForAdsButton() {
-  Handle<UIInAppStore> self(this);
-  AdsManager::ShowRewardBasedVideo(
-      [self](bool hasReward) {
-        UIInAppStore* page = self.Get();
-        if (!hasReward || !page) return;
-        // A cloud still flying is taken over by the new one and never lands: pay it now.
-        if (page->pendingAdsCoins_ > 0) page->CreditAdsCoins();
-        page->pendingAdsCoins_ = StoreController::CoinsForAdsAmount();
-        const unsigned serial = ++page->adsSerial_;
-        const int hash = FloatingCloud::StringToHash(kCloudKey);
-        RectTransform* from = RectOf(page->coinsForAdsText.Get());
-        RectTransform* to = RectOf(page->coinsText.Get());
-        if (!FloatingCloud::FindCase(hash) || !from || !to) {
-          // Nothing can fly: the player watched the video, so the coins come at once.
-          page->CreditAdsCoins();
-          return;
-        }
-        FloatingCloud::SpawnCurrency(hash, from, to, kCloudElements, "", [self, serial] {
-          UIInAppStore* p = self.Get();
-          if (p && serial == p->adsSerial_) p->CreditAdsCoins();
-        });
-      },
-      true);
-}
+void UIInAppStore::GetCoinsForAdsButton() { videoCoins_.Request(this, coinsForAdsText, coinsText); }
 
-void UIInAppStore::CreditAdsCoins() {
-  const int amount = pendingAdsCoins_;
-  pendingAdsCoins_ = 0;
-  if (amount <= 0 || !CurrenciesController::Find(kCoins)) return;
-  CurrenciesController::Add(kCoins, amount);
+void UIInAppStore::CreditAdsCoins(int coins) {
+  if (!CurrenciesController::Find(kCoins)) return;
+  CurrenciesController::Add(kCoins, coins);
   // Add only marks the save as required, and no periodic save runs: the watched video's
   // coins are written now, as the store's are.
-  IAPStoretem::StartSaveRoutine();
+  StoreSave::Now();
 }
 
 // --- the page's widgets --------------------------------------------------------------------

@@ -16,6 +16,7 @@
 #include "engine/core/RecyclingAllocator.h"
 #include "game/framework/TweenCase.h"
 #include "game/store/IAPStoretem.h"
+#include "game/store/VideoCoins.h"
 #include "game/ui/UIPage.h"
 #include "game/ui/UIScalableObject.h"
 
@@ -32,9 +33,8 @@ class CurrencyUIPanelSimple;
 class UIInAppStore : public UIPage {
  public:
   static constexpr int kPips = 5;
-  /// Elements of the coin cloud of a paid video, and the kind it flies as.
-  static constexpr int kCloudElements = 20;
-  static constexpr const char* kCloudKey = "Coins";
+  /// Elements of the coin cloud of a paid video.
+  static constexpr int kCloudElements = VideoCoins::kCloudElements;
   /// The price of one energy in coins. A run pays about 100 coins on average, so an energy
   /// bought costs about two runs' worth: a way to keep playing, not a way to earn coins.
   static constexpr float kEnergyPrice = 200;
@@ -84,7 +84,8 @@ class UIInAppStore : public UIPage {
   static UIInAppStore* Build();
 
  private:
-  void CreditAdsCoins();
+  /// Adds a paid video's coins and writes them.
+  void CreditAdsCoins(int coins);
   /// Fades the shade's alpha to `to` (from `from` unless it is negative).
   void FadeShade(float from, float to);
 
@@ -94,8 +95,5 @@ class UIInAppStore : public UIPage {
   std::string countdown_;
   TweenCaseRef coinsPulse_;
   TweenCaseRef shadeFade_;
-  /// Coins of an earned video whose cloud has not arrived yet.
-  int pendingAdsCoins_ = 0;
-  /// Counts earned videos, so a cloud that was taken over never pays twice.
-  unsigned adsSerial_ = 0;
+  VideoCoins videoCoins_{[](engine::Component* page, int coins) { static_cast<UIInAppStore*>(page)->CreditAdsCoins(coins); }};
 };

@@ -27,13 +27,12 @@
 #include "game/framework/TweenExtensions.h"
 #include "game/run/CameraController.h"
 #include "game/shell/AdsManager.h"
-#include "game/shell/Initialiser.h"
-#include "game/shell/LocalSave.h"
 #include "game/store/CurrenciesController.h"
 #include "game/store/FloatingCloud.h"
 #include "game/store/ProductData.h"
 #include "game/store/StoreController.h"
 #include "game/store/StorePreview3D.h"
+#include "game/store/StoreSave.h"
 #include "game/store/UIInAppStore.h"
 #include "game/store/UIStoreItem.h"
 #include "game/store/UIStoreItemsGrid.h"
@@ -177,7 +176,7 @@ void UIStorePage::InitStoreUI(bool resetScroll) {
       for (ProductData* p : *list)
         if (p->UniqueId() == awaitedVideoProduct_ && p->RewardedVideoWatchedAmount() != awaitedVideoCount_) {
           awaitedVideoProduct_.clear();
-          StartSaveRoutine();
+          StoreSave::Now();
           break;
         }
       if (awaitedVideoProduct_.empty()) break;
@@ -396,48 +395,17 @@ void UIStorePage::BuySkinItem() {
     return;
   }
   StoreController::BuyProduct(product, true, product->Cost() <= 0);
-  StartSaveRoutine();
+  StoreSave::Now();
 }
 
-void UIStorePage::StartSaveRoutine() {
-  if (Initialiser* init = Initialiser::instance) init->StartRoutine(init->SaveData(true, false));
-  else LocalSave::StampAndForceSave();
-}
+void UIStorePage::GetCoinsForAdsButton() { videoCoins_.Request(this, coinsForAdsText, coinsText); }
 
-void UIStorePage::GetCoinsForAdsButton() {
-  Handle<UIStorePage> self(this);
-  AdsManager::ShowRewardBasedVideo(
-      [self](bool hasReward) {
-        UIStorePage* page = self.Get();
-        if (!hasReward || !page) return;
-        // A cloud still flying is taken over by the new one and never lands: pay it now.
-        if (page->pendingAdsCoins_ > 0) page->CreditAdsCoins();
-        page->pendingAdsCoins_ = StoreController::CoinsForAdsAmount();
-        const unsigned serial = ++page->adsSerial_;
-        const int hash = FloatingCloud::StringToHash(kCloudKey);
-        RectTransform* from = RectOf(page->coinsForAdsText.Get());
-        RectTransform* to = RectOf(page->coinsText.Get());
-        if (!FloatingCloud::FindCase(hash) || !from || !to) {
-          // Nothing can fly: the player watched the video, so the coins come at once.
-          page->CreditAdsCoins();
-          return;
-        }
-        FloatingCloud::SpawnCurrency(hash, from, to, kCloudElements, "", [self, serial] {
-          UIStorePage* p = self.Get();
-          if (p && serial == p->adsSerial_) p->CreditAdsCoins();
-        });
-      },
-      true);
-}
-
-void UIStorePage::CreditAdsCoins() {
-  const int amount = pendingAdsCoins_;
-  pendingAdsCoins_ = 0;
+void UIStorePage::CreditAdsCoins(int coins) {
   const Currency::Type type = StoreController::CoinsForAdsCurrency();
-  if (amount <= 0 || !CurrenciesController::Find(type)) return;
-  CurrenciesController::Add(type, amount);
+  if (!CurrenciesController::Find(type)) return;
+  CurrenciesController::Add(type, coins);
   UpdateCurrentPage(true);
-  StartSaveRoutine();
+  StoreSave::Now();
 }
 
 void UIStorePage::OnClickInAppStoreButton() { UIController::ShowPage<UIInAppStore>(); }

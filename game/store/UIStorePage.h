@@ -27,6 +27,7 @@
 #include "game/framework/TweenCase.h"
 #include "game/store/Currency.h"
 #include "game/store/TabData.h"
+#include "game/store/VideoCoins.h"
 #include "game/ui/UIPage.h"
 
 namespace engine {
@@ -53,9 +54,8 @@ class UIStorePage : public UIPage {
   static constexpr const char* STORE_ITEM_POOL_NAME = "StoreItem";
   /// A tab with more products than this scrolls.
   static constexpr int kProductsWithoutScroll = 6;
-  /// Elements of the coin cloud a rewarded video pays with, and its kind.
-  static constexpr int kCloudElements = 20;
-  static constexpr const char* kCloudKey = "Coins";
+  /// Elements of the coin cloud a rewarded video pays with.
+  static constexpr int kCloudElements = VideoCoins::kCloudElements;
 
   std::vector<engine::Handle<UIStoreTab>, engine::RecyclingAllocator<engine::Handle<UIStoreTab>>> tabs;  // recycled: made with every scene
   std::unordered_map<TabData*, engine::Handle<UIStoreTab>> tabsDictionary;
@@ -157,11 +157,9 @@ class UIStorePage : public UIPage {
  private:
   void DestroyPreview();
   void ApplyPreview(TabData* tab);
-  /// The save routine after a purchase or a coin grant: the file is written now.
-  static void StartSaveRoutine();
   void KillPanelTweens();
-  /// Pays the coins of the last earned video (at its cloud's first arrival, or at once).
-  void CreditAdsCoins();
+  /// Adds a paid video's coins, refreshes the prices and writes them.
+  void CreditAdsCoins(int coins);
   /// The panel's slide in two legs: to `firstY` in `firstTime` seconds, then (unless a
   /// newer show or hide began meanwhile) to `lastY` in `lastTime`, then `done` with the page.
   void SlidePanel(engine::RectTransform* panel, float firstY, float firstTime, float lastY, float lastTime,
@@ -178,10 +176,7 @@ class UIStorePage : public UIPage {
   TweenCaseRef panelTween_, fadeTween_, closeScaleTween_, coinsScaleTween_;
   /// Counts shows and hides, so a hide's late completion never closes a newer show.
   unsigned animationSerial_ = 0;
-  /// Coins of an earned video whose cloud has not landed yet, and that cloud's number:
-  /// only the latest cloud pays, as each new one pays the one it takes over from first.
-  int pendingAdsCoins_ = 0;
-  unsigned adsSerial_ = 0;
+  VideoCoins videoCoins_{[](engine::Component* page, int coins) { static_cast<UIStorePage*>(page)->CreditAdsCoins(coins); }};
   /// The running slide's second leg and its report (SlidePanel).
   float panelLastY_ = 0, panelLastTime_ = 0;
   void (*panelDone_)(UIPage*) = nullptr;
