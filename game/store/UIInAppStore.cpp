@@ -25,7 +25,6 @@
 #include "game/store/FloatingCloud.h"
 #include "game/store/StoreController.h"
 #include "game/store/StoreSave.h"
-#include "game/ui/CanvasFit.h"
 #include "game/ui/TextUtils.h"
 #include "game/ui/UIController.h"
 #include "game/ui/UIMainMenu.h"
@@ -43,10 +42,7 @@ RectTransform* RectOf(Component* c) { return c ? static_cast<RectTransform*>(c->
 
 // --- entrance and exit ---------------------------------------------------------------------
 
-void UIInAppStore::FitToScreen() { FitCanvasToScreen(canvasScaler.Get()); }
-
 void UIInAppStore::PlayShowAnimation() {
-  FitToScreen();
   if (Text* amount = coinsForAdsText.Get()) {
     countdown_.assign("GET\n").append(std::to_string(StoreController::CoinsForAdsAmount()));
     amount->SetText(countdown_);
@@ -87,7 +83,6 @@ void UIInAppStore::CloseButton() { UIController::HidePage<UIInAppStore>(); }
 
 void UIInAppStore::Update() {
   if (!isPageDisplayed) return;
-  FitToScreen();
   RefreshEnergy();
   if (CurrenciesController::Find(kCoins) && CurrenciesController::Get(kCoins) != shownCoins_) RefreshCoins();
 
@@ -179,7 +174,9 @@ UIInAppStore* UIInAppStore::Build() {
   Canvas* canvas = UIFactory::CreateCanvas("InAppStorePage", 60);
   Transform* root = canvas->transform();
   auto* page = canvas->gameObject()->AddComponent<UIInAppStore>();
-  page->canvasScaler = canvas->gameObject()->GetComponent<CanvasScaler>();
+  // Laid out for 16:9: the scale that keeps the whole panel on every phone shape.
+  if (auto* scaler = canvas->gameObject()->GetComponent<CanvasScaler>())
+    scaler->screenMatchMode = CanvasScaler::ScreenMatchMode::Expand;
 
   // The dimmed screen takes every press meant for the pages beneath.
   page->shadeImage = UIFactory::CreateImage(root, "Shade", Color(0.01f, 0.01f, 0.05f, kShadeAlpha), {}, true);

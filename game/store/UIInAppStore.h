@@ -22,7 +22,6 @@
 
 namespace engine {
 class Button;
-class CanvasScaler;
 class GameObject;
 class Image;
 class RectTransform;
@@ -57,8 +56,6 @@ class UIInAppStore : public UIPage {
   engine::Handle<engine::Image> shadeImage;
   /// The offers on the panel.
   std::vector<engine::Handle<IAPStoretem>, engine::RecyclingAllocator<engine::Handle<IAPStoretem>>> items;  // recycled: made with every scene
-  /// The page canvas's scaler (FitToScreen).
-  engine::Handle<engine::CanvasScaler> canvasScaler;
 
   void Initialise() override {}
   void PlayShowAnimation() override;
@@ -76,9 +73,6 @@ class UIInAppStore : public UIPage {
   void RefreshEnergy();
   /// Shows the balance and colours the prices for it.
   void RefreshCoins();
-  /// Laid out for 16:9: wider screens fit the height, narrower ones the width, so the
-  /// panel stays whole on every phone shape.
-  void FitToScreen();
 
   /// Builds the page on its own canvas, above the menu and the skin store.
   static UIInAppStore* Build();

@@ -38,7 +38,6 @@
 #include "game/store/UIStoreItemsGrid.h"
 #include "game/store/UIStoreScrollbar.h"
 #include "game/store/UIStoreTab.h"
-#include "game/ui/CanvasFit.h"
 #include "game/ui/TextUtils.h"
 #include "game/ui/UIController.h"
 #include "game/ui/UIMainMenu.h"
@@ -86,12 +85,6 @@ void UIStorePage::OnDestroy() {
   storeItemPool = nullptr;
 }
 
-void UIStorePage::FitToScreen() {
-  // Laid out for 16:9: narrower screens fit the width, wider ones the height, so the
-  // panel and the preview column both stay whole on every phone shape.
-  FitCanvasToScreen(canvasScaler.Get());
-}
-
 void UIStorePage::Update() {
   if (!isPageDisplayed) return;
   if (!showing_) {
@@ -99,7 +92,6 @@ void UIStorePage::Update() {
     if (Input::GetBackKeyDown()) Input::ConsumeKeys();
     return;
   }
-  FitToScreen();
   // The energy shop above the store reads the keys itself.
   if (const UIPage* shop = UIController::GetPage<UIInAppStore>(); shop && shop->IsPageDisplayed()) return;
   UISystemPopup* popup = UIController::GetPage<UISystemPopup>();
@@ -451,7 +443,6 @@ void UIStorePage::KillPanelTweens() {
 
 void UIStorePage::PlayShowAnimation() {
   showing_ = true;
-  FitToScreen();
   if (Text* t = coinsForAdsText.Get()) t->SetText("GET\n" + std::to_string(StoreController::CoinsForAdsAmount()));
   ++animationSerial_;
   KillPanelTweens();
@@ -616,7 +607,10 @@ UIStorePage* UIStorePage::Build() {
   Canvas* canvas = UIFactory::CreateCanvas("StorePage", 30);
   Transform* root = canvas->transform();
   auto* page = canvas->gameObject()->AddComponent<UIStorePage>();
-  page->canvasScaler = canvas->gameObject()->GetComponent<CanvasScaler>();
+  // Laid out for 16:9: the scale that keeps the whole layout on screen, so the panel and the
+  // preview column both stay whole on every phone shape.
+  if (auto* scaler = canvas->gameObject()->GetComponent<CanvasScaler>())
+    scaler->screenMatchMode = CanvasScaler::ScreenMatchMode::Expand;
   page->storeItemPrefab = Templates::Get(UIStoreItem::kTemplateName);
 
   // Presses that miss every widget stop here, not in the level behind.

@@ -33,7 +33,6 @@
 namespace engine {
 class Button;
 class CanvasGroup;
-class CanvasScaler;
 class GameObject;
 class Image;
 class RawImage;
@@ -91,8 +90,6 @@ class UIStorePage : public UIPage {
   engine::Handle<engine::Button> inAppStoreButton;
   /// Where the buy button stands, for a skin the player owns: "Equipped" with a tick.
   engine::Handle<engine::GameObject> equippedLabel;
-  /// The page canvas's scaler: the page fits the width or the height (FitToScreen).
-  engine::Handle<engine::CanvasScaler> canvasScaler;
 
   static inline Pool* storeItemPool = nullptr;
   static inline float startedStorePanelRectPositionY = 0;
@@ -146,8 +143,6 @@ class UIStorePage : public UIPage {
   static void EnablePreviewRawImage();
   static void DisablePreviewRawImage();
 
-  /// Fits the page's height on screens wider than its 16:9 layout, its width otherwise.
-  void FitToScreen();
   /// Whether the page is on screen or on its way in (not on its way out).
   bool IsShowing() const { return showing_; }
 

@@ -83,12 +83,14 @@ TEST_F(LayoutTest, SettingThePositionDirectlyUpdatesTheAnchoredPosition) {
   EXPECT_NEAR(r->anchoredPosition().x, 780, kEps);
 }
 
-// The scaler on the screens the game meets: reference 1280x720, both match extremes.
+// The scaler on the screens the game meets: reference 1280x720, both match extremes, and
+// Expand (the smaller of the two fits, whatever the match says).
 struct ScalerCase {
   const char* name;
   int w, h;
   float match;
   float scale;
+  bool expand = false;
 };
 
 TEST_F(LayoutTest, ScalerMatchesWidthOrHeightOnEveryAspect) {
@@ -98,11 +100,14 @@ TEST_F(LayoutTest, ScalerMatchesWidthOrHeightOnEveryAspect) {
       {"18:9 height", 2160, 1080, 1, 1.5f},   {"4:3 width", 1024, 768, 0, 0.8f},
       {"4:3 height", 1024, 768, 1, 768.0f / 720}, {"4:3 half", 1024, 768, 0.5f,
                                                  std::sqrt(0.8f * 768.0f / 720)},
+      {"18:9 expand", 2160, 1080, 0, 1.5f, true}, {"4:3 expand", 1024, 768, 1, 0.8f, true},
   };
   for (const ScalerCase& k : cases) {
     SCOPED_TRACE(k.name);
     Screen::SetSize(k.w, k.h);
     Canvas* canvas = MakeCanvas(0, k.match);
+    if (k.expand)
+      canvas->gameObject()->GetComponent<CanvasScaler>()->screenMatchMode = CanvasScaler::ScreenMatchMode::Expand;
     canvas->RefreshLayout();
     EXPECT_NEAR(canvas->scaleFactor(), k.scale, 1e-4f);
     RectTransform* root = canvas->rectTransform();
