@@ -254,6 +254,9 @@ Routine Initialiser::SaveData(bool useCloud, bool fromFile) {
   }
   UIBusyOverlay::Show();
   SaveUserData(fromFile);
+  // What the save is for (a purchase, a finished run) is on disk at once; the cloud may
+  // take a while to answer, and the stamp follows when it has.
+  if (SaveController::IsSaveLoaded()) SaveController::ForceSave();
   if (!IsSaveCloud) {
     if (cloudCopyRead_) {
       OpenSaveGame(saveFileName);
