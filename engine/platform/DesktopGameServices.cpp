@@ -117,6 +117,9 @@ class DesktopGameServices::Core {
     AchievementsCallback achievementsCb;
   };
 
+  /// A commit's buffer the caller may fill next (TakeDataBuffer); main thread only.
+  std::vector<uint8_t> spareData;
+
   explicit Core(const DesktopGameServicesOptions& options) : options_(options), files_(options.cloudDirectory.string()) {
     todo_.reserve(64);
     batch_.reserve(64);
@@ -588,8 +591,12 @@ void DesktopGameServices::CommitUpdate(const SavedGameMetadata& open, const Save
   }
   if (!update.IsEmpty()) job->update = update;
   job->data.swap(data);
+  // `data` now holds the pooled job's previous buffer: kept for the next commit's caller.
+  if (data.capacity() > core_->spareData.capacity()) core_->spareData.swap(data);
   core_->Submit(job);
 }
+
+std::vector<uint8_t> DesktopGameServices::TakeDataBuffer() { return std::move(core_->spareData); }
 
 void DesktopGameServices::Delete(const SavedGameMetadata& open, DeleteCallback callback) {
   Core::Job* job = core_->Take(Core::Kind::Delete);
