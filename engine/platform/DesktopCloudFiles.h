@@ -16,6 +16,8 @@
 // failure (saved games, so nothing is overwritten) or put aside as "<file>.bad" and begun
 // anew (account, leaderboards, achievements).
 //
+// Lines to log are handed back with the request (SetLog) and written on the main thread.
+//
 // Steady state allocates nothing: paths are built in reserved buffers, each file's parsed
 // form is kept and parsed again only when the file changed on disk (its inode, size or
 // time), and files are written from a reused buffer.
@@ -30,6 +32,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/platform/GameServices.h"
 
 namespace engine::cloudfiles {
@@ -118,6 +121,11 @@ class CloudFiles {
     bool ok_ = false;
   };
 
+  /// Where the lines the files have to log go (the log itself belongs to the main thread:
+  /// they are written there when the request is delivered). Null: dropped.
+  void SetLog(std::vector<LogLine>* lines) { log_ = lines; }
+  void Say(LogLevel level, std::string message);
+
   bool ReadAccount(PlayerAccount& out);
   bool WriteAccount(const PlayerAccount& account, const std::string& created);
 
@@ -165,6 +173,7 @@ class CloudFiles {
   /// Puts a file that can't be read aside as "<path>.bad".
   bool SetAside(const std::string& path, const std::string& error);
 
+  std::vector<LogLine>* log_ = nullptr;
   std::string dir_, accountPath_, savedDir_, boardsPath_, achievementsPath_, lockPath_;
   int lockFd_ = -1;
   bool ready_ = false;

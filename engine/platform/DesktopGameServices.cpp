@@ -107,6 +107,8 @@ class DesktopGameServices::Core {
     PlayerAccount account;
     std::vector<LeaderboardScores> boards;
     std::vector<AchievementState> achievements;
+    /// What the worker had to log, written on the main thread at delivery.
+    std::vector<LogLine> logs;
 
     SignInCallback signInCb;
     OpenCallback metaCb;  // open and commit
@@ -124,6 +126,7 @@ class DesktopGameServices::Core {
     delivering_.reserve(64);
     free_.reserve(64);
     openHandles_.reserve(8);
+    spare_.reserve(kSpareBuffers);
     for (int i = 0; i < 16; ++i) NewJob();
     worker_ = std::thread([this] { WorkerLoop(); });
   }
@@ -219,6 +222,19 @@ class DesktopGameServices::Core {
   }
   uint64_t NextHandle() { return ++nextHandle_; }
 
+  // Buffers handed back by commits, for the next commit's data.
+  void KeepSpare(std::vector<uint8_t>&& buffer) {
+    if (buffer.capacity() == 0 || spare_.size() >= kSpareBuffers) return;
+    buffer.clear();
+    spare_.push_back(std::move(buffer));
+  }
+  std::vector<uint8_t> TakeSpare() {
+    if (spare_.empty()) return {};
+    std::vector<uint8_t> b = std::move(spare_.back());
+    spare_.pop_back();
+    return b;
+  }
+
  private:
   void NewJob() {
     all_.push_back(std::make_unique<Job>());
@@ -260,6 +276,10 @@ class DesktopGameServices::Core {
   }
 
   void DeliverOne(Job* job) {
+    if (!job->logs.empty()) {
+      for (const LogLine& line : job->logs) Log::Write(line.level, line.message);
+      job->logs.clear();
+    }
     switch (job->kind) {
       case Kind::SignInSilent:
       case Kind::SignInManual:
@@ -405,6 +425,12 @@ class DesktopGameServices::Core {
   }
 
   void Work(Job& job) {
+    files_.SetLog(&job.logs);
+    WorkLocked(job);
+    files_.SetLog(nullptr);
+  }
+
+  void WorkLocked(Job& job) {
     CloudFiles::Lock lock(files_);
     if (!lock.ok()) {
       job.status = Status::InternalError;
@@ -424,7 +450,8 @@ class DesktopGameServices::Core {
           std::string why;
           auto clean = cloudfiles::CleanPlayerName(options_.autoPlayerName, DesktopGameServices::kMaxPlayerName, &why);
           if (!clean) {
-            Log::Error("Game services: the player name \"" + options_.autoPlayerName + "\" can't be used: it " + why);
+            files_.Say(LogLevel::Error,
+                       "Game services: the player name \"" + options_.autoPlayerName + "\" can't be used: it " + why);
             job.signIn = SignInStatus::InternalError;
             return;
           }
@@ -477,7 +504,7 @@ class DesktopGameServices::Core {
     job.account.id = NewPlayerId();
     job.account.name = job.name;
     if (files_.WriteAccount(job.account, UtcText(now))) {
-      Log::Info(fmt::format("Game services: made the account of \"{}\"", job.account.name));
+      files_.Say(LogLevel::Info, fmt::format("Game services: made the account of \"{}\"", job.account.name));
       job.signIn = SignInStatus::Success;
     } else {
       job.signIn = SignInStatus::InternalError;
@@ -506,6 +533,8 @@ class DesktopGameServices::Core {
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   std::vector<OpenHandle> openHandles_;
   uint64_t nextHandle_ = 0;
+  static constexpr size_t kSpareBuffers = 4;
+  std::vector<std::vector<uint8_t>> spare_;
 };
 
 // --- the calls -------------------------------------------------------------------------
@@ -588,8 +617,11 @@ void DesktopGameServices::CommitUpdate(const SavedGameMetadata& open, const Save
   }
   if (!update.IsEmpty()) job->update = update;
   job->data.swap(data);
+  core_->KeepSpare(std::move(data));
   core_->Submit(job);
 }
+
+std::vector<uint8_t> DesktopGameServices::TakeCommitBuffer() { return core_->TakeSpare(); }
 
 void DesktopGameServices::Delete(const SavedGameMetadata& open, DeleteCallback callback) {
   Core::Job* job = core_->Take(Core::Kind::Delete);
