@@ -53,6 +53,8 @@ constexpr int64_t kMaxScore = int64_t(1) << 53;
 /// Ids (saved games, boards, achievements, players): 1 to 100 letters, digits, '_', '-'
 /// or '.', and not "." or "..".
 bool IsValidCloudId(std::string_view id);
+/// Strict UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
+bool IsValidUtf8(std::string_view text);
 /// Trimmed of spaces, 1 to maxChars characters of valid UTF-8 without control characters.
 std::optional<std::string> CleanPlayerName(std::string_view name, size_t maxChars, std::string* why);
 

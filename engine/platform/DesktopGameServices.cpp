@@ -608,11 +608,11 @@ void DesktopGameServices::CommitUpdate(const SavedGameMetadata& open, const Save
   job->baseVersion = h->version;
   core_->CloseOpen(h);
   if (data.size() > kMaxSavedGameBytes || (update.coverImagePng && update.coverImagePng->size() > kMaxCoverBytes) ||
-      (update.description && update.description->size() > kMaxDescriptionBytes) ||
+      (update.description && (update.description->size() > kMaxDescriptionBytes || !IsValidUtf8(*update.description))) ||
       (update.playedTime && update.playedTime->count() < 0)) {
-    Log::Error(fmt::format("Game services: the commit of \"{}\" is refused: {} bytes of data (at most {}), or a bad "
-                           "description, picture or played time",
-                           job->name, data.size(), kMaxSavedGameBytes));
+    Log::Error(fmt::format("Game services: the commit of \"{}\" is refused: {} bytes of data (at most {}), or a description "
+                           "(at most {} bytes of UTF-8), picture or played time out of bounds",
+                           job->name, data.size(), kMaxSavedGameBytes, kMaxDescriptionBytes));
     return core_->Refuse(job, Status::BadInputError);
   }
   if (!update.IsEmpty()) job->update = update;
