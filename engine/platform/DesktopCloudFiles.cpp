@@ -220,7 +220,7 @@ bool ParseSavedHeader(const std::string& text, const std::string& label, SavedHe
   SavedHeader h;
   int64_t version = 0;
   if (!r.IsObject(doc, "the saved game's metadata") || !Require(r, doc, "version") ||
-      !Whole(r, doc, "version", version, 0, kMaxScore) || !Whole(r, doc, "modified_ms", h.modifiedMs, 0, kMaxScore) ||
+      !Whole(r, doc, "version", version, 0, kMaxScore) || !Whole(r, doc, "modified_ms", h.modifiedMs, 0, kMaxTimeMs) ||
       !Whole(r, doc, "played_ms", h.playedMs, 0, kMaxScore) ||
       !r.String(doc, "description", h.description, kMaxDescriptionBytes)) {
     error = r.error();
@@ -265,7 +265,7 @@ bool ParseBoards(const std::string& text, const std::string& label, std::vector<
       if (!r.IsObject(e, "an entry") || !Id(r, e, "player_id", entry.playerId) ||
           !Name(r, e, "player_name", entry.playerName) || !Require(r, e, "value") ||
           !Whole(r, e, "value", entry.value, -kMaxScore, kMaxScore) ||
-          !Whole(r, e, "time_ms", entry.timeMs, 0, kMaxScore)) {
+          !Whole(r, e, "time_ms", entry.timeMs, 0, kMaxTimeMs)) {
         error = r.error();
         return false;
       }
@@ -318,7 +318,7 @@ bool ParseAchievements(const std::string& text, const std::string& label, std::v
       rec.id = a.key();
       if (!r.IsObject(a.value(), "an achievement") || !Require(r, a.value(), "progress") ||
           !r.Double(a.value(), "progress", rec.progress, 0, 100) ||
-          !Whole(r, a.value(), "unlocked_ms", rec.unlockedMs, 0, kMaxScore)) {
+          !Whole(r, a.value(), "unlocked_ms", rec.unlockedMs, 0, kMaxTimeMs)) {
         error = r.error();
         return false;
       }

@@ -49,6 +49,9 @@ constexpr size_t kMaxPlayers = 1000;
 constexpr size_t kMaxAchievements = 1000;
 /// Scores and times are whole numbers a double holds exactly.
 constexpr int64_t kMaxScore = int64_t(1) << 53;
+/// Times (milliseconds since 1970) up to the year 2200: later ones overflow the clock's
+/// nanoseconds.
+constexpr int64_t kMaxTimeMs = int64_t(7258118400000);
 
 /// Ids (saved games, boards, achievements, players): 1 to 100 letters, digits, '_', '-'
 /// or '.', and not "." or "..".
