@@ -30,6 +30,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/platform/GameServices.h"
 
 namespace engine::cloudfiles {
@@ -106,6 +107,13 @@ class CloudFiles {
   CloudFiles(const CloudFiles&) = delete;
   CloudFiles& operator=(const CloudFiles&) = delete;
 
+  /// Where the lines about the files go while a request is worked on: the worker points
+  /// this at the request's own list, and the main thread logs the list when it delivers
+  /// the completion (the log belongs to the main thread). Null: logged at once.
+  void SetNotes(std::vector<LogLine>* notes) { notes_ = notes; }
+  /// Logs a line, or keeps it in the notes when they are set.
+  void Note(LogLevel level, std::string message);
+
   /// Holds the directory's lock (made with the directory when missing).
   class Lock {
    public:
@@ -165,6 +173,7 @@ class CloudFiles {
   /// Puts a file that can't be read aside as "<path>.bad".
   bool SetAside(const std::string& path, const std::string& error);
 
+  std::vector<LogLine>* notes_ = nullptr;
   std::string dir_, accountPath_, savedDir_, boardsPath_, achievementsPath_, lockPath_;
   int lockFd_ = -1;
   bool ready_ = false;

@@ -107,6 +107,9 @@ class DesktopGameServices::Core {
     PlayerAccount account;
     std::vector<LeaderboardScores> boards;
     std::vector<AchievementState> achievements;
+    /// What the worker found to log about this request; logged on the main thread when
+    /// the completion is delivered, just before it.
+    std::vector<LogLine> notes;
 
     SignInCallback signInCb;
     OpenCallback metaCb;  // open and commit
@@ -224,6 +227,7 @@ class DesktopGameServices::Core {
     all_.push_back(std::make_unique<Job>());
     Job* job = all_.back().get();
     job->name.reserve(128);
+    job->notes.reserve(4);
     job->playerId.reserve(64);
     job->playerName.reserve(128);
     job->meta.filename.reserve(128);
@@ -260,6 +264,8 @@ class DesktopGameServices::Core {
   }
 
   void DeliverOne(Job* job) {
+    for (const LogLine& line : job->notes) Log::Write(line.level, line.message);
+    job->notes.clear();
     switch (job->kind) {
       case Kind::SignInSilent:
       case Kind::SignInManual:
@@ -394,7 +400,11 @@ class DesktopGameServices::Core {
         batch_.swap(todo_);
       }
       for (Job* job : batch_) {
-        if (!job->preset) Work(*job);
+        if (!job->preset) {
+          files_.SetNotes(&job->notes);
+          Work(*job);
+          files_.SetNotes(nullptr);
+        }
         std::lock_guard<std::mutex> lock(mu_);
         done_.push_back(job);
         ++finished_;
@@ -424,7 +434,7 @@ class DesktopGameServices::Core {
           std::string why;
           auto clean = cloudfiles::CleanPlayerName(options_.autoPlayerName, DesktopGameServices::kMaxPlayerName, &why);
           if (!clean) {
-            Log::Error("Game services: the player name \"" + options_.autoPlayerName + "\" can't be used: it " + why);
+            files_.Note(LogLevel::Error, "Game services: the player name given can't be used: it " + why);
             job.signIn = SignInStatus::InternalError;
             return;
           }
@@ -477,7 +487,7 @@ class DesktopGameServices::Core {
     job.account.id = NewPlayerId();
     job.account.name = job.name;
     if (files_.WriteAccount(job.account, UtcText(now))) {
-      Log::Info(fmt::format("Game services: made the account of \"{}\"", job.account.name));
+      files_.Note(LogLevel::Info, fmt::format("Game services: made the account of \"{}\"", job.account.name));
       job.signIn = SignInStatus::Success;
     } else {
       job.signIn = SignInStatus::InternalError;
