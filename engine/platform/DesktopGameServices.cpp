@@ -127,6 +127,7 @@ class DesktopGameServices::Core {
     delivering_.reserve(64);
     free_.reserve(64);
     openHandles_.reserve(8);
+    pendingAsks_.reserve(4);
     for (int i = 0; i < 16; ++i) NewJob();
     worker_ = std::thread([this] { WorkerLoop(); });
   }
@@ -190,7 +191,7 @@ class DesktopGameServices::Core {
   bool WaitIdle(std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (true) {
-      if (delivered_ == submitted_) return !pendingAsk_;
+      if (delivered_ == submitted_) return pendingAsks_.empty();
       {
         std::unique_lock<std::mutex> lock(mu_);
         if (!doneCv_.wait_until(lock, deadline, [&] { return finished_ == submitted_; })) return false;
@@ -272,8 +273,9 @@ class DesktopGameServices::Core {
       case Kind::CreateAccount: {
         if (job->needName) {
           // No account and no name to make one with: the player is asked (now, or when the
-          // screens are installed).
-          pendingAsk_ = job;
+          // screens are installed). A sign-in asked for while the question is up waits for
+          // the same answer.
+          pendingAsks_.push_back(job);
           AskForNameIfWaiting();
           return;
         }
@@ -349,44 +351,45 @@ class DesktopGameServices::Core {
 
  private:
   void AskForNameIfWaiting() {
-    if (!pendingAsk_ || asking_) return;
+    if (pendingAsks_.empty() || asking_) return;
     GameServicesScreens* screens = game_services::Screens();
     if (!screens) return;  // asked again at the next poll
     asking_ = true;
     std::weak_ptr<bool> alive = alive_;
     Core* self = this;
-    screens->AskForPlayerName([alive, self](std::optional<std::string> name) {
+    const uint64_t question = ++question_;
+    screens->AskForPlayerName([alive, self, question](std::optional<std::string> name) {
       auto a = alive.lock();
       if (!a || !*a) return;
-      self->Answered(std::move(name));
+      self->Answered(question, std::move(name));
     });
   }
 
-  void Answered(std::optional<std::string> name) {
-    if (!pendingAsk_) return;  // answered twice
-    Job* job = pendingAsk_;
-    pendingAsk_ = nullptr;
+  void Answered(uint64_t question, std::optional<std::string> name) {
+    // Answered twice, or an old question answered late: only the open question counts.
+    if (!asking_ || question != question_) return;
     asking_ = false;
-    job->needName = false;
-    job->preset = false;
-    if (!name) {
-      job->preset = true;
-      job->signIn = SignInStatus::Canceled;
-      Submit(job);
-      return;
+    std::optional<std::string> clean;
+    if (name) {
+      std::string why;
+      clean = cloudfiles::CleanPlayerName(*name, DesktopGameServices::kMaxPlayerName, &why);
+      if (!clean) Log::Error("Game services: the player name can't be used: it " + why);
     }
-    std::string why;
-    std::optional<std::string> clean = cloudfiles::CleanPlayerName(*name, DesktopGameServices::kMaxPlayerName, &why);
-    if (!clean) {
-      Log::Error("Game services: the player name can't be used: it " + why);
-      job->preset = true;
-      job->signIn = SignInStatus::Canceled;
+    // Every sign-in waiting on the question: the first makes the account, the others
+    // find it made (the worker reads the account before making one).
+    for (Job* job : pendingAsks_) {
+      job->needName = false;
+      job->preset = false;
+      if (!clean) {
+        job->preset = true;
+        job->signIn = SignInStatus::Canceled;
+      } else {
+        job->kind = Kind::CreateAccount;
+        job->name = *clean;
+      }
       Submit(job);
-      return;
     }
-    job->kind = Kind::CreateAccount;
-    job->name = *clean;
-    Submit(job);
+    pendingAsks_.clear();
   }
 
   // --- worker ---------------------------------------------------------------------------
@@ -511,7 +514,8 @@ class DesktopGameServices::Core {
   uint64_t submitted_ = 0, delivered_ = 0;
   bool polling_ = false;
   std::optional<PlayerAccount> player_;
-  Job* pendingAsk_ = nullptr;
+  std::vector<Job*> pendingAsks_;  // sign-ins waiting for the player's name
+  uint64_t question_ = 0;          // the latest question put to the player
   bool asking_ = false;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   std::vector<OpenHandle> openHandles_;

@@ -1,6 +1,7 @@
 // The desktop game services' hand-over from the worker to the main thread: what the worker
 // finds out about the cloud files is logged on the main thread with the completion it
-// belongs to. Runs under ThreadSanitizer too (label tsan).
+// belongs to, and every sign-in asked for hears its answer, however many wait on the one
+// question to the player. Runs under ThreadSanitizer too (label tsan).
 #include <unistd.h>
 
 #include <chrono>
@@ -85,6 +86,39 @@ TEST_F(DesktopGameServicesDeliveryTest, TheWorkersFindingsAreLoggedOnTheMainThre
   }
   EXPECT_EQ(opened, Status::InternalError);
   EXPECT_EQ(log.Count(engine::LogLevel::Error), 1);
+}
+
+TEST_F(DesktopGameServicesDeliveryTest, SignInsAskedWhileThePlayerIsBeingAskedAllHearTheAnswer) {
+  struct Case {
+    std::optional<std::string> answer;
+    SignInStatus expected;
+  } cases[] = {{std::string("Ann"), SignInStatus::Success}, {std::nullopt, SignInStatus::Canceled}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer.value_or("(cancelled)"));
+    fs::remove_all(dir_);
+    gstest::RecordingScreens screens;
+    screens.holdAnswer = true;
+    engine::game_services::SetScreens(&screens);
+    auto s = Make("", true);
+    std::vector<SignInStatus> first, second;
+    s->ManuallyAuthenticate([&](SignInStatus st) { first.push_back(st); });
+    s->Poll();
+    ASSERT_EQ(screens.asks, 1);
+    // The player is still looking at the dialog when a second sign-in is asked for.
+    s->ManuallyAuthenticate([&](SignInStatus st) { second.push_back(st); });
+    for (int i = 0; i < 3; ++i) s->Poll();
+    EXPECT_EQ(screens.asks, 1) << "one dialog for both";
+    ASSERT_TRUE(screens.pendingAnswer);
+    screens.pendingAnswer(c.answer);
+    EXPECT_TRUE(s->WaitIdle(std::chrono::seconds(5)));
+    EXPECT_EQ(first, std::vector<SignInStatus>{c.expected});
+    EXPECT_EQ(second, std::vector<SignInStatus>{c.expected});
+    EXPECT_EQ(s->IsAuthenticated(), c.answer.has_value());
+    if (c.answer) {
+      EXPECT_EQ(s->Player()->name, *c.answer);
+    }
+    engine::game_services::SetScreens(nullptr);
+  }
 }
 
 }  // namespace
