@@ -373,8 +373,12 @@ CloudFiles::CloudFiles(std::string directory) : dir_(std::move(directory)) {
   headers_.reserve(4);
 }
 
-void CloudFiles::Say(LogLevel level, std::string message) {
-  if (log_) log_->push_back({level, std::move(message)});
+void CloudFiles::Note(LogLevel level, std::string message) {
+  if (notes_) {
+    notes_->push_back({level, std::move(message)});
+  } else {
+    Log::Write(level, message);
+  }
 }
 
 CloudFiles::~CloudFiles() {
@@ -390,12 +394,12 @@ bool CloudFiles::Ready() {
     lockFd_ = -1;
   }
   if (!Paths::CreateDirectories(savedDir_)) {
-    Say(LogLevel::Error, "Game services: can't make the cloud directory " + savedDir_ + ": " + std::strerror(errno));
+    Note(LogLevel::Error, "Game services: can't make the cloud directory " + savedDir_ + ": " + std::strerror(errno));
     return false;
   }
   lockFd_ = ::open(lockPath_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   if (lockFd_ < 0) {
-    Say(LogLevel::Error, "Game services: can't open " + lockPath_ + ": " + std::strerror(errno));
+    Note(LogLevel::Error, "Game services: can't open " + lockPath_ + ": " + std::strerror(errno));
     return false;
   }
   ready_ = true;
@@ -406,7 +410,7 @@ CloudFiles::Lock::Lock(CloudFiles& files) : files_(files) {
   if (!files_.Ready()) return;
   while (::flock(files_.lockFd_, LOCK_EX) != 0) {
     if (errno != EINTR) {
-      files_.Say(LogLevel::Error, "Game services: can't lock " + files_.lockPath_ + ": " + std::strerror(errno));
+      files_.Note(LogLevel::Error, "Game services: can't lock " + files_.lockPath_ + ": " + std::strerror(errno));
       return;
     }
   }
@@ -458,7 +462,7 @@ int CloudFiles::ReadWhole(const std::string& path, size_t cap, FileKey* key) {
 bool CloudFiles::WriteWhole(const std::string& path, const void* bytes, size_t size, FileKey* key) {
   std::string error;
   if (!WriteFileAtomically(path, bytes, size, &error)) {
-    Say(LogLevel::Error, "Game services: " + error);
+    Note(LogLevel::Error, "Game services: " + error);
     return false;
   }
   if (key) StatKey(path, *key);
@@ -468,10 +472,10 @@ bool CloudFiles::WriteWhole(const std::string& path, const void* bytes, size_t s
 bool CloudFiles::SetAside(const std::string& path, const std::string& error) {
   const std::string bad = path + ".bad";
   if (::rename(path.c_str(), bad.c_str()) != 0) {
-    Say(LogLevel::Error, "Game services: " + error + "; can't put it aside: " + std::strerror(errno));
+    Note(LogLevel::Error, "Game services: " + error + "; can't put it aside: " + std::strerror(errno));
     return false;
   }
-  Say(LogLevel::Error, "Game services: " + error + "; kept as " + bad + ", a new one is begun");
+  Note(LogLevel::Error, "Game services: " + error + "; kept as " + bad + ", a new one is begun");
   return true;
 }
 
@@ -564,7 +568,7 @@ const CloudFiles::HeaderCache* CloudFiles::Stored(const std::string& name, bool 
   }
   exists = true;
   if (e != 0) {
-    Say(LogLevel::Error, fmt::format("Game services: the saved game {} can't be read: {}", path,
+    Note(LogLevel::Error, fmt::format("Game services: the saved game {} can't be read: {}", path,
                            e == EFBIG ? "larger than the 3 MiB a saved game holds" : std::strerror(e)));
     return nullptr;
   }
@@ -583,7 +587,7 @@ const CloudFiles::HeaderCache* CloudFiles::Stored(const std::string& name, bool 
     return &cache;
   }
   cache.key = FileKey{};
-  Say(LogLevel::Error, "Game services: the saved game can't be read: " + error);
+  Note(LogLevel::Error, "Game services: the saved game can't be read: " + error);
   return nullptr;
 }
 
@@ -604,7 +608,7 @@ Status CloudFiles::Open(const std::string& name, ConflictResolutionStrategy stra
                     ParseSavedHeader(fileBuf_.substr(0, headerBytes), conflictPath, aside, error);
     bool take = false;
     if (!readable) {
-      Say(LogLevel::Error, "Game services: the conflicting version " + conflictPath + " can't be read, it is dropped" +
+      Note(LogLevel::Error, "Game services: the conflicting version " + conflictPath + " can't be read, it is dropped" +
                  (error.empty() ? "" : ": " + error));
     } else if (!stored) {
       take = true;  // the stored version was deleted meanwhile
@@ -628,7 +632,7 @@ Status CloudFiles::Open(const std::string& name, ConflictResolutionStrategy stra
       cache.headerBytes = outBuf_.size() - (fileBuf_.size() - headerBytes);
       stored = &cache;
     }
-    Say(LogLevel::Info, fmt::format("Game services: the saved game \"{}\" had a conflicting version; {} was kept ({})", name,
+    Note(LogLevel::Info, fmt::format("Game services: the saved game \"{}\" had a conflicting version; {} was kept ({})", name,
                           take ? "the conflicting version" : "the stored version",
                           [&] {
                             switch (strategy) {
@@ -690,7 +694,7 @@ Status CloudFiles::Commit(const std::string& name, uint64_t baseVersion, const S
   if (conflict) {
     // Another device committed since this one opened: keep this version aside; the next
     // open chooses between the two by its strategy.
-    Say(LogLevel::Warning, fmt::format("Game services: the saved game \"{}\" changed on another device since it was opened "
+    Note(LogLevel::Warning, fmt::format("Game services: the saved game \"{}\" changed on another device since it was opened "
                              "(version {} over {}); this commit is kept as a conflicting version",
                              name, stored->header.version, baseVersion));
     if (!WriteWhole(SavedPath(pathB_, name, "~conflict.save"), outBuf_.data(), outBuf_.size(), nullptr))
@@ -724,7 +728,7 @@ Status CloudFiles::Delete(const std::string& name) {
   for (const char* suffix : {".save", "~conflict.save", ".png"}) {
     const std::string& path = SavedPath(pathA_, name, suffix);
     if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
-      Say(LogLevel::Error, "Game services: can't delete " + path + ": " + std::strerror(errno));
+      Note(LogLevel::Error, "Game services: can't delete " + path + ": " + std::strerror(errno));
       status = Status::InternalError;
     }
   }
@@ -799,7 +803,7 @@ bool CloudFiles::ReportScore(const std::string& boardId, const std::string& play
   auto board = std::find_if(boards_.begin(), boards_.end(), [&](const Board& b) { return b.id == boardId; });
   if (board == boards_.end()) {
     if (boards_.size() >= kMaxBoards) {
-      Say(LogLevel::Error, fmt::format("Game services: no room for the leaderboard {} (at most {})", boardId, kMaxBoards));
+      Note(LogLevel::Error, fmt::format("Game services: no room for the leaderboard {} (at most {})", boardId, kMaxBoards));
       return false;
     }
     board = boards_.insert(boards_.end(), Board{boardId, {}});
@@ -808,7 +812,7 @@ bool CloudFiles::ReportScore(const std::string& boardId, const std::string& play
                             [&](const BoardEntry& e) { return e.playerId == playerId; });
   if (entry == board->entries.end()) {
     if (board->entries.size() >= kMaxBoardEntries) {
-      Say(LogLevel::Error, "Game services: the leaderboard " + boardId + " is full");
+      Note(LogLevel::Error, "Game services: the leaderboard " + boardId + " is full");
       return false;
     }
     board->entries.push_back(BoardEntry{playerId, playerName, score, nowMs});
@@ -921,7 +925,7 @@ bool CloudFiles::ReportProgress(const std::string& achievementId, const std::str
                              [&](const PlayerAchievements& p) { return p.playerId == playerId; });
   if (player == achievements_.end()) {
     if (achievements_.size() >= kMaxPlayers) {
-      Say(LogLevel::Error, "Game services: the achievements file holds no more players");
+      Note(LogLevel::Error, "Game services: the achievements file holds no more players");
       return false;
     }
     player = achievements_.insert(achievements_.end(), PlayerAchievements{playerId, {}});
@@ -930,7 +934,7 @@ bool CloudFiles::ReportProgress(const std::string& achievementId, const std::str
                           [&](const AchievementRecord& a) { return a.id == achievementId; });
   if (rec == player->records.end()) {
     if (player->records.size() >= kMaxAchievements) {
-      Say(LogLevel::Error, "Game services: the player's achievements are full");
+      Note(LogLevel::Error, "Game services: the player's achievements are full");
       return false;
     }
     rec = player->records.insert(player->records.end(), AchievementRecord{achievementId, 0, 0});

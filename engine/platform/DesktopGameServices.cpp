@@ -107,8 +107,9 @@ class DesktopGameServices::Core {
     PlayerAccount account;
     std::vector<LeaderboardScores> boards;
     std::vector<AchievementState> achievements;
-    /// What the worker had to log, written on the main thread at delivery.
-    std::vector<LogLine> logs;
+    /// What the worker found to log about this request; logged on the main thread when
+    /// the completion is delivered, just before it.
+    std::vector<LogLine> notes;
 
     SignInCallback signInCb;
     OpenCallback metaCb;  // open and commit
@@ -126,6 +127,7 @@ class DesktopGameServices::Core {
     delivering_.reserve(64);
     free_.reserve(64);
     openHandles_.reserve(8);
+    pendingAsks_.reserve(4);
     spare_.reserve(kSpareBuffers);
     for (int i = 0; i < 16; ++i) NewJob();
     worker_ = std::thread([this] { WorkerLoop(); });
@@ -190,7 +192,7 @@ class DesktopGameServices::Core {
   bool WaitIdle(std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (true) {
-      if (delivered_ == submitted_) return !pendingAsk_;
+      if (delivered_ == submitted_) return pendingAsks_.empty();
       {
         std::unique_lock<std::mutex> lock(mu_);
         if (!doneCv_.wait_until(lock, deadline, [&] { return finished_ == submitted_; })) return false;
@@ -240,6 +242,7 @@ class DesktopGameServices::Core {
     all_.push_back(std::make_unique<Job>());
     Job* job = all_.back().get();
     job->name.reserve(128);
+    job->notes.reserve(4);
     job->playerId.reserve(64);
     job->playerName.reserve(128);
     job->meta.filename.reserve(128);
@@ -276,9 +279,9 @@ class DesktopGameServices::Core {
   }
 
   void DeliverOne(Job* job) {
-    if (!job->logs.empty()) {
-      for (const LogLine& line : job->logs) Log::Write(line.level, line.message);
-      job->logs.clear();
+    if (!job->notes.empty()) {
+      for (const LogLine& line : job->notes) Log::Write(line.level, line.message);
+      job->notes.clear();
     }
     switch (job->kind) {
       case Kind::SignInSilent:
@@ -286,8 +289,9 @@ class DesktopGameServices::Core {
       case Kind::CreateAccount: {
         if (job->needName) {
           // No account and no name to make one with: the player is asked (now, or when the
-          // screens are installed).
-          pendingAsk_ = job;
+          // screens are installed). A sign-in asked for while the question is up waits for
+          // the same answer.
+          pendingAsks_.push_back(job);
           AskForNameIfWaiting();
           return;
         }
@@ -363,44 +367,45 @@ class DesktopGameServices::Core {
 
  private:
   void AskForNameIfWaiting() {
-    if (!pendingAsk_ || asking_) return;
+    if (pendingAsks_.empty() || asking_) return;
     GameServicesScreens* screens = game_services::Screens();
     if (!screens) return;  // asked again at the next poll
     asking_ = true;
     std::weak_ptr<bool> alive = alive_;
     Core* self = this;
-    screens->AskForPlayerName([alive, self](std::optional<std::string> name) {
+    const uint64_t question = ++question_;
+    screens->AskForPlayerName([alive, self, question](std::optional<std::string> name) {
       auto a = alive.lock();
       if (!a || !*a) return;
-      self->Answered(std::move(name));
+      self->Answered(question, std::move(name));
     });
   }
 
-  void Answered(std::optional<std::string> name) {
-    if (!pendingAsk_) return;  // answered twice
-    Job* job = pendingAsk_;
-    pendingAsk_ = nullptr;
+  void Answered(uint64_t question, std::optional<std::string> name) {
+    // Answered twice, or an old question answered late: only the open question counts.
+    if (!asking_ || question != question_) return;
     asking_ = false;
-    job->needName = false;
-    job->preset = false;
-    if (!name) {
-      job->preset = true;
-      job->signIn = SignInStatus::Canceled;
-      Submit(job);
-      return;
+    std::optional<std::string> clean;
+    if (name) {
+      std::string why;
+      clean = cloudfiles::CleanPlayerName(*name, DesktopGameServices::kMaxPlayerName, &why);
+      if (!clean) Log::Error("Game services: the player name can't be used: it " + why);
     }
-    std::string why;
-    std::optional<std::string> clean = cloudfiles::CleanPlayerName(*name, DesktopGameServices::kMaxPlayerName, &why);
-    if (!clean) {
-      Log::Error("Game services: the player name can't be used: it " + why);
-      job->preset = true;
-      job->signIn = SignInStatus::Canceled;
+    // Every sign-in waiting on the question: the first makes the account, the others
+    // find it made (the worker reads the account before making one).
+    for (Job* job : pendingAsks_) {
+      job->needName = false;
+      job->preset = false;
+      if (!clean) {
+        job->preset = true;
+        job->signIn = SignInStatus::Canceled;
+      } else {
+        job->kind = Kind::CreateAccount;
+        job->name = *clean;
+      }
       Submit(job);
-      return;
     }
-    job->kind = Kind::CreateAccount;
-    job->name = *clean;
-    Submit(job);
+    pendingAsks_.clear();
   }
 
   // --- worker ---------------------------------------------------------------------------
@@ -425,9 +430,9 @@ class DesktopGameServices::Core {
   }
 
   void Work(Job& job) {
-    files_.SetLog(&job.logs);
+    files_.SetNotes(&job.notes);
     WorkLocked(job);
-    files_.SetLog(nullptr);
+    files_.SetNotes(nullptr);
   }
 
   void WorkLocked(Job& job) {
@@ -450,8 +455,8 @@ class DesktopGameServices::Core {
           std::string why;
           auto clean = cloudfiles::CleanPlayerName(options_.autoPlayerName, DesktopGameServices::kMaxPlayerName, &why);
           if (!clean) {
-            files_.Say(LogLevel::Error,
-                       "Game services: the player name \"" + options_.autoPlayerName + "\" can't be used: it " + why);
+            files_.Note(LogLevel::Error,
+                       "Game services: the player name given can't be used: it " + why);
             job.signIn = SignInStatus::InternalError;
             return;
           }
@@ -504,7 +509,7 @@ class DesktopGameServices::Core {
     job.account.id = NewPlayerId();
     job.account.name = job.name;
     if (files_.WriteAccount(job.account, UtcText(now))) {
-      files_.Say(LogLevel::Info, fmt::format("Game services: made the account of \"{}\"", job.account.name));
+      files_.Note(LogLevel::Info, fmt::format("Game services: made the account of \"{}\"", job.account.name));
       job.signIn = SignInStatus::Success;
     } else {
       job.signIn = SignInStatus::InternalError;
@@ -528,7 +533,8 @@ class DesktopGameServices::Core {
   uint64_t submitted_ = 0, delivered_ = 0;
   bool polling_ = false;
   std::optional<PlayerAccount> player_;
-  Job* pendingAsk_ = nullptr;
+  std::vector<Job*> pendingAsks_;  // sign-ins waiting for the player's name
+  uint64_t question_ = 0;          // the latest question put to the player
   bool asking_ = false;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   std::vector<OpenHandle> openHandles_;
