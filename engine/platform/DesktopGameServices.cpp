@@ -353,6 +353,11 @@ class DesktopGameServices::Core {
     OpenHandle* slot = nullptr;
     for (OpenHandle& h : openHandles_)
       if (h.handle == 0) slot = &h;
+    if (!slot && openHandles_.size() >= kMaxOpenHandles) {
+      // Opened and never committed (a load reads and lets go): the oldest handle lapses.
+      slot = &*std::min_element(openHandles_.begin(), openHandles_.end(),
+                                [](const OpenHandle& a, const OpenHandle& b) { return a.handle < b.handle; });
+    }
     if (!slot) slot = &openHandles_.emplace_back();
     slot->handle = m.handle;
     slot->version = m.version;
@@ -540,6 +545,7 @@ class DesktopGameServices::Core {
   std::vector<OpenHandle> openHandles_;
   uint64_t nextHandle_ = 0;
   static constexpr size_t kSpareBuffers = 4;
+  static constexpr size_t kMaxOpenHandles = 32;
   std::vector<std::vector<uint8_t>> spare_;
 };
 

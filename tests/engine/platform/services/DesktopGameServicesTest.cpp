@@ -230,6 +230,12 @@ TEST_F(DesktopGameServicesTest, SavedGameRoundTripsBetweenTwoDevices) {
   EXPECT_EQ(Commit(*b, onB, "two").description, "coins and skins");
   EXPECT_EQ(Read(*a, Open(*a, "save_data_v1")), "two");
 
+  // Opened and let go again and again (loads): the oldest handles lapse, the newest work.
+  SavedGameMetadata oldest = Open(*a, "save_data_v1");
+  for (int i = 0; i < 40; ++i) Open(*a, "save_data_v1");
+  Read(*a, oldest, Status::BadInputError);
+  EXPECT_EQ(Read(*a, Open(*a, "save_data_v1")), "two");
+
   // Delete removes it; the next open starts empty.
   std::optional<Status> deleted;
   b->Delete(Open(*b, "save_data_v1"), [&](Status st) { deleted = st; });
