@@ -1,30 +1,16 @@
 #include "engine/platform/DesktopGameServices.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <atomic>
-#include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <condition_variable>
-#include <cstdio>
-#include <cstring>
 #include <ctime>
 #include <mutex>
 #include <random>
 #include <thread>
 
 #include <fmt/format.h>
-#include <nlohmann/json.hpp>
 
-#include "engine/core/AtomicFile.h"
-#include "engine/core/JsonRead.h"
 #include "engine/core/Log.h"
-#include "engine/core/Paths.h"
 #include "engine/platform/DesktopCloudFiles.h"
 
 namespace engine {
@@ -581,7 +567,13 @@ void DesktopGameServices::OpenWithAutomaticConflictResolution(const std::string&
                                                               OpenCallback callback) {
   Core::Job* job = core_->Take(Core::Kind::Open);
   job->metaCb = std::move(callback);
-  job->meta = SavedGameMetadata{};
+  // Field by field, so the strings keep their capacity.
+  job->meta.isOpen = false;
+  job->meta.description.clear();
+  job->meta.totalTimePlayed = std::chrono::milliseconds(0);
+  job->meta.lastModifiedTimestamp = {};
+  job->meta.version = 0;
+  job->meta.handle = 0;
   job->meta.filename.assign(filename.size() <= 200 ? filename : std::string_view(filename).substr(0, 200));
   job->name.assign(job->meta.filename);
   job->strategy = strategy;
