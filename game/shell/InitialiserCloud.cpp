@@ -326,7 +326,7 @@ void Initialiser::OnSavedGameOpened(SavedGameRequestStatus status, const SavedGa
   // The bytes go to the services with the commit; the buffer an earlier commit left there
   // comes back to be filled, so a save after every run makes no new one.
   if (cloudBytes_.capacity() < cloudText_.size()) {
-    std::vector<uint8_t> spare = Services().TakeDataBuffer();
+    std::vector<uint8_t> spare = Services().TakeCommitBuffer();
     if (spare.capacity() >= cloudText_.size()) cloudBytes_.swap(spare);
   }
   cloudBytes_.assign(cloudText_.begin(), cloudText_.end());
