@@ -54,12 +54,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       const bool parsed = ParseAccount(text, "account.json", a, error);
       engine::WriteFileAtomically(dir + "account.json", text);
       engine::PlayerAccount read;
-      Check(files.ReadAccount(read) == parsed);
+      Check((files.ReadAccount(read) == engine::cloudfiles::AccountRead::Found) == parsed);
       if (parsed) {
         // What was read writes and reads back the same.
         Check(files.WriteAccount(read, "2026-01-01T00:00:00Z"));
         engine::PlayerAccount again;
-        Check(files.ReadAccount(again) && again.id == read.id && again.name == read.name);
+        Check(files.ReadAccount(again) == engine::cloudfiles::AccountRead::Found && again.id == read.id && again.name == read.name);
       }
       break;
     }
