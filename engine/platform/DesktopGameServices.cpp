@@ -212,12 +212,25 @@ class DesktopGameServices::Core {
 
   // Buffers handed back by commits, for the next commit's data.
   void KeepSpare(std::vector<uint8_t>&& buffer) {
-    if (buffer.capacity() == 0 || spare_.size() >= kSpareBuffers) return;
+    if (buffer.capacity() == 0) return;
     buffer.clear();
-    spare_.push_back(std::move(buffer));
+    if (spare_.size() < kSpareBuffers) {
+      spare_.push_back(std::move(buffer));
+      return;
+    }
+    // Full: the new one replaces the smallest kept, when it is roomier.
+    auto smallest = std::min_element(spare_.begin(), spare_.end(), [](const auto& a, const auto& b) {
+      return a.capacity() < b.capacity();
+    });
+    if (smallest->capacity() < buffer.capacity()) *smallest = std::move(buffer);
   }
   std::vector<uint8_t> TakeSpare() {
     if (spare_.empty()) return {};
+    // The roomiest: the record a game commits only grows now and then.
+    auto roomiest = std::max_element(spare_.begin(), spare_.end(), [](const auto& a, const auto& b) {
+      return a.capacity() < b.capacity();
+    });
+    std::iter_swap(roomiest, spare_.end() - 1);
     std::vector<uint8_t> b = std::move(spare_.back());
     spare_.pop_back();
     return b;
@@ -251,6 +264,9 @@ class DesktopGameServices::Core {
   }
 
   void Recycle(Job* job) {
+    // A commit's data buffer is the caller's: it goes back to the caller's next commit
+    // (TakeCommitBuffer) rather than staying with whichever pooled job carried it.
+    if (job->kind == Kind::Commit) KeepSpare(std::move(job->data));
     job->signInCb = nullptr;
     job->metaCb = nullptr;
     job->readCb = nullptr;
