@@ -111,11 +111,12 @@ class DesktopGameServices::Core {
     batch_.reserve(64);
     done_.reserve(64);
     delivering_.reserve(64);
-    free_.reserve(64);
+    for (auto& list : free_) list.reserve(16);
     openHandles_.reserve(8);
     pendingAsks_.reserve(4);
     spare_.reserve(kSpareBuffers);
-    for (int i = 0; i < 16; ++i) NewJob();
+    for (Kind kind : {Kind::Open, Kind::Read, Kind::Commit, Kind::ReportScore, Kind::ReportProgress})
+      for (int i = 0; i < 3; ++i) NewJob(kind);
     worker_ = std::thread([this] { WorkerLoop(); });
   }
 
@@ -132,9 +133,10 @@ class DesktopGameServices::Core {
   // --- main thread ----------------------------------------------------------------------
 
   Job* Take(Kind kind) {
-    if (free_.empty()) NewJob();
-    Job* job = free_.back();
-    free_.pop_back();
+    std::vector<Job*>& free = free_[size_t(kind)];
+    if (free.empty()) NewJob(kind);
+    Job* job = free.back();
+    free.pop_back();
     job->kind = kind;
     job->preset = false;
     job->needName = false;
@@ -237,7 +239,7 @@ class DesktopGameServices::Core {
   }
 
  private:
-  void NewJob() {
+  void NewJob(Kind kind) {
     all_.push_back(std::make_unique<Job>());
     Job* job = all_.back().get();
     job->name.reserve(128);
@@ -246,7 +248,7 @@ class DesktopGameServices::Core {
     job->playerName.reserve(128);
     job->meta.filename.reserve(128);
     job->meta.description.reserve(128);
-    free_.push_back(job);
+    free_[size_t(kind)].push_back(job);
   }
 
   void Deliver(bool waitForAll) {
@@ -277,7 +279,7 @@ class DesktopGameServices::Core {
     job->boards.clear();
     job->achievements.clear();
     job->update = {};
-    free_.push_back(job);
+    free_[size_t(job->kind)].push_back(job);
   }
 
   void DeliverOne(Job* job) {
@@ -543,7 +545,11 @@ class DesktopGameServices::Core {
 
   // Main thread only.
   std::vector<std::unique_ptr<Job>> all_;
-  std::vector<Job*> free_, delivering_;
+  // Free jobs per kind: a job's buffers keep the size its kind needs (a read's data, a
+  // commit's), which one pool shared by every kind would hand to reports and back.
+  static constexpr size_t kKinds = size_t(Kind::ShowAchievements) + 1;
+  std::vector<Job*> free_[kKinds];
+  std::vector<Job*> delivering_;
   uint64_t submitted_ = 0, delivered_ = 0;
   bool polling_ = false;
   std::optional<PlayerAccount> player_;
