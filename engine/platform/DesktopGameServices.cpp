@@ -499,6 +499,15 @@ class DesktopGameServices::Core {
         return;
       case Kind::Commit:
         job.status = files_.Commit(job.name, job.baseVersion, job.update, job.data, NowMs(), job.meta);
+        // The buffer goes back to the caller's next commit (TakeCommitBuffer). One filled to
+        // the brim is given room here, off the main thread, once: a record that grows by a
+        // few bytes then still fits, instead of making a new buffer at each save.
+        if (job.data.capacity() < job.data.size() + job.data.size() / 4 + 64) {
+          std::vector<uint8_t> roomier;
+          roomier.reserve(job.data.size() * 2 + 256);
+          roomier.assign(job.data.begin(), job.data.end());
+          job.data.swap(roomier);
+        }
         return;
       case Kind::Delete:
         job.status = files_.Delete(job.name);
