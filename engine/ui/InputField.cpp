@@ -86,6 +86,26 @@ size_t InputField::CountCharacters(std::string_view s) {
   return n;
 }
 
+std::string InputField::Printable(std::string_view utf8, int maxCharacters) {
+  std::string out;
+  int n = 0;
+  for (size_t i = 0; i < utf8.size();) {
+    char32_t cp;
+    const size_t len = DecodeStrict(utf8, i, cp);
+    if (len == 0) {
+      ++i;
+      continue;
+    }
+    if (IsPrintable(cp)) {
+      if (maxCharacters > 0 && n >= maxCharacters) break;
+      out.append(utf8.substr(i, len));
+      ++n;
+    }
+    i += len;
+  }
+  return out;
+}
+
 // --- text -----------------------------------------------------------------------------
 
 void InputField::SetText(std::string_view value) {

@@ -84,6 +84,9 @@ class InputField : public Selectable {
   static bool IsPrintable(char32_t cp);
   /// Code points of valid UTF-8 text (each invalid byte counts as one).
   static size_t CountCharacters(std::string_view utf8);
+  /// What a field would keep of `utf8`: its printable characters, at most `maxCharacters`
+  /// of them (0: all). Also for showing text from outside (names read from files).
+  static std::string Printable(std::string_view utf8, int maxCharacters = 0);
 
   void Update() override;
   void OnPointerClick(const PointerEventData&) override { Focus(); }
