@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/AtomicFile.h"
+
 namespace engine {
 
 class StoredSettings {
@@ -47,10 +49,6 @@ class StoredSettings {
   static void FlushIfDue(double nowRealSeconds, double minInterval = 0.5);
 };
 
-/// Writes text to path atomically (temp file, flush, rename, directory flush).
-/// Returns false and fills error on failure; the old file is then left untouched.
-bool WriteFileAtomically(const std::string& path, const std::string& contents,
-                         std::string* error = nullptr);
 /// Reads a whole regular file; false when it can't be opened or is not a regular file.
 bool ReadFile(const std::string& path, std::string& out);
 /// As ReadFile, and false when the file holds more than maxBytes.

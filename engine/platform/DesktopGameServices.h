@@ -12,7 +12,9 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/platform/GameServices.h"
 
@@ -35,6 +37,17 @@ class DesktopGameServices final : public GameServices {
 
   /// The longest player name the account takes (characters, after trimming).
   static constexpr size_t kMaxPlayerName = 24;
+  /// The largest saved game's data a commit takes (bytes).
+  static constexpr size_t kMaxSavedGameBytes = size_t(3) << 20;
+  /// The largest account, leaderboards or achievements file read (bytes).
+  static constexpr size_t kMaxFileBytes = size_t(1) << 20;
+
+  /// A saved game's name becomes a file name: 1 to 100 letters, digits, '_', '-' or '.',
+  /// and not "." or "..".
+  static bool IsValidSavedGameName(std::string_view name);
+  /// The name as the account keeps it: trimmed of spaces, 1 to kMaxPlayerName characters
+  /// of valid UTF-8 without control characters. Nothing (and the reason in `why`) else.
+  static std::optional<std::string> CleanPlayerName(std::string_view name, std::string* why = nullptr);
 
   void Activate() override;
   void Authenticate(SignInCallback callback) override;
