@@ -88,7 +88,7 @@ constexpr std::pair<std::string_view, std::string_view> kEnergyShopEnglish[] = {
 constexpr std::pair<std::string_view, std::string_view> kCloudEnglish[] = {
     {"Busy_Cloud", "Syncing with the cloud..."},
     {"SignIn_Title", "CREATE YOUR ACCOUNT"},
-    {"SignIn_Text", "Your account keeps your coins, energy and skins safe in the cloud and puts your best runs on the leaderboards."},
+    {"SignIn_Text", "Your account keeps your coins, energy and skins in the cloud\nand puts your best runs on the leaderboards."},
     {"SignIn_Placeholder", "Your player name"},
     {"SignIn_NameRule", "1 to 24 characters"},
     {"Leaderboards_Title", "LEADERBOARDS"},

@@ -79,7 +79,8 @@ void UIBusyLayer::SetVisibility(float v) {
   if (Image* s = shade.Get()) s->color.a = kShadeAlpha * v;
   if (Image* a = arc.Get()) a->color.a = v;
   if (Image* t = track.Get()) t->color.a = 0.22f * v;
-  if (Text* l = label.Get()) l->color.a = 0.9f * v;
+  if (Text* l = label.Get()) l->color.a = 0.95f * v;
+  if (Image* p = pill.Get()) p->color.a = 0.85f * v;
 }
 
 void UIBusyLayer::Update() {
@@ -111,10 +112,19 @@ UIBusyLayer* UIBusyLayer::Build(Transform* parent) {
   Transform* root = c->transform();
   Image* shadeImage = UIFactory::CreateImage(root, "Shade", Color(0.01f, 0.01f, 0.05f, 0), {}, true);
 
-  GameObject* spin = UIFactory::CreateObject("Spinner", root);
+  // A dark pill low on the screen, so the circle and its line read over anything (the
+  // studio logo at start-up, the menu) without covering what is in the middle.
+  Image* pill = UIFactory::CreateImage(root, "Pill", Color(0.04f, 0.05f, 0.12f, 0), Sprite::RoundedRect(38));
+  pill->raycastTarget = false;
+  auto* pillRect = static_cast<RectTransform*>(pill->transform());
+  pillRect->SetAnchors({0.5f, 0}, {0.5f, 0});
+  pillRect->SetSizeDelta({470, 76});
+  pillRect->SetAnchoredPosition({0, 110});
+
+  GameObject* spin = UIFactory::CreateObject("Spinner", pill->transform());
   auto* spinRect = static_cast<RectTransform*>(spin->transform());
-  spinRect->SetSizeDelta({96, 96});
-  spinRect->SetAnchoredPosition({0, 16});
+  spinRect->SetSizeDelta({50, 50});
+  spinRect->SetAnchoredPosition({-235 + 48, 0});
   Image* trackImage = UIFactory::CreateImage(spin->transform(), "Track", Color(1, 1, 1, 0),
                                              Sprite::FromIcon(Icon::Ring), true);
   trackImage->raycastTarget = false;
@@ -126,12 +136,12 @@ UIBusyLayer* UIBusyLayer::Build(Transform* parent) {
   arcImage->fillOrigin = Image::kRadialTop;
   arcImage->SetFillAmount(0.7f);
 
-  Text* text = UIFactory::CreateText(root, "Label", TextUtils::LocalizeTextView("Busy_Cloud"), 28,
-                                     Color(1, 1, 1, 0));
+  Text* text = UIFactory::CreateText(pill->transform(), "Label", TextUtils::LocalizeTextView("Busy_Cloud"), 28,
+                                     Color(1, 1, 1, 0), TextAnchor::MiddleLeft);
   text->SetFontStyle(FontStyle::Bold);
   auto* textRect = static_cast<RectTransform*>(text->transform());
-  textRect->SetSizeDelta({700, 44});
-  textRect->SetAnchoredPosition({0, -64});
+  textRect->SetSizeDelta({360, 44});
+  textRect->SetAnchoredPosition({-235 + 90 + 180, 0});
 
   auto* layer = c->gameObject()->AddComponent<UIBusyLayer>();
   layer->canvas = c;
@@ -140,6 +150,7 @@ UIBusyLayer* UIBusyLayer::Build(Transform* parent) {
   layer->arc = arcImage;
   layer->track = trackImage;
   layer->label = text;
+  layer->pill = pill;
   layer->shown_ = true;  // so the first Apply (in Awake) switches the canvas either way
   return layer;
 }

@@ -56,6 +56,8 @@ class UIBusyLayer : public engine::Component {
   engine::Handle<engine::Image> arc;
   engine::Handle<engine::Image> track;
   engine::Handle<engine::Text> label;
+  /// The backing of the circle and its line.
+  engine::Handle<engine::Image> pill;
 
   /// The live layer (null when none was built or it went).
   static UIBusyLayer* Live();

@@ -84,7 +84,7 @@ void UISignInDialog::Ask(Answer answer) {
   shownFor_ = 0;
   if (CanvasGroup* g = group.Get()) g->alpha = 0;
   if (InputField* field = nameField.Get()) field->Focus();
-  if (Button* ok = okButton.Get()) ok->interactable = false;  // the field starts empty
+  RefreshValidity();
 }
 
 void UISignInDialog::Confirm() {
@@ -115,10 +115,7 @@ void UISignInDialog::Update() {
     Cancel();
     return;
   }
-  const InputField* field = nameField.Get();
-  const bool valid = field && IsValidName(field->text());
-  if (Button* ok = okButton.Get()) ok->interactable = valid;
-  if (Text* rule = ruleText.Get()) rule->gameObject()->SetActive(field && !field->text().empty() && !valid);
+  RefreshValidity();
 
   // The entrance: a quick fade and settle, in real time.
   shownFor_ += Time::unscaledDeltaTime();
@@ -130,6 +127,13 @@ void UISignInDialog::Update() {
     p->SetLocalScale({s, s, 1});
   }
   PlaceFocusRing();
+}
+
+void UISignInDialog::RefreshValidity() {
+  const InputField* field = nameField.Get();
+  const bool valid = field && IsValidName(field->text());
+  if (Button* ok = okButton.Get()) ok->interactable = valid;
+  if (Text* rule = ruleText.Get()) rule->gameObject()->SetActive(field && !field->text().empty() && !valid);
 }
 
 void UISignInDialog::PlaceFocusRing() {
@@ -173,7 +177,7 @@ UISignInDialog* UISignInDialog::Build(Transform* parent) {
   // The dimmed screen: the logo shows through, and every press outside the panel stops here.
   UIFactory::CreateImage(root, "Shade", Color(0.01f, 0.01f, 0.05f, 0.72f), {}, true);
 
-  constexpr Vector2 kPanel{780, 470};
+  constexpr Vector2 kPanel{880, 480};
   GameObject* panelObj = UIFactory::CreateObject("Panel", root);
   RectOf(panelObj->transform())->SetSizeDelta(kPanel);
   dialog->panel = RectOf(panelObj->transform());
@@ -189,16 +193,16 @@ UISignInDialog* UISignInDialog::Build(Transform* parent) {
   title->SetFontStyle(FontStyle::Bold);
   title->SetOutlineSize(3);
   title->outlineColor = kInk;
-  RectOf(title)->SetSizeDelta({700, 60});
-  RectOf(title)->SetAnchoredPosition({0, 176});
+  RectOf(title)->SetSizeDelta({800, 60});
+  RectOf(title)->SetAnchoredPosition({0, 184});
   dialog->titleText = title;
 
-  Text* message = UIFactory::CreateText(p, "Message", TextUtils::LocalizeTextView("SignIn_Text"), 27,
+  Text* message = UIFactory::CreateText(p, "Message", TextUtils::LocalizeTextView("SignIn_Text"), 26,
                                         Color(0.86f, 0.89f, 1, 1));
   message->SetHorizontalOverflow(Text::Overflow::Wrap);
   message->SetLineSpacing(1.1f);
-  RectOf(message)->SetSizeDelta({660, 96});
-  RectOf(message)->SetAnchoredPosition({0, 96});
+  RectOf(message)->SetSizeDelta({800, 80});
+  RectOf(message)->SetAnchoredPosition({0, 108});
   dialog->messageText = message;
 
   // The focus ring sits under the widgets (drawn first), so it frames the focused one.
@@ -208,28 +212,29 @@ UISignInDialog* UISignInDialog::Build(Transform* parent) {
   dialog->focusRing = ring;
 
   InputField* field = UIFactory::CreateInputField(p, "NameField", TextUtils::LocalizeTextView("SignIn_Placeholder"),
-                                                  {560, 76}, 34);
+                                                  {600, 76}, 34);
   field->characterLimit = kMaxNameLength;
-  RectOf(field)->SetAnchoredPosition({0, -6});
+  RectOf(field)->SetAnchoredPosition({0, 6});
   dialog->nameField = field;
   field->onSubmit.AddListener([dialog](const std::string&) { dialog->Confirm(); });
+  field->onValueChanged.AddListener([dialog](const std::string&) { dialog->RefreshValidity(); });
 
   Text* rule = UIFactory::CreateText(p, "NameRule", TextUtils::LocalizeTextView("SignIn_NameRule"), 24,
                                      Color::FromRGBA8(255, 170, 150));
-  RectOf(rule)->SetSizeDelta({560, 34});
-  RectOf(rule)->SetAnchoredPosition({0, -66});
+  RectOf(rule)->SetSizeDelta({600, 34});
+  RectOf(rule)->SetAnchoredPosition({0, -56});
   rule->gameObject()->SetActive(false);
   dialog->ruleText = rule;
 
   Button* ok = UIFactory::CreateButton(p, "OK", TextUtils::LocalizeTextView("PopupButton_OK"), {270, 80},
                                        Color::FromRGBA8(64, 190, 110));
   ok->isDefault = true;
-  RectOf(ok)->SetAnchoredPosition({150, -150});
+  RectOf(ok)->SetAnchoredPosition({155, -146});
   ok->onClick.AddListener([dialog] { dialog->Confirm(); });
   dialog->okButton = ok;
   Button* cancel = UIFactory::CreateButton(p, "Cancel", TextUtils::LocalizeTextView("PopupButton_Cancel"),
                                            {270, 80}, Color::FromRGBA8(96, 104, 140));
-  RectOf(cancel)->SetAnchoredPosition({-150, -150});
+  RectOf(cancel)->SetAnchoredPosition({-155, -146});
   cancel->onClick.AddListener([dialog] { dialog->Cancel(); });
   dialog->cancelButton = cancel;
   for (Button* b : {ok, cancel})

@@ -76,6 +76,8 @@ class UISignInDialog : public engine::Component {
 
  private:
   void Finish(std::optional<std::string> name);
+  /// OK and the name rule's hint follow the field's text.
+  void RefreshValidity();
   void PlaceFocusRing();
 
   Answer answer_;
