@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/platform/DesktopGameServices.h"
+
 namespace cli {
 
 /// --frames: at most 100 million frames (19 days at 60 frames a second).
@@ -48,6 +50,20 @@ inline std::string CheckSeed(const std::string& text) {
 /// --data-dir DIR: any path but the empty one.
 inline std::string CheckDataDir(const std::string& text) {
   return text.empty() ? "must name a directory (leave --data-dir out to use the usual data directory)" : "";
+}
+
+/// --cloud-dir DIR: any path but the empty one.
+inline std::string CheckCloudDir(const std::string& text) {
+  return text.empty() ? "must name a directory (leave --cloud-dir out to use DATA/cloud)" : "";
+}
+
+/// --player NAME: a name the account takes (trimmed, 1 to 24 characters, no control
+/// characters, UTF-8).
+inline std::string CheckPlayerName(const std::string& text) {
+  std::string why;
+  if (engine::DesktopGameServices::CleanPlayerName(text, &why)) return "";
+  return "the player name " + why + " (give 1 to " + std::to_string(engine::DesktopGameServices::kMaxPlayerName) +
+         " characters, no control characters)";
 }
 
 }  // namespace cli

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cerrno>
 #include <cstring>
 #include <optional>
 #include <random>
@@ -27,6 +28,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/StoredSettings.h"
 #include "engine/core/Time.h"
+#include "engine/platform/DesktopGameServices.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 #include "engine/render/Window.h"
@@ -35,6 +37,7 @@
 #include "game/run/RunStats.h"
 #include "game/scenes/Scenes.h"
 #include "game/scenes/SoundSet.h"
+#include "game/shell/Initialiser.h"
 #include "game/shell/LocalNotifications.h"
 #include "game/shell/QuitSequence.h"
 #include "game/shell/SaveController.h"
@@ -66,7 +69,24 @@ struct Options {
   std::string balanceLog;
   int windowWidth = 0, windowHeight = 0;  // 0: the engine asset's size
   std::string skin;  // "": the skin the player chose
+  std::string cloudDir;  // "": DATA/cloud
+  std::string player;    // "": sign in through the dialog (or as "Player" with no one to ask)
 };
+
+// The game services on the cloud directory. Nobody answers a sign-in dialog in a headless
+// or bot run, so those sign in as "Player"; stepped clocks get completions on the next
+// frame, so a seed replays the same frames.
+void InstallGameServices(const Options& opt) {
+  engine::DesktopGameServicesOptions o;
+  o.cloudDirectory = opt.cloudDir.empty() ? engine::Paths::persistentDataPath() + "cloud" : opt.cloudDir;
+  if (!opt.player.empty()) {
+    o.autoPlayerName = engine::DesktopGameServices::CleanPlayerName(opt.player).value_or("");
+  } else if (opt.headless || !opt.autoplay.empty()) {
+    o.autoPlayerName = "Player";
+  }
+  o.deliverOnNextFrame = opt.headless || opt.fixedStep;
+  engine::game_services::Install(std::make_unique<engine::DesktopGameServices>(std::move(o)));
+}
 
 // "WIDTHxHEIGHT" with both at least 64; false for anything else.
 bool ParseWindowSize(const std::string& text, int& width, int& height) {
@@ -107,14 +127,19 @@ void PrintStats(uint64_t frames, double wallSeconds, double firstFrameMs) {
   // The skin on the ball (the product last put on it: the game scene may be between two
   // builds when the figures are taken), and how often its perk fired.
   const std::string skinId = RunStats::skin.empty() ? "null" : nlohmann::json(RunStats::skin).dump();
+  // The cloud copy as last committed or read, and the achievements the player holds.
+  const Initialiser::CloudFigures cloud = Initialiser::ReadCloudFigures();
+  auto orNull = [](int v) { return v < 0 ? std::string("null") : std::to_string(v); };
   std::printf("%s\n",
               fmt::format(R"({{"frames":{},"sim_seconds":{:.3f},"wall_seconds":{:.3f},)"
                           R"("score":{},"distance":{:.2f},"best_combo":{},"runs":{},"deaths":{},)"
-                          R"("best_score":{},"best_combo_ever":{},"best_distance":{:.2f},"coins":{},"energy":{},"first_frame_ms":{},)"
+                          R"("best_score":{},"best_combo_ever":{},"best_distance":{:.2f},"coins":{},"energy":{},)"
+                          R"("cloud_energy":{},"cloud_gold":{},"achievements":{},"first_frame_ms":{},)"
                           R"("skin":{},"perks":{}}})",
                           frames, engine::Time::unscaledTime(), wallSeconds, RunStats::lastScore,
                           RunStats::distance, RunStats::bestCombo, RunStats::runs, RunStats::deaths,
-                          bestScore, bestComboEver, bestDistance, coins, energy, firstFrame, skinId, RunStats::perks)
+                          bestScore, bestComboEver, bestDistance, coins, energy, orNull(cloud.energy), orNull(cloud.gold),
+                          orNull(cloud.achievements), firstFrame, skinId, RunStats::perks)
                   .c_str());
   std::fflush(stdout);
 }
@@ -177,6 +202,7 @@ int Run(const Options& opt) {
 
   engine::StoredSettings::Load(engine::Paths::persistentDataPath());
   LocalNotifications::InstallDefault(opt.headless);
+  InstallGameServices(opt);
   game::RegisterScenes();
   StoreController::WearForSession(opt.skin);
   engine::SceneManager::LoadScene(0);
@@ -216,6 +242,7 @@ int Run(const Options& opt) {
   });
   engine::StoredSettings::Save();
   LocalNotifications::Install(nullptr);  // lets a notification still being handed over finish
+  engine::game_services::Install(nullptr);  // writes what the cloud was still asked to
   return 0;
 }
 
@@ -235,6 +262,12 @@ int main(int argc, char** argv) {
       ->check(CLI::Validator([](std::string& v) { return cli::CheckSeed(v); }, "0..2^64-1"));
   app.add_option("--data-dir", opt.dataDir, "Directory for the save file and settings")
       ->check(CLI::Validator([](std::string& v) { return cli::CheckDataDir(v); }, "DIR"));
+  app.add_option("--cloud-dir", opt.cloudDir,
+                 "Directory of the cloud copy, leaderboards and achievements (default: DATA/cloud), shared by two "
+                 "data directories to play as one player on two devices")
+      ->check(CLI::Validator([](std::string& v) { return cli::CheckCloudDir(v); }, "DIR"));
+  app.add_option("--player", opt.player, "Sign in as this player, creating the account without the dialog")
+      ->check(CLI::Validator([](std::string& v) { return cli::CheckPlayerName(v); }, "NAME"));
   bool version = false;
   app.add_flag("--version", version, "Print the game's version and exit");
   app.add_option("--log-level", opt.logLevel, "Lowest log level printed: info, warning or error")
@@ -299,6 +332,11 @@ int main(int argc, char** argv) {
     }
   }
   if (!opt.dataDir.empty() && !engine::Paths::SetPersistentDataPath(opt.dataDir)) return 1;
+  if (!opt.cloudDir.empty() && !engine::Paths::CreateDirectories(opt.cloudDir)) {
+    std::fprintf(stderr, "pogovale: --cloud-dir: can't make the directory %s: %s\n", opt.cloudDir.c_str(),
+                 std::strerror(errno));
+    return 1;
+  }
 
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
