@@ -90,7 +90,7 @@ InputField* UIFactory::CreateInputField(Transform* parent, std::string_view name
 
   Text* hint = CreateText(area->transform(), "Placeholder", placeholder, fontSize, Color(1, 1, 1, 0.45f),
                           TextAnchor::MiddleLeft);
-  RectOf(hint->gameObject())->Stretch();
+  RectOf(hint->gameObject())->Stretch({6, 0}, {0, 0});  // clear of the caret at the start
   field->placeholder = hint;
 
   // Left-anchored and wide: the field moves it left when the text outgrows the area.
