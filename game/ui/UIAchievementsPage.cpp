@@ -1,6 +1,7 @@
 // UIAchievementsPage: marking the achievements, the entrance and exit, the back key, the widgets.
 #include "game/ui/UIAchievementsPage.h"
 
+#include <algorithm>
 #include <ctime>
 
 #include "engine/core/GameObject.h"
@@ -63,9 +64,11 @@ void UIAchievementsPage::SetStates(const std::vector<AchievementState>& states) 
   }
   if (Text* c = countText.Get())
     c->SetText(TextUtils::Format("Achievements_Count", {std::to_string(UnlockedCount()), std::to_string(rows.size())}));
+  // The list starts from the top. Set on the content itself: the panel may be shrunk to
+  // nothing between two showings, and the scroll area measures in world space.
   if (ScrollRect* s = scroll.Get()) {
     s->StopMovement();
-    s->SetVerticalNormalizedPosition(1);
+    if (RectTransform* c = s->content.Get()) c->SetAnchoredPosition({c->anchoredPosition().x, 0});
   }
 }
 
@@ -95,7 +98,18 @@ void UIAchievementsPage::CloseButton() { UIController::HidePage(this, nullptr); 
 void UIAchievementsPage::Update() {
   if (!isPageDisplayed) return;
   const GraphicRaycaster* touch = graphicRaycaster.Get();
-  if (!Input::GetBackKeyDown() || (touch && !touch->enabled())) return;
+  if (touch && !touch->enabled()) return;
+  // The arrow keys scroll the list a row at a time.
+  if (const int steps = Input::KeyDownCount(Key::Down) - Input::KeyDownCount(Key::Up); steps != 0)
+    if (ScrollRect* s = scroll.Get(); s && s->content && s->viewport) {
+      const float travel = s->content->rect().height - s->viewport->rect().height;
+      if (travel > 0) {
+        s->StopMovement();
+        s->SetVerticalNormalizedPosition(
+            std::clamp(s->verticalNormalizedPosition() - float(steps) * (kRowHeight + kRowGap) / travel, 0.0f, 1.0f));
+      }
+    }
+  if (!Input::GetBackKeyDown()) return;
   Input::ConsumeKeys();
   CloseButton();
 }

@@ -1,8 +1,8 @@
 // UIAchievementsPage: the 25 achievements over the main menu, in the catalogue's order (the
 // score bands, then the combo bands), in a scrolling list: title and description from the
 // locale keys; unlocked ones bright with a medal and the date they were unlocked, locked
-// ones greyed with a padlock; "n / 25 unlocked" under the title. The close button or the
-// back key (Escape) closes it.
+// ones greyed with a padlock; "n / 25 unlocked" under the title. The list scrolls by drag,
+// wheel or the Up and Down keys. The close button or the back key (Escape) closes it.
 //
 // Built on first use over the game scene's menu (it goes with the scene), filled from the
 // states the services loaded (SetStates) each time it is shown.

@@ -1,6 +1,9 @@
 // UILeaderboardsPage: filling the boards, the entrance and exit, the back key, the widgets.
 #include "game/ui/UILeaderboardsPage.h"
 
+#include <string>
+#include <string_view>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
 #include "engine/ui/Button.h"
@@ -25,6 +28,24 @@ const Color kGold = Color::FromRGBA8(255, 206, 72);
 const Color kSoft = Color(0.82f, 0.86f, 1, 1);
 
 RectTransform* RectOf(Component* c) { return static_cast<RectTransform*>(c->transform()); }
+
+constexpr int kNameSize = 26;
+
+// A long name (24 wide letters) shrinks a little, then loses characters at its end for
+// an ellipsis, so it never runs into the value beside it.
+void FitWidth(Text* t, int size) {
+  const float box = RectOf(t)->rect().width;
+  for (t->SetFontSize(size); size > 20 && t->preferredWidth() > box; t->SetFontSize(--size)) {
+  }
+  if (t->preferredWidth() <= box) return;
+  std::string name(std::string_view(t->text()));
+  while (!name.empty() && t->preferredWidth() > box) {
+    size_t cut = name.size() - 1;
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+    name.resize(cut);
+    t->SetText(name + "\u2026");
+  }
+}
 
 }  // namespace
 
@@ -63,6 +84,7 @@ void UILeaderboardsPage::SetBoards(const std::vector<LeaderboardScores>& boards)
       if (name.empty()) name = "?";
       row.rank->SetText("#" + std::to_string(e.rank > 0 ? e.rank : int(i) + 1));
       row.name->SetText(name);
+      FitWidth(row.name.Get(), kNameSize);
       row.value->SetText(std::to_string(e.value));
       row.highlight->gameObject()->SetActive(mine);
       row.name->color = mine ? kGold : Color::white();
@@ -147,7 +169,7 @@ UILeaderboardsPage* UILeaderboardsPage::Build() {
       lit->raycastTarget = false;
       row.highlight = lit;
       row.rank = PanelLabel(r->transform(), "Rank", "", 26, {-180, 0}, {70, 40}, kSoft, int(TextAnchor::MiddleLeft));
-      row.name = PanelLabel(r->transform(), "Name", "", 26, {-10, 0}, {270, 40}, Color::white(),
+      row.name = PanelLabel(r->transform(), "Name", "", kNameSize, {-10, 0}, {270, 40}, Color::white(),
                             int(TextAnchor::MiddleLeft));
       row.value = PanelLabel(r->transform(), "Value", "", 26, {160, 0}, {110, 40}, kGold, int(TextAnchor::MiddleRight));
       r->SetActive(false);

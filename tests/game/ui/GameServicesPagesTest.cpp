@@ -33,6 +33,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIFactory.h"
 #include "game/scenes/Scenes.h"
@@ -170,7 +171,8 @@ TEST_F(GameServicesPagesTest, SignInEscapeCancelsAndThePointerWorksToo) {
 TEST_F(GameServicesPagesTest, LeaderboardsShowThePlayersRankAndTheEntriesAndEscapeCloses) {
   LeaderboardScores scores;
   scores.boardId = ScoresId();
-  scores.top = {Entry("p1", "Ace", 2400, 1), Entry("p2", "Bo\x1b[31m", 1800, 2), Entry("me", "Pogo Kid", 950, 3)};
+  scores.top = {Entry("p1", "Ace", 2400, 1), Entry("p2", "Bo\x1b[31m", 1800, 2), Entry("me", "Pogo Kid", 950, 3),
+                Entry("p4", "WWWWWWWWWWWWWWWWWWWWWWWW", 900, 4)};
   scores.player = Entry("me", "Pogo Kid", 950, 3);
   scores.entryCount = 12;
   screens->ShowLeaderboards({scores});
@@ -185,10 +187,15 @@ TEST_F(GameServicesPagesTest, LeaderboardsShowThePlayersRankAndTheEntriesAndEsca
   EXPECT_EQ(best.playerRank->text(), "#3 of 12");
   EXPECT_NE(std::string(best.playerBest->text()).find("950"), std::string::npos);
   EXPECT_TRUE(best.rows[2].root->activeSelf());
-  EXPECT_FALSE(best.rows[3].root->activeSelf());
+  EXPECT_FALSE(best.rows[4].root->activeSelf());
   EXPECT_EQ(best.rows[0].name->text(), "Ace");
   EXPECT_EQ(best.rows[1].name->text(), "Bo[31m") << "a name from a file shows no control characters";
   EXPECT_EQ(best.rows[0].value->text(), "2400");
+  for (const auto& row : best.rows) {
+    if (!row.root->activeSelf()) continue;
+    EXPECT_LE(row.name->preferredWidth(), static_cast<RectTransform*>(row.name->transform())->rect().width + 0.5f)
+        << row.name->text() << " fits beside its value";
+  }
   EXPECT_TRUE(best.rows[2].highlight->gameObject()->activeSelf()) << "the player's own row is lit";
   EXPECT_FALSE(best.rows[0].highlight->gameObject()->activeSelf());
   EXPECT_FALSE(best.emptyText->gameObject()->activeSelf());
@@ -264,10 +271,20 @@ TEST_F(GameServicesPagesTest, AchievementsCountTheUnlockedOnesAndGreyTheRest) {
   tm.tm_hour = 12;
   EXPECT_EQ(UIAchievementsPage::FormatDate(WallClock::from_time_t(std::mktime(&tm))), "2026-02-03");
 
+  // The arrow keys scroll the list; shown again, it starts from the top.
+  EXPECT_FLOAT_EQ(page->scroll->verticalNormalizedPosition(), 1);
+  for (int i = 0; i < 30; ++i) Key(Key::Down);
+  EXPECT_FLOAT_EQ(page->scroll->verticalNormalizedPosition(), 0) << "at the bottom";
+  Key(Key::Up);
+  EXPECT_GT(page->scroll->verticalNormalizedPosition(), 0);
+
   Key(Key::Escape);
   rt->RunFrames(30);
   EXPECT_FALSE(page->IsPageDisplayed());
   EXPECT_FALSE(UIController::GetPage<UISystemPopup>()->IsPageDisplayed());
+  screens->ShowAchievements(states);
+  rt->RunFrames(2);
+  EXPECT_FLOAT_EQ(page->scroll->verticalNormalizedPosition(), 1);
 }
 
 TEST_F(GameServicesPagesTest, BusyLayerIsCountedTakesEveryTapAndTurnsWhileTheGameIsPaused) {
@@ -336,6 +353,25 @@ TEST_F(StartUpScreensTest, TheStartUpObjectCarriesTheScreensAndTheBusyLayerIntoT
   ASSERT_NE(UIController::uiController, nullptr) << "the game scene is up";
   EXPECT_EQ(game_services::Screens(), pages) << "they live across the scene load";
   EXPECT_NE(UIBusyLayer::Live(), nullptr);
+
+  // The menu's buttons open the pages through the services.
+  UIMainMenu* menu = UIController::GetPage<UIMainMenu>();
+  ASSERT_TRUE(menu && menu->IsPageDisplayed());
+  menu->leaderboardButton->Press();
+  rt->RunFrames(30);
+  UILeaderboardsPage* boards = UIController::GetPage<UILeaderboardsPage>();
+  ASSERT_TRUE(boards && boards->IsPageDisplayed());
+  EXPECT_EQ(boards->columns[0].playerBest->text(), TextUtils::GetLocalizeText("Leaderboards_NoScore"))
+      << "a new player has no score yet";
+  Input::FeedKeyDown(Key::Escape);
+  rt->RunFrames(30);
+  EXPECT_FALSE(boards->IsPageDisplayed());
+  menu->achievementButton->Press();
+  rt->RunFrames(30);
+  UIAchievementsPage* achievements = UIController::GetPage<UIAchievementsPage>();
+  ASSERT_TRUE(achievements && achievements->IsPageDisplayed());
+  EXPECT_EQ(achievements->countText->text(), "0 / 25 unlocked");
+
   rt.reset();
   EXPECT_EQ(game_services::Screens(), nullptr) << "removed when the start-up object goes";
   EXPECT_EQ(UIBusyLayer::Live(), nullptr);
@@ -356,7 +392,7 @@ TEST(GameServicesShowcaseTest, TheDialogTheBusyLayerAndThePages) {
   LeaderboardScores scores;
   scores.boardId = ScoresId();
   scores.top = {Entry("p1", "Skylar", 2410, 1), Entry("p2", "Bounce Queen", 1875, 2), Entry("me", "Pogo Kid", 1260, 3),
-                Entry("p4", "ムギ", 990, 4), Entry("p5", "Jonas", 640, 5), Entry("p6", "Lea", 415, 6),
+                Entry("p4", "ムギ", 990, 4), Entry("p5", "Jonas", 640, 5), Entry("p6", "WWWWWWWWWWWWWWWWWWWWWWWW", 415, 6),
                 Entry("p7", "Otto", 180, 7)};
   scores.player = scores.top[2];
   scores.entryCount = 9;
