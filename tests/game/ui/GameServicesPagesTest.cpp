@@ -36,6 +36,7 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIFactory.h"
+#include "engine/ui/UISystem.h"
 #include "game/scenes/Scenes.h"
 #include "game/shell/GameServicesConfig.h"
 #include "game/shell/Initialiser.h"
@@ -160,12 +161,22 @@ TEST_F(GameServicesPagesTest, SignInEscapeCancelsAndThePointerWorksToo) {
   ASSERT_EQ(answers.size(), 2u);
   EXPECT_EQ(answers[1], std::optional<std::string>("Zed"));
 
-  // Cancel with the pointer.
+  // Tab walks field, OK, Cancel, with the ring around the focused one; Enter presses it.
   Ask(answers);
   rt->RunFrames(20);
-  TapCentre(dialog->cancelButton.Get());
+  Type("Al");
+  Key(Key::Tab);
+  EXPECT_EQ(UISystem::Require().focused(), dialog->okButton.Get());
+  EXPECT_TRUE(dialog->focusRing->gameObject()->activeSelf());
+  EXPECT_EQ(static_cast<RectTransform*>(dialog->focusRing->transform())->anchoredPosition(),
+            static_cast<RectTransform*>(dialog->okButton->transform())->anchoredPosition());
+  Key(Key::Tab);
+  EXPECT_EQ(UISystem::Require().focused(), dialog->cancelButton.Get());
+  Type("x");
+  EXPECT_EQ(dialog->nameField->text(), "Al") << "typing goes to the field only while it has the focus";
+  Key(Key::Enter);
   ASSERT_EQ(answers.size(), 3u);
-  EXPECT_EQ(answers[2], std::nullopt);
+  EXPECT_EQ(answers[2], std::nullopt) << "Enter on Cancel cancels";
 }
 
 TEST_F(GameServicesPagesTest, LeaderboardsShowThePlayersRankAndTheEntriesAndEscapeCloses) {
