@@ -236,6 +236,10 @@ void InputField::Update() {
     MoveCaret(right - left);
   if (Input::GetKeyDown(Key::Home)) MoveCaretToStart();
   if (Input::GetKeyDown(Key::End)) MoveCaretToEnd();
+  if (const std::string_view c = Input::compositionText(); c != composition_) {
+    composition_.assign(c);
+    dirty_ = true;
+  }
 
   const float before = blink_;
   blink_ += Time::unscaledDeltaTime();
@@ -259,7 +263,8 @@ float InputField::MeasurePrefix(std::string_view prefix) {
 
 void InputField::Refresh(bool focused) {
   dirty_ = false;
-  const std::string_view composition = focused ? Input::compositionText() : std::string_view();
+  if (!focused) composition_.clear();
+  const std::string_view composition = composition_;
   shown_.assign(text_, 0, caret_);
   shown_.append(composition);
   const size_t caretInShown = shown_.size();

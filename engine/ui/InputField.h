@@ -103,6 +103,7 @@ class InputField : public Selectable {
 
   std::string text_;
   std::string shown_;    // the text with the input method's composition at the caret
+  std::string composition_;  // the composition last shown
   size_t caret_ = 0;     // bytes
   size_t count_ = 0;     // characters
   float blink_ = 0;

@@ -54,6 +54,18 @@ TEST_F(InputFieldTest, TypedTextGoesOnlyToTheFocusedFieldAndShowsInPlaceOfThePla
   EXPECT_FALSE(field->placeholder->gameObject()->activeSelf());
   EXPECT_TRUE(Input::textInputWanted()) << "a focused field asks for the keyboard";
   EXPECT_TRUE(field->caret->gameObject()->activeSelf()) << "the caret is lit right after typing";
+
+  // An input method's composition shows at the caret until it is typed.
+  Press(Key::Left, 2);
+  Input::FeedComposition("かな");
+  rt->Frame();
+  rt->Frame();
+  EXPECT_EQ(field->text(), "Anna K");
+  EXPECT_EQ(field->textComponent->text(), "Annaかな K");
+  Input::FeedComposition("");
+  Type("仮名");
+  EXPECT_EQ(field->text(), "Anna仮名 K");
+  EXPECT_EQ(field->textComponent->text(), "Anna仮名 K");
 }
 
 TEST_F(InputFieldTest, KeepsOnlyPrintableValidUtf8UpToTheCharacterLimit) {
