@@ -337,6 +337,35 @@ TEST_F(GameServicesPagesTest, BusyLayerIsCountedTakesEveryTapAndTurnsWhileTheGam
   EXPECT_FALSE(layer->canvas->enabled());
 }
 
+TEST_F(GameServicesPagesTest, PanelsStayWholeOnScreenFromFourThirdsToTwentyOneNinths) {
+  struct Case { int w, h; };
+  for (Case c : {Case{1024, 768}, Case{1280, 720}, Case{2400, 1080}, Case{2960, 1440}}) {
+    Screen::SetSize(c.w, c.h);
+    std::vector<std::optional<std::string>> answers;
+    UISignInDialog* dialog = Ask(answers);
+    screens->ShowLeaderboards({});
+    rt->RunFrames(30);
+    screens->ShowAchievements({});
+    rt->RunFrames(30);
+    UILeaderboardsPage* boards = UIController::GetPage<UILeaderboardsPage>();
+    UIAchievementsPage* list = UIController::GetPage<UIAchievementsPage>();
+    for (Component* part : std::initializer_list<Component*>{dialog->panel.Get(), dialog->okButton.Get(),
+                                                             boards->panelScalable.RectTransform(), boards->closeButton.Get(),
+                                                             list->panelScalable.RectTransform(), list->closeButton.Get()}) {
+      const Rect r = static_cast<RectTransform*>(part->transform())->worldRect();
+      EXPECT_GE(r.x, 0) << c.w << "x" << c.h << " " << std::string_view(part->gameObject()->name);
+      EXPECT_GE(r.y, 0) << c.w << "x" << c.h << " " << std::string_view(part->gameObject()->name);
+      EXPECT_LE(r.x + r.width, float(c.w) + 0.5f) << c.w << "x" << c.h << " " << std::string_view(part->gameObject()->name);
+      EXPECT_LE(r.y + r.height, float(c.h) + 0.5f) << c.w << "x" << c.h << " " << std::string_view(part->gameObject()->name);
+    }
+    dialog->Cancel();
+    boards->CloseButton();
+    list->CloseButton();
+    rt->RunFrames(30);
+  }
+  Screen::SetSize(1280, 720);
+}
+
 TEST(GameServicesTextsTest, EveryCatalogueKeyHasAnEnglishText) {
   const GameServicesConfig& c = GameServicesConfig::Shipped();
   std::vector<std::string> keys;
