@@ -159,10 +159,10 @@ UIAchievementsPage* UIAchievementsPage::Build() {
     RectOf(icon)->SetSizeDelta({54, 54});
     RectOf(icon)->SetAnchoredPosition({left + 50, 0});
     row.icon = icon;
-    row.title = PanelLabel(t, "Title", TextUtils::LocalizeTextView(a.titleKey), 30, {left + 100 + 260, 16}, {520, 40},
+    row.title = PanelLabel(t, "Title", TextUtils::LocalizeTextView(a.titleKey), 30, {left + 100 + 260, 15}, {520, 40},
                            kGrey, int(TextAnchor::MiddleLeft));
     row.description = PanelLabel(t, "Description", TextUtils::LocalizeTextView(a.descriptionKey), 24,
-                                 {left + 100 + 260, -20}, {520, 34}, kGreyDim, int(TextAnchor::MiddleLeft), false);
+                                 {left + 100 + 260, -19}, {520, 34}, kGreyDim, int(TextAnchor::MiddleLeft), false);
     row.state = PanelLabel(t, "State", TextUtils::LocalizeTextView("Achievements_Locked"), 26,
                            {-left - 120, 0}, {200, 40}, kGreyDim, int(TextAnchor::MiddleRight));
     page->rows.push_back(std::move(row));

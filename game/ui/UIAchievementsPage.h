@@ -29,7 +29,7 @@ class Text;
 class UIAchievementsPage : public UIPage {
  public:
   static constexpr int kSortingOrder = 65;
-  static constexpr float kRowHeight = 88;
+  static constexpr float kRowHeight = 80;  // five and a half rows show: the list plainly goes on
   static constexpr float kRowGap = 10;
 
   struct Row {

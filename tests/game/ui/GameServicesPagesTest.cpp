@@ -460,6 +460,13 @@ TEST(GameServicesShowcaseTest, TheDialogTheBusyLayerAndThePages) {
   screens->ShowAchievements(states);
   pic.Draw(40);
   testutil::ShootScreen(pic, "achievements_page.png");
+  for (int i = 0; i < 11; ++i) {  // down the list to the combo bands, a row a key
+    Input::FeedKeyDown(Key::Down);
+    Input::FeedKeyUp(Key::Down);
+    pic.Draw(1);
+  }
+  pic.Draw(5);
+  testutil::ShootScreen(pic, "achievements_page_scrolled.png");
   UIController::HidePage<UIAchievementsPage>();
   pic.Draw(30);
 
