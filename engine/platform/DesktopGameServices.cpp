@@ -1,30 +1,16 @@
 #include "engine/platform/DesktopGameServices.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <atomic>
-#include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <condition_variable>
-#include <cstdio>
-#include <cstring>
 #include <ctime>
 #include <mutex>
 #include <random>
 #include <thread>
 
 #include <fmt/format.h>
-#include <nlohmann/json.hpp>
 
-#include "engine/core/AtomicFile.h"
-#include "engine/core/JsonRead.h"
 #include "engine/core/Log.h"
-#include "engine/core/Paths.h"
 #include "engine/platform/DesktopCloudFiles.h"
 
 namespace engine {
@@ -107,6 +93,9 @@ class DesktopGameServices::Core {
     PlayerAccount account;
     std::vector<LeaderboardScores> boards;
     std::vector<AchievementState> achievements;
+    /// What the worker found to log about this request; logged on the main thread when
+    /// the completion is delivered, just before it.
+    std::vector<LogLine> notes;
 
     SignInCallback signInCb;
     OpenCallback metaCb;  // open and commit
@@ -124,6 +113,8 @@ class DesktopGameServices::Core {
     delivering_.reserve(64);
     free_.reserve(64);
     openHandles_.reserve(8);
+    pendingAsks_.reserve(4);
+    spare_.reserve(kSpareBuffers);
     for (int i = 0; i < 16; ++i) NewJob();
     worker_ = std::thread([this] { WorkerLoop(); });
   }
@@ -187,7 +178,7 @@ class DesktopGameServices::Core {
   bool WaitIdle(std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (true) {
-      if (delivered_ == submitted_) return !pendingAsk_;
+      if (delivered_ == submitted_) return pendingAsks_.empty();
       {
         std::unique_lock<std::mutex> lock(mu_);
         if (!doneCv_.wait_until(lock, deadline, [&] { return finished_ == submitted_; })) return false;
@@ -219,11 +210,25 @@ class DesktopGameServices::Core {
   }
   uint64_t NextHandle() { return ++nextHandle_; }
 
+  // Buffers handed back by commits, for the next commit's data.
+  void KeepSpare(std::vector<uint8_t>&& buffer) {
+    if (buffer.capacity() == 0 || spare_.size() >= kSpareBuffers) return;
+    buffer.clear();
+    spare_.push_back(std::move(buffer));
+  }
+  std::vector<uint8_t> TakeSpare() {
+    if (spare_.empty()) return {};
+    std::vector<uint8_t> b = std::move(spare_.back());
+    spare_.pop_back();
+    return b;
+  }
+
  private:
   void NewJob() {
     all_.push_back(std::make_unique<Job>());
     Job* job = all_.back().get();
     job->name.reserve(128);
+    job->notes.reserve(4);
     job->playerId.reserve(64);
     job->playerName.reserve(128);
     job->meta.filename.reserve(128);
@@ -260,14 +265,19 @@ class DesktopGameServices::Core {
   }
 
   void DeliverOne(Job* job) {
+    if (!job->notes.empty()) {
+      for (const LogLine& line : job->notes) Log::Write(line.level, line.message);
+      job->notes.clear();
+    }
     switch (job->kind) {
       case Kind::SignInSilent:
       case Kind::SignInManual:
       case Kind::CreateAccount: {
         if (job->needName) {
           // No account and no name to make one with: the player is asked (now, or when the
-          // screens are installed).
-          pendingAsk_ = job;
+          // screens are installed). A sign-in asked for while the question is up waits for
+          // the same answer.
+          pendingAsks_.push_back(job);
           AskForNameIfWaiting();
           return;
         }
@@ -329,6 +339,11 @@ class DesktopGameServices::Core {
     OpenHandle* slot = nullptr;
     for (OpenHandle& h : openHandles_)
       if (h.handle == 0) slot = &h;
+    if (!slot && openHandles_.size() >= kMaxOpenHandles) {
+      // Opened and never committed (a load reads and lets go): the oldest handle lapses.
+      slot = &*std::min_element(openHandles_.begin(), openHandles_.end(),
+                                [](const OpenHandle& a, const OpenHandle& b) { return a.handle < b.handle; });
+    }
     if (!slot) slot = &openHandles_.emplace_back();
     slot->handle = m.handle;
     slot->version = m.version;
@@ -343,44 +358,45 @@ class DesktopGameServices::Core {
 
  private:
   void AskForNameIfWaiting() {
-    if (!pendingAsk_ || asking_) return;
+    if (pendingAsks_.empty() || asking_) return;
     GameServicesScreens* screens = game_services::Screens();
     if (!screens) return;  // asked again at the next poll
     asking_ = true;
     std::weak_ptr<bool> alive = alive_;
     Core* self = this;
-    screens->AskForPlayerName([alive, self](std::optional<std::string> name) {
+    const uint64_t question = ++question_;
+    screens->AskForPlayerName([alive, self, question](std::optional<std::string> name) {
       auto a = alive.lock();
       if (!a || !*a) return;
-      self->Answered(std::move(name));
+      self->Answered(question, std::move(name));
     });
   }
 
-  void Answered(std::optional<std::string> name) {
-    if (!pendingAsk_) return;  // answered twice
-    Job* job = pendingAsk_;
-    pendingAsk_ = nullptr;
+  void Answered(uint64_t question, std::optional<std::string> name) {
+    // Answered twice, or an old question answered late: only the open question counts.
+    if (!asking_ || question != question_) return;
     asking_ = false;
-    job->needName = false;
-    job->preset = false;
-    if (!name) {
-      job->preset = true;
-      job->signIn = SignInStatus::Canceled;
-      Submit(job);
-      return;
+    std::optional<std::string> clean;
+    if (name) {
+      std::string why;
+      clean = cloudfiles::CleanPlayerName(*name, DesktopGameServices::kMaxPlayerName, &why);
+      if (!clean) Log::Error("Game services: the player name can't be used: it " + why);
     }
-    std::string why;
-    std::optional<std::string> clean = cloudfiles::CleanPlayerName(*name, DesktopGameServices::kMaxPlayerName, &why);
-    if (!clean) {
-      Log::Error("Game services: the player name can't be used: it " + why);
-      job->preset = true;
-      job->signIn = SignInStatus::Canceled;
+    // Every sign-in waiting on the question: the first makes the account, the others
+    // find it made (the worker reads the account before making one).
+    for (Job* job : pendingAsks_) {
+      job->needName = false;
+      job->preset = false;
+      if (!clean) {
+        job->preset = true;
+        job->signIn = SignInStatus::Canceled;
+      } else {
+        job->kind = Kind::CreateAccount;
+        job->name = *clean;
+      }
       Submit(job);
-      return;
     }
-    job->kind = Kind::CreateAccount;
-    job->name = *clean;
-    Submit(job);
+    pendingAsks_.clear();
   }
 
   // --- worker ---------------------------------------------------------------------------
@@ -405,6 +421,12 @@ class DesktopGameServices::Core {
   }
 
   void Work(Job& job) {
+    files_.SetNotes(&job.notes);
+    WorkLocked(job);
+    files_.SetNotes(nullptr);
+  }
+
+  void WorkLocked(Job& job) {
     CloudFiles::Lock lock(files_);
     if (!lock.ok()) {
       job.status = Status::InternalError;
@@ -414,17 +436,25 @@ class DesktopGameServices::Core {
     }
     switch (job.kind) {
       case Kind::SignInSilent: {
-        job.signIn = files_.ReadAccount(job.account) ? SignInStatus::Success : SignInStatus::NotAuthenticated;
+        switch (files_.ReadAccount(job.account)) {
+          case AccountRead::Found: job.signIn = SignInStatus::Success; break;
+          case AccountRead::Missing: job.signIn = SignInStatus::NotAuthenticated; break;
+          case AccountRead::Unreadable: job.signIn = SignInStatus::InternalError; break;
+        }
         return;
       }
       case Kind::SignInManual: {
-        if (files_.ReadAccount(job.account)) {
+        const AccountRead found = files_.ReadAccount(job.account);
+        if (found == AccountRead::Found) {
           job.signIn = SignInStatus::Success;
+        } else if (found == AccountRead::Unreadable) {
+          job.signIn = SignInStatus::InternalError;  // never a new account over one unread
         } else if (!options_.autoPlayerName.empty()) {
           std::string why;
           auto clean = cloudfiles::CleanPlayerName(options_.autoPlayerName, DesktopGameServices::kMaxPlayerName, &why);
           if (!clean) {
-            Log::Error("Game services: the player name \"" + options_.autoPlayerName + "\" can't be used: it " + why);
+            files_.Note(LogLevel::Error,
+                       "Game services: the player name given can't be used: it " + why);
             job.signIn = SignInStatus::InternalError;
             return;
           }
@@ -437,11 +467,11 @@ class DesktopGameServices::Core {
       }
       case Kind::CreateAccount:
         // Another device of this cloud may have made the account since the question.
-        if (files_.ReadAccount(job.account)) {
-          job.signIn = SignInStatus::Success;
-          return;
+        switch (files_.ReadAccount(job.account)) {
+          case AccountRead::Found: job.signIn = SignInStatus::Success; return;
+          case AccountRead::Unreadable: job.signIn = SignInStatus::InternalError; return;
+          case AccountRead::Missing: CreateAccount(job); return;
         }
-        CreateAccount(job);
         return;
       case Kind::Open:
         job.status = files_.Open(job.name, job.strategy, job.meta);
@@ -477,7 +507,7 @@ class DesktopGameServices::Core {
     job.account.id = NewPlayerId();
     job.account.name = job.name;
     if (files_.WriteAccount(job.account, UtcText(now))) {
-      Log::Info(fmt::format("Game services: made the account of \"{}\"", job.account.name));
+      files_.Note(LogLevel::Info, fmt::format("Game services: made the account of \"{}\"", job.account.name));
       job.signIn = SignInStatus::Success;
     } else {
       job.signIn = SignInStatus::InternalError;
@@ -501,11 +531,15 @@ class DesktopGameServices::Core {
   uint64_t submitted_ = 0, delivered_ = 0;
   bool polling_ = false;
   std::optional<PlayerAccount> player_;
-  Job* pendingAsk_ = nullptr;
+  std::vector<Job*> pendingAsks_;  // sign-ins waiting for the player's name
+  uint64_t question_ = 0;          // the latest question put to the player
   bool asking_ = false;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   std::vector<OpenHandle> openHandles_;
   uint64_t nextHandle_ = 0;
+  static constexpr size_t kSpareBuffers = 4;
+  static constexpr size_t kMaxOpenHandles = 32;
+  std::vector<std::vector<uint8_t>> spare_;
 };
 
 // --- the calls -------------------------------------------------------------------------
@@ -540,7 +574,13 @@ void DesktopGameServices::OpenWithAutomaticConflictResolution(const std::string&
                                                               OpenCallback callback) {
   Core::Job* job = core_->Take(Core::Kind::Open);
   job->metaCb = std::move(callback);
-  job->meta = SavedGameMetadata{};
+  // Field by field, so the strings keep their capacity.
+  job->meta.isOpen = false;
+  job->meta.description.clear();
+  job->meta.totalTimePlayed = std::chrono::milliseconds(0);
+  job->meta.lastModifiedTimestamp = {};
+  job->meta.version = 0;
+  job->meta.handle = 0;
   job->meta.filename.assign(filename.size() <= 200 ? filename : std::string_view(filename).substr(0, 200));
   job->name.assign(job->meta.filename);
   job->strategy = strategy;
@@ -579,17 +619,20 @@ void DesktopGameServices::CommitUpdate(const SavedGameMetadata& open, const Save
   job->baseVersion = h->version;
   core_->CloseOpen(h);
   if (data.size() > kMaxSavedGameBytes || (update.coverImagePng && update.coverImagePng->size() > kMaxCoverBytes) ||
-      (update.description && update.description->size() > kMaxDescriptionBytes) ||
+      (update.description && (update.description->size() > kMaxDescriptionBytes || !IsValidUtf8(*update.description))) ||
       (update.playedTime && update.playedTime->count() < 0)) {
-    Log::Error(fmt::format("Game services: the commit of \"{}\" is refused: {} bytes of data (at most {}), or a bad "
-                           "description, picture or played time",
-                           job->name, data.size(), kMaxSavedGameBytes));
+    Log::Error(fmt::format("Game services: the commit of \"{}\" is refused: {} bytes of data (at most {}), or a description "
+                           "(at most {} bytes of UTF-8), picture or played time out of bounds",
+                           job->name, data.size(), kMaxSavedGameBytes, kMaxDescriptionBytes));
     return core_->Refuse(job, Status::BadInputError);
   }
   if (!update.IsEmpty()) job->update = update;
   job->data.swap(data);
+  core_->KeepSpare(std::move(data));
   core_->Submit(job);
 }
+
+std::vector<uint8_t> DesktopGameServices::TakeCommitBuffer() { return core_->TakeSpare(); }
 
 void DesktopGameServices::Delete(const SavedGameMetadata& open, DeleteCallback callback) {
   Core::Job* job = core_->Take(Core::Kind::Delete);

@@ -1,6 +1,9 @@
 // The desktop game services on a cloud directory of the test's own: sign-in, saved games
 // across two service objects (two devices), conflicts, reports, and the delivery rules
 // (completions only from Poll). Runs under ThreadSanitizer too (label tsan).
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -69,7 +72,10 @@ class DesktopGameServicesTest : public ::testing::Test {
     } else {
       s.Authenticate(cb);
     }
-    for (int i = 0; i < 100 && !got; ++i) s.Poll();
+    for (int i = 0; i < 5000 && !got; ++i) {
+      s.Poll();
+      if (!got) usleep(200);
+    }
     EXPECT_TRUE(got.has_value());
     return got.value_or(SignInStatus::InternalError);
   }
@@ -229,6 +235,12 @@ TEST_F(DesktopGameServicesTest, SavedGameRoundTripsBetweenTwoDevices) {
   EXPECT_EQ(Commit(*b, onB, "two").description, "coins and skins");
   EXPECT_EQ(Read(*a, Open(*a, "save_data_v1")), "two");
 
+  // Opened and let go again and again (loads): the oldest handles lapse, the newest work.
+  SavedGameMetadata oldest = Open(*a, "save_data_v1");
+  for (int i = 0; i < 40; ++i) Open(*a, "save_data_v1");
+  Read(*a, oldest, Status::BadInputError);
+  EXPECT_EQ(Read(*a, Open(*a, "save_data_v1")), "two");
+
   // Delete removes it; the next open starts empty.
   std::optional<Status> deleted;
   b->Delete(Open(*b, "save_data_v1"), [&](Status st) { deleted = st; });
@@ -285,12 +297,27 @@ TEST_F(DesktopGameServicesTest, TornOrGarbageFilesAreFailuresNotCrashes) {
   EXPECT_EQ(t->Player()->name, "Bo");
 }
 
-TEST_F(DesktopGameServicesTest, OversizedCommitIsRefusedAndKeepsTheStoredVersion) {
+TEST_F(DesktopGameServicesTest, CommitsThatCantBeStoredAreRefusedAndKeepTheStoredVersion) {
   auto s = Make();
   ASSERT_EQ(SignIn(*s, true), SignInStatus::Success);
   SaveText(*s, "g", "small");
-  Commit(*s, Open(*s, "g"), std::string(DesktopGameServices::kMaxSavedGameBytes + 1, 'x'), {}, Status::BadInputError);
-  EXPECT_EQ(Read(*s, Open(*s, "g")), "small");
+  engine::SavedGameMetadataUpdate badUtf8, longText, negative;
+  badUtf8.description = std::string("caf\xc3", 4);  // would make the stored metadata unreadable
+  longText.description = std::string(513, 'd');
+  negative.playedTime = std::chrono::milliseconds(-1);
+  const std::pair<std::string, engine::SavedGameMetadataUpdate> cases[] = {
+      {std::string(DesktopGameServices::kMaxSavedGameBytes + 1, 'x'), {}},
+      {"fine", badUtf8},
+      {"fine", longText},
+      {"fine", negative},
+  };
+  for (const auto& [data, update] : cases) {
+    Commit(*s, Open(*s, "g"), data, update, Status::BadInputError);
+    EXPECT_EQ(Read(*s, Open(*s, "g")), "small");
+  }
+  // The largest saved game is taken.
+  Commit(*s, Open(*s, "g"), std::string(DesktopGameServices::kMaxSavedGameBytes, 'x'));
+  EXPECT_EQ(Read(*s, Open(*s, "g")).size(), DesktopGameServices::kMaxSavedGameBytes);
 }
 
 TEST_F(DesktopGameServicesTest, ConflictingCommitsResolveByTheStrategyAtTheNextOpen) {
@@ -364,6 +391,26 @@ TEST_F(DesktopGameServicesTest, CompletionsComeOnlyFromPollInRequestOrder) {
     EXPECT_TRUE(s->WaitIdle(std::chrono::seconds(5)));
     EXPECT_EQ(order, (std::vector<std::string>{"first", "second"}));
   }
+}
+
+TEST_F(DesktopGameServicesTest, ARequestWaitsWhileAnotherDeviceHoldsTheDirectory) {
+  auto s = Make("Player", /*nextFrame=*/false);
+  ASSERT_EQ(SignIn(*s, true), SignInStatus::Success);
+  const int fd = ::open((dir_ / ".lock").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+  std::optional<bool> reported;
+  s->ReportScore(12, "b", [&](bool ok) { reported = ok; });
+  for (int i = 0; i < 20; ++i) {
+    s->Poll();
+    usleep(1000);
+  }
+  EXPECT_FALSE(reported) << "written while the other device held the directory";
+  EXPECT_FALSE(s->WaitIdle(std::chrono::milliseconds(20)));
+  ::flock(fd, LOCK_UN);
+  ::close(fd);
+  EXPECT_TRUE(s->WaitIdle(std::chrono::seconds(5)));
+  EXPECT_EQ(reported, true);
 }
 
 TEST_F(DesktopGameServicesTest, WaitIdleDeliversChainedWorkAndTimesOutOnlyOnAQuestion) {
@@ -492,6 +539,48 @@ TEST_F(DesktopGameServicesTest, WritesLeaveNoTemporaryBehind) {
   for (const auto& e : fs::recursive_directory_iterator(dir_))
     EXPECT_EQ(e.path().string().find(".tmp"), std::string::npos) << e.path();
   EXPECT_EQ(FileText(dir_ / "saved_games" / "save_data_v1.save").substr(0, 12), "{\"version\":3");
+}
+
+TEST_F(DesktopGameServicesTest, TwoProcessesOnOneCloudLoseNoReportOrCommit) {
+  {
+    auto first = Make();
+    ASSERT_EQ(SignIn(*first, true), SignInStatus::Success);
+  }
+  // Each process reports its own achievements and commits its own saved game, one request
+  // at a time, while the other does the same: each write is a read-modify-write of a
+  // file the other also writes.
+  constexpr int kEach = 60;
+  auto work = [&](const std::string& who) {
+    auto s = Make();
+    if (SignIn(*s, false) != SignInStatus::Success) return false;
+    bool ok = true;
+    for (int i = 0; i < kEach; ++i) {
+      s->ReportProgress(who + "_" + std::to_string(i), 100, [&](bool r) { ok = ok && r; });
+      s->ReportScore(i, who + "_board", [&](bool r) { ok = ok && r; });
+      if (i % 10 == 0) SaveText(*s, who, std::to_string(i));
+      s->Poll();
+    }
+    return s->WaitIdle(std::chrono::seconds(10)) && ok;
+  };
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) _exit(work("child") ? 0 : 1);
+  const bool parentOk = work("parent");
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_TRUE(parentOk);
+
+  auto s = Make();
+  ASSERT_EQ(SignIn(*s, false), SignInStatus::Success);
+  size_t achievements = 0, boards = 0;
+  s->LoadAchievements([&](bool, const std::vector<engine::AchievementState>& st) { achievements = st.size(); });
+  s->LoadLeaderboards([&](bool, const std::vector<engine::LeaderboardScores>& b) { boards = b.size(); });
+  s->Poll();
+  EXPECT_EQ(achievements, size_t(2 * kEach));
+  EXPECT_EQ(boards, 2u);
+  EXPECT_EQ(Read(*s, Open(*s, "child")), "50");
+  EXPECT_EQ(Read(*s, Open(*s, "parent")), "50");
 }
 
 // --- the double ----------------------------------------------------------------------
