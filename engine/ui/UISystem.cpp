@@ -374,7 +374,7 @@ void UISystem::MoveFocus(int step) {
   int topLayer = -1;
   for (const Selectable* s : selectables_)
     if (const int idx = drawIndex(s); idx >= 0) topLayer = std::max(topLayer, items_[size_t(idx)].layer);
-  if (topLayer < 0) return;
+  if (topLayer < 0 || !layers_[size_t(topLayer)]->tabNavigation) return;
   // The neighbour of the focused widget in draw order on that layer (wrapping).
   const int current = drawIndex(focused());
   const bool onLayer = current >= 0 && items_[size_t(current)].layer == topLayer;

@@ -10,7 +10,7 @@
 // Input::MarkPointerUsedByUI so game code can ignore it. Enter activates the focused
 // button, or the default button of the topmost page (a focused text field takes Enter
 // itself); Tab (Shift+Tab) moves the focus to the next (previous) widget of the topmost
-// page that has any, in draw order; Escape (the back key) closes an open drop-down list.
+// page that has any, in draw order, when that page's canvas allows it; Escape (the back key) closes an open drop-down list.
 //
 // In the render phase it lays out again (Update may have changed things), applies
 // widget tints and, unless the runtime is headless, submits every graphic to Batch2D:
@@ -94,7 +94,7 @@ class UISystem : public RuntimeService {
   void SetFocus(Selectable* s);
   /// Moves the focus to the next (step 1) or previous (-1) interactable widget shown on
   /// the topmost layer that has one, wrapping around; the first one when the focus is
-  /// elsewhere. Tab calls it.
+  /// elsewhere. Tab calls it; nothing moves when that layer's canvas has no tabNavigation.
   void MoveFocus(int step);
   /// Pixels the pointer must travel while held before a press becomes a drag.
   float dragThreshold = 10;

@@ -169,6 +169,7 @@ UISignInDialog* UISignInDialog::Build(Transform* parent) {
   if (parent) c->transform()->SetParent(parent, false);
   if (auto* scaler = c->gameObject()->GetComponent<CanvasScaler>())
     scaler->screenMatchMode = CanvasScaler::ScreenMatchMode::Expand;
+  c->tabNavigation = true;  // the focus ring shows which widget Tab chose
   Transform* root = c->transform();
   auto* dialog = c->gameObject()->AddComponent<UISignInDialog>();
   dialog->canvas = c;

@@ -139,6 +139,7 @@ TEST_F(InputFieldTest, EnterSubmitsTheFocusedFieldAndTabWalksFieldAndButtons) {
   RectOf(cancel->gameObject())->SetAnchoredPosition({140, -60});
   int okPresses = 0;
   ok->onClick.AddListener([&] { ++okPresses; });
+  canvas->tabNavigation = true;
   std::vector<std::string> submitted;
   field->onSubmit.AddListener([&](const std::string& s) { submitted.push_back(s); });
   rt->Frame();
@@ -163,6 +164,10 @@ TEST_F(InputFieldTest, EnterSubmitsTheFocusedFieldAndTabWalksFieldAndButtons) {
   Press(Key::Tab);
   Input::FeedKeyUp(Key::Shift);
   EXPECT_EQ(UISystem::Require().focused(), cancel) << "Shift+Tab goes back";
+  canvas->tabNavigation = false;
+  Press(Key::Tab);
+  EXPECT_EQ(UISystem::Require().focused(), cancel) << "a page that shows no focus keeps Tab out";
+  canvas->tabNavigation = true;
 
   // A hidden page's field takes no text and no Enter.
   field->Focus();
