@@ -2,7 +2,9 @@
 # A first start with nobody named on the command line asks for the player's name: the
 # window's keyboard types it into the dialog (SDL's text input, as a player types), Enter
 # confirms, and the account is made with the trimmed name. Runs the game in a window on a
-# virtual display and types with xdotool. Usage: sign_in_by_keyboard.sh <pogovale> <scratch dir>
+# virtual display and types with xdotool (plain letters: xdotool types other characters
+# through a keymap it changes on the fly, which the game may read too late).
+# Usage: sign_in_by_keyboard.sh <pogovale> <scratch dir>
 # Exit 77 (skipped) when there is no virtual display or xdotool.
 set -u
 if [[ "${1:-}" != "--inner" ]]; then
@@ -30,7 +32,7 @@ if ! grep -q "Faild Connect to Google Play Game" "$log"; then
   echo "the interactive sign-in never started"; cat "$log"; stop; exit 1
 fi
 sleep 0.5
-xdotool type --delay 40 "  kim ö  "
+xdotool type --delay 40 "  kim lee  "
 xdotool key BackSpace
 sleep 0.3
 xdotool key Return
@@ -41,8 +43,8 @@ for _ in $(seq 1 200); do
   sleep 0.1
 done
 stop
-if ! grep -q '"name":"kim ö"' "$account" 2>/dev/null; then
-  echo "no account named \"kim ö\":"; cat "$account" 2>/dev/null; cat "$log"; exit 1
+if ! grep -q '"name":"kim lee"' "$account" 2>/dev/null; then
+  echo "no account named \"kim lee\":"; cat "$account" 2>/dev/null; cat "$log"; exit 1
 fi
-grep -q 'signed in as "kim ö"' "$log" || { echo "not signed in"; cat "$log"; exit 1; }
-echo "signed in as kim ö by keyboard"
+grep -q 'signed in as "kim lee"' "$log" || { echo "not signed in"; cat "$log"; exit 1; }
+echo "signed in as kim lee by keyboard"
