@@ -10,6 +10,7 @@
 // Every completion of the services arrives from their Poll (Update, once per frame); the
 // handlers reach the live Initialiser through `instance`, so a completion that outlives it
 // does nothing. The routines wait on the busy flags once per frame.
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -326,6 +327,8 @@ void Initialiser::OnSavedGameOpened(SavedGameRequestStatus status, const SavedGa
   if (cloudBytes_.capacity() < cloudText_.size()) {
     std::vector<uint8_t> spare = Services().TakeCommitBuffer();
     if (spare.capacity() >= cloudText_.size()) cloudBytes_.swap(spare);
+    // Room for the text the buffer for it was reserved with, so growing coin counts fit.
+    if (cloudBytes_.capacity() < cloudText_.size()) cloudBytes_.reserve(std::max(cloudText_.capacity(), cloudText_.size()));
   }
   cloudBytes_.assign(cloudText_.begin(), cloudText_.end());
   committedEnergy_ = CloudUserData.Energy_Value;
