@@ -1,8 +1,9 @@
 // The cloud copy through the whole start-up, the game scene and the quit: the first
 // sign-in of a player with no saved progress, a player's copy merged into the device, the
 // sign-in that waits for the player, open, read and commit failures, a save asked for
-// while one runs, the quit's order, the achievement bands, and two devices of one player
-// sharing a cloud directory.
+// while one runs, the quit's order, the achievement bands, two devices of one player
+// sharing a cloud directory, the game-over's home waiting for a late cloud, and a purchase
+// followed at once by a quit.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -19,8 +20,10 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/core/StoredSettings.h"
+#include "engine/physics/Rigidbody2D.h"
 #include "engine/platform/DesktopGameServices.h"
 #include "game/run/GameController.h"
+#include "game/run/PlayerController.h"
 #include "game/scenes/Scenes.h"
 #include "game/shell/AdsManager.h"
 #include "game/shell/GameServicesConfig.h"
@@ -34,6 +37,7 @@
 #include "game/ui/GameLoading.h"
 #include "game/ui/UIBusyOverlay.h"
 #include "game/ui/UIController.h"
+#include "game/ui/UIGameOver.h"
 #include "game/ui/UISystemPopup.h"
 #include "tests/support/FakeGameServices.h"
 #include "tests/support/RecordingNotifications.h"
@@ -459,6 +463,74 @@ TEST(CloudTwoDevices, CoinsAndABoughtSkinFollowThePlayerToTheSecondDevice) {
   fs::remove_all(cloud);
   fs::remove_all(first);
   fs::remove_all(second);
+}
+
+// A run ended by a fall, stepped until the game-over page is up.
+bool EndARun(Device& d, int score) {
+  GameController::OnStartGame();
+  if (!GameController::IsGameActive()) return false;
+  d.Frames(2);
+  GameController::instance->score = score;
+  PlayerController* p = PlayerController::instance;
+  p->isShieldActive = false;
+  p->rigidbodyRef->SetPosition({5, -2.5f});
+  p->rigidbodyRef->SetVelocity({3, -6});
+  for (int i = 0; i < 180; ++i) {
+    d.Frames(1);
+    if (GameController::gameOverUI && GameController::gameOverUI->IsPageDisplayed()) return true;
+  }
+  return false;
+}
+
+TEST_F(CloudSaveTest, HomeWaitsBehindTheBusyLayerForALateCloudAndRestartsOnce) {
+  Start();
+  ASSERT_TRUE(device->RunToMenu());
+  ASSERT_TRUE(EndARun(*device, 40));
+  device->Frames(90);
+  UIGameOver* page = GameController::gameOverUI;
+  const int commitsBefore = fake->commits;
+  fake->hold = true;
+  GameController* scene = GameController::instance;
+  page->HomeButton();
+  device->Frames(30);
+  EXPECT_TRUE(UIBusyOverlay::IsShown());
+  EXPECT_EQ(GameController::instance, scene) << "the page waits for the cloud";
+  // Taps and keys go nowhere meanwhile.
+  Input::FeedKeyDown(Key::Back);
+  device->Frames(1);
+  Input::FeedKeyUp(Key::Back);
+  Input::FeedPointerDown({640, 360});
+  device->Frames(1);
+  Input::FeedPointerUp({640, 360});
+  device->Frames(5);
+  EXPECT_FALSE(UIController::GetPage<UISystemPopup>()->IsPageDisplayed());
+  EXPECT_EQ(GameController::instance, scene);
+  fake->ReleaseHeld();
+  device->Frames(10);
+  EXPECT_NE(GameController::instance, scene);
+  EXPECT_FALSE(UIBusyOverlay::IsShown());
+  EXPECT_EQ(fake->commits, commitsBefore + 1);
+  device->Frames(60);
+  EXPECT_FALSE(GameController::IsGameActive());
+  EXPECT_EQ(Parse(fake->SavedText(kSave)).Gold_Value, CurrenciesController::Get(kCoins));
+}
+
+TEST_F(CloudSaveTest, APurchaseFollowedAtOnceByAQuitReachesTheCloud) {
+  Start();
+  ASSERT_TRUE(device->RunToMenu());
+  CurrenciesController::Set(kCoins, 500);
+  ProductData* pebble = const_cast<ProductData*>(Product("skin_pebble"));
+  ASSERT_NE(pebble, nullptr);
+  fake->delayPolls = 3;
+  ASSERT_TRUE(StoreController::BuyProduct(pebble, true, false));
+  StoreSave::Now();
+  ASSERT_TRUE(device->Quit());
+  const GooglePlayUserData_V1 cloud = Parse(fake->SavedText(kSave));
+  EXPECT_EQ(cloud.Gold_Value, 500 - pebble->Cost());
+  bool owned = false;
+  for (const auto& p : cloud.StoreProduct_Values) owned |= p.UniqueID == "skin_pebble" && p.isUnlocked;
+  EXPECT_TRUE(owned);
+  EXPECT_FALSE(UIBusyOverlay::IsShown());
 }
 
 }  // namespace
