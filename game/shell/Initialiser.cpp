@@ -143,8 +143,15 @@ void Initialiser::QuitGame() {
 }
 
 Routine Initialiser::QuitRoutine() {
-  StoreRechargedTime();
-  co_await SaveData(true, false);
+  if (energyCatchUpPending_) {
+    // Quit while the start-up still waits for the cloud: the save objects hold the last
+    // session's state, not yet credited with the energy recharged since. Stamping them
+    // now would lose that time, so the file stays as it was and the next start credits it.
+    Log::Info("[Initialiser]: Quit before the start-up load ended; the save file is left as it was.");
+  } else {
+    StoreRechargedTime();
+    co_await SaveData(true, false);
+  }
   SendNotification();
   co_await NextFrame();
   // The file must be on disk, and the notification handed to the platform, before the

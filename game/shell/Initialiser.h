@@ -235,6 +235,9 @@ class Initialiser : public engine::Component {
   bool cloudSetEnergy_ = false;
   /// The last load has finished (IsLoadCloud stays set after it).
   bool loadFinished_ = false;
+  /// The load has read the save file but not yet credited the energy recharged since its
+  /// stamp: until then the file's stamp and recharge time must not be overwritten.
+  bool energyCatchUpPending_ = false;
   /// Products the record has room for from the start (the store sells about a dozen).
   static constexpr size_t kCloudProductRoom = 32;
   /// The commit's text and bytes, reserved once and reused by every save.

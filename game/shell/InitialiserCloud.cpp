@@ -136,6 +136,7 @@ void Initialiser::ProcessAuthentication(SignInStatus status) {
 
 Routine Initialiser::LoadData(bool useCloud) {
   SaveController::Initialise(false, false, -1);
+  energyCatchUpPending_ = SaveController::IsSaveLoaded();
   cloudSetEnergy_ = false;
   if (useCloud) {
     UIBusyOverlay::Show();
@@ -150,6 +151,7 @@ Routine Initialiser::LoadData(bool useCloud) {
   LoadNotification();
   // The language is restored here once the game has a language service.
   LoadEnergy();
+  energyCatchUpPending_ = false;
   IsLoadCloud = true;
   loadFinished_ = true;
   Log::Info("Load Data - Finished");

@@ -61,6 +61,7 @@ struct LocalProgress {
   int energy = 0;
   int coins = 0;
   std::vector<std::string> unlocked;
+  int savedMinutesAgo = 0;  // when the last quit stamped "last_saved_time"
 };
 
 void WriteLocalSave(const LocalProgress& p) {
@@ -69,7 +70,7 @@ void WriteLocalSave(const LocalProgress& p) {
   SaveController::GetSaveObject<SimpleIntSave>(SaveController::energy_count)->SetValue(p.energy);
   SaveController::GetSaveObject<Currency::Save>(Currency::SaveKey(kCoins))->amount = p.coins;
   SaveController::GetSaveObject<SimpleStringSave>(SaveController::last_saved)
-      ->SetValue(FormatLocalDateTime(Initialiser::CurrentLocalTime()));
+      ->SetValue(FormatLocalDateTime(Initialiser::CurrentLocalTime() - std::chrono::minutes(p.savedMinutesAgo)));
   SaveController::GetSaveObject<SimpleIntSave>(SaveController::recharged_time)->SetValue(0);
   for (const std::string& id : p.unlocked)
     SaveController::GetSaveObject<ProductData::StoreItemSave>(ProductData::kSavePrefix + id)->isUnlocked = true;
@@ -531,6 +532,31 @@ TEST_F(CloudSaveTest, APurchaseFollowedAtOnceByAQuitReachesTheCloud) {
   for (const auto& p : cloud.StoreProduct_Values) owned |= p.UniqueID == "skin_pebble" && p.isUnlocked;
   EXPECT_TRUE(owned);
   EXPECT_FALSE(UIBusyOverlay::IsShown());
+}
+
+TEST_F(CloudSaveTest, AQuitDuringTheStartUpLoadKeepsTheRechargeTimeForTheNextStart) {
+  // Energy 1, saved 25 minutes ago: two units have recharged since (one every 10 minutes).
+  WriteLocalSave({1, 300, {}, 25});
+  prepare = [](gstest::FakeGameServices& f) {
+    f.SetSavedText(kSave, CloudText(1, 300));
+    f.hold = true;
+  };
+  Start();
+  for (int i = 0; i < 4 * 60 && fake->silentSignIns == 0; ++i) device->Frames(1);
+  ASSERT_EQ(fake->silentSignIns, 1);
+  fake->ReleaseHeld();
+  fake->hold = true;  // the sign-in goes through; the cloud's answer to the load does not
+  for (int i = 0; i < 60 && fake->opens.empty(); ++i) device->Frames(1);
+  ASSERT_EQ(fake->opens.size(), 1u);
+  ASSERT_TRUE(SaveController::IsSaveLoaded());
+  ASSERT_TRUE(device->Quit());
+  device.reset();
+
+  // The next start credits the whole time since the last session's save.
+  prepare = [](gstest::FakeGameServices& f) { f.SetSavedText(kSave, CloudText(1, 300)); };
+  Start();
+  ASSERT_TRUE(device->RunToMenu());
+  EXPECT_EQ(GameController::EnergyCount(), 3);
 }
 
 }  // namespace
