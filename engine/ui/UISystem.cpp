@@ -397,25 +397,31 @@ void UISystem::MoveFocus(int step) {
 
 void UISystem::Submit() {
   if (collectDirty_) Collect();
+  // The focused widget takes Enter while a tap on its centre would reach it: shown, able
+  // to take the pointer, and not covered by a later layer (a pop-up's shade, a page).
+  auto reachable = [this](Selectable* s) {
+    const Graphic* g = s->targetGraphic.Get();
+    const int idx = g ? DrawIndexOf(g) : -1;
+    if (idx < 0 || !items_[size_t(idx)].raycast) return false;
+    const RectTransform* rt = g->rectTransform();
+    if (!rt) return false;
+    const Vector2 c = rt->rect().center();
+    const Matrix4x4& m = items_[size_t(idx)].world;
+    const Vector2 centre{m.m[0] * c.x + m.m[4] * c.y + m.m[12], m.m[1] * c.x + m.m[5] * c.y + m.m[13]};
+    Graphic* hit = Raycast(centre);
+    return hit && FindTarget(hit->gameObject(), 0) == s;
+  };
   // A focused text field takes Enter itself.
-  if (auto* f = dynamic_cast<InputField*>(focus_.Get()); f && f->IsInteractable()) {
-    const Graphic* g = f->targetGraphic.Get();
-    const int idx = g ? DrawIndexOf(g) : -1;
-    if (idx >= 0 && items_[size_t(idx)].raycast) {
-      f->Submit();
-      collectDirty_ = true;
-      return;
-    }
+  if (auto* f = dynamic_cast<InputField*>(focus_.Get()); f && f->IsInteractable() && reachable(f)) {
+    f->Submit();
+    collectDirty_ = true;
+    return;
   }
-  // The focused button, when it is still shown and can take the pointer.
-  if (auto* b = dynamic_cast<Button*>(focus_.Get()); b && b->IsInteractable()) {
-    const Graphic* g = b->targetGraphic.Get();
-    const int idx = g ? DrawIndexOf(g) : -1;
-    if (idx >= 0 && items_[size_t(idx)].raycast) {
-      b->Press();
-      collectDirty_ = true;
-      return;
-    }
+  // The focused button.
+  if (auto* b = dynamic_cast<Button*>(focus_.Get()); b && b->IsInteractable() && reachable(b)) {
+    b->Press();
+    collectDirty_ = true;
+    return;
   }
   // Otherwise the default button drawn topmost.
   Button* best = nullptr;

@@ -162,6 +162,32 @@ TEST_F(RoutingTest, EnterActivatesTheFocusedOrTopmostDefaultButton) {
   EXPECT_EQ(popupOk, 1);
 }
 
+TEST_F(RoutingTest, AFocusedButtonCoveredByALaterPopUpLeavesEnterToThePopUp) {
+  Canvas* page = MakeCanvas(0);
+  int pageClicks = 0, popupOk = 0;
+  Button* pageButton = MakeButton(page->transform(), {300, 300}, &pageClicks);
+  Tap(RectOf(pageButton->gameObject()));  // the page's button keeps the focus
+  ASSERT_EQ(pageClicks, 1);
+
+  // A pop-up opens over the whole screen: its shade takes every touch.
+  Canvas* popup = MakeCanvas(5);
+  UIFactory::CreateImage(popup->transform(), "Shade", Color(0, 0, 0, 0.5f), {}, true);
+  Button* confirm = MakeButton(popup->transform(), {900, 300}, &popupOk);
+  confirm->isDefault = true;
+  Input::FeedKeyDown(Key::Enter);
+  rt->Frame();
+  Input::FeedKeyUp(Key::Enter);
+  EXPECT_EQ(pageClicks, 1) << "a button under the pop-up is out of reach";
+  EXPECT_EQ(popupOk, 1);
+
+  // Once the pop-up has gone, the focused button takes Enter again.
+  popup->SetEnabled(false);
+  Input::FeedKeyDown(Key::Enter);
+  rt->Frame();
+  Input::FeedKeyUp(Key::Enter);
+  EXPECT_EQ(pageClicks, 2);
+}
+
 TEST_F(RoutingTest, ButtonsInsideInactiveOrRotatedParentsRouteByTheirShape) {
   Canvas* canvas = MakeCanvas();
   GameObject* holder = UIFactory::CreateObject("Holder", canvas->transform());
