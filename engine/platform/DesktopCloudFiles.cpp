@@ -448,7 +448,17 @@ bool CloudFiles::WriteWhole(const std::string& path, const void* bytes, size_t s
 }
 
 bool CloudFiles::SetAside(const std::string& path, const std::string& error) {
-  const std::string bad = path + ".bad";
+  // A name no earlier damaged copy has: "<path>.bad", then "<path>.bad-2", ... (the
+  // directory's lock is held, so no other process picks the same one meanwhile).
+  std::string bad = path + ".bad";
+  struct stat st;
+  for (int n = 2; ::lstat(bad.c_str(), &st) == 0; ++n) {
+    if (n > 1000) {
+      Note(LogLevel::Error, "Game services: " + error + "; too many damaged copies are kept, this one stays");
+      return false;
+    }
+    bad = path + ".bad-" + std::to_string(n);
+  }
   if (::rename(path.c_str(), bad.c_str()) != 0) {
     Note(LogLevel::Error, "Game services: " + error + "; can't put it aside: " + std::strerror(errno));
     return false;
@@ -459,17 +469,31 @@ bool CloudFiles::SetAside(const std::string& path, const std::string& error) {
 
 // --- account -------------------------------------------------------------------------------
 
-bool CloudFiles::ReadAccount(PlayerAccount& out) {
+bool CloudFiles::IsUnreadableNow(int readError) {
+  return readError != 0 && readError != ENOENT && readError != EFBIG && readError != EISDIR;
+}
+
+bool CloudFiles::ReportUnreadableNow(const std::string& path, int readError) {
+  if (!IsUnreadableNow(readError)) return false;
+  Note(LogLevel::Error, "Game services: " + path + " can't be read now (" + std::strerror(readError) +
+                            "); it is left as it is and the request fails");
+  return true;
+}
+
+AccountRead CloudFiles::ReadAccount(PlayerAccount& out) {
   const int e = ReadWhole(accountPath_, kMaxFileBytes, nullptr);
-  if (e == ENOENT) return false;
+  if (e == ENOENT) return AccountRead::Missing;
+  // A read that fails for a reason outside the file (no descriptors, an I/O error, no
+  // permission) says nothing of the account: it must not be put aside or replaced.
+  if (ReportUnreadableNow(accountPath_, e)) return AccountRead::Unreadable;
   std::string error;
   if (e != 0) {
-    error = accountPath_ + (e == EFBIG ? ": larger than 1 MiB" : std::string(": ") + std::strerror(e));
+    error = accountPath_ + (e == EFBIG ? ": larger than 1 MiB" : ": not a regular file");
   } else if (ParseAccount(fileBuf_, accountPath_, out, error)) {
-    return true;
+    return AccountRead::Found;
   }
-  SetAside(accountPath_, error);
-  return false;
+  // The content is bad: keep it aside, and a new account can be made.
+  return SetAside(accountPath_, error) ? AccountRead::Missing : AccountRead::Unreadable;
 }
 
 bool CloudFiles::WriteAccount(const PlayerAccount& account, const std::string& created) {
@@ -735,6 +759,7 @@ bool CloudFiles::RefreshBoards() {
     boardsLoaded_ = true;
     return true;
   }
+  if (ReportUnreadableNow(boardsPath_, r)) return false;  // not damage: left as it is
   if (r != 0) error = boardsPath_ + (r == EFBIG ? ": larger than 1 MiB" : std::string(": ") + std::strerror(r));
   if (!SetAside(boardsPath_, error)) return false;
   boards_.clear();
@@ -858,6 +883,7 @@ bool CloudFiles::RefreshAchievements() {
     achievementsLoaded_ = true;
     return true;
   }
+  if (ReportUnreadableNow(achievementsPath_, r)) return false;  // not damage: left as it is
   if (r != 0) error = achievementsPath_ + (r == EFBIG ? ": larger than 1 MiB" : std::string(": ") + std::strerror(r));
   if (!SetAside(achievementsPath_, error)) return false;
   achievements_.clear();

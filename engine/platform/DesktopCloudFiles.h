@@ -100,6 +100,9 @@ struct FileKey {
   bool operator==(const FileKey&) const = default;
 };
 
+/// What reading the account found.
+enum class AccountRead { Missing, Found, Unreadable };
+
 class CloudFiles {
  public:
   explicit CloudFiles(std::string directory);
@@ -126,7 +129,9 @@ class CloudFiles {
     bool ok_ = false;
   };
 
-  bool ReadAccount(PlayerAccount& out);
+  /// The account file: Found (out filled), Missing (none, or a damaged one just put
+  /// aside), or Unreadable (a read error outside the file; the file is left as it is).
+  AccountRead ReadAccount(PlayerAccount& out);
   bool WriteAccount(const PlayerAccount& account, const std::string& created);
 
   /// Fills the metadata of the saved game `name` (version 0 when never committed),
@@ -170,8 +175,14 @@ class CloudFiles {
   bool RefreshAchievements();
   bool WriteBoards();
   bool WriteAchievements();
-  /// Puts a file that can't be read aside as "<path>.bad".
+  /// Puts a file whose content is bad aside as "<path>.bad" (or "<path>.bad-N" when
+  /// that name is taken, so an earlier damaged copy is never overwritten).
   bool SetAside(const std::string& path, const std::string& error);
+  /// Whether a ReadWhole error is about something outside the file (anything but a
+  /// missing, oversized or irregular file): the file may be fine and is left alone.
+  static bool IsUnreadableNow(int readError);
+  /// Logs such an error for path and says true; false for every other error.
+  bool ReportUnreadableNow(const std::string& path, int readError);
 
   std::vector<LogLine>* notes_ = nullptr;
   std::string dir_, accountPath_, savedDir_, boardsPath_, achievementsPath_, lockPath_;

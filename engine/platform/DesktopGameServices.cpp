@@ -427,12 +427,19 @@ class DesktopGameServices::Core {
     }
     switch (job.kind) {
       case Kind::SignInSilent: {
-        job.signIn = files_.ReadAccount(job.account) ? SignInStatus::Success : SignInStatus::NotAuthenticated;
+        switch (files_.ReadAccount(job.account)) {
+          case AccountRead::Found: job.signIn = SignInStatus::Success; break;
+          case AccountRead::Missing: job.signIn = SignInStatus::NotAuthenticated; break;
+          case AccountRead::Unreadable: job.signIn = SignInStatus::InternalError; break;
+        }
         return;
       }
       case Kind::SignInManual: {
-        if (files_.ReadAccount(job.account)) {
+        const AccountRead found = files_.ReadAccount(job.account);
+        if (found == AccountRead::Found) {
           job.signIn = SignInStatus::Success;
+        } else if (found == AccountRead::Unreadable) {
+          job.signIn = SignInStatus::InternalError;  // never a new account over one unread
         } else if (!options_.autoPlayerName.empty()) {
           std::string why;
           auto clean = cloudfiles::CleanPlayerName(options_.autoPlayerName, DesktopGameServices::kMaxPlayerName, &why);
@@ -450,11 +457,11 @@ class DesktopGameServices::Core {
       }
       case Kind::CreateAccount:
         // Another device of this cloud may have made the account since the question.
-        if (files_.ReadAccount(job.account)) {
-          job.signIn = SignInStatus::Success;
-          return;
+        switch (files_.ReadAccount(job.account)) {
+          case AccountRead::Found: job.signIn = SignInStatus::Success; return;
+          case AccountRead::Unreadable: job.signIn = SignInStatus::InternalError; return;
+          case AccountRead::Missing: CreateAccount(job); return;
         }
-        CreateAccount(job);
         return;
       case Kind::Open:
         job.status = files_.Open(job.name, job.strategy, job.meta);
