@@ -37,6 +37,51 @@ bool IsValidCloudId(std::string_view id) {
   return true;
 }
 
+namespace {
+
+/// Decodes one UTF-8 character at `i` (strict: no overlong forms, surrogates or values past
+/// U+10FFFF); its length, or 0 when the bytes there are not one.
+size_t DecodeUtf8(std::string_view s, size_t i, uint32_t& cp) {
+  const auto b = static_cast<unsigned char>(s[i]);
+  size_t n = 0;
+  if (b < 0x80) {
+    cp = b;
+    return 1;
+  } else if ((b & 0xE0) == 0xC0) {
+    cp = b & 0x1F;
+    n = 2;
+  } else if ((b & 0xF0) == 0xE0) {
+    cp = b & 0x0F;
+    n = 3;
+  } else if ((b & 0xF8) == 0xF0) {
+    cp = b & 0x07;
+    n = 4;
+  } else {
+    return 0;
+  }
+  if (i + n > s.size()) return 0;
+  for (size_t k = 1; k < n; ++k) {
+    const auto c = static_cast<unsigned char>(s[i + k]);
+    if ((c & 0xC0) != 0x80) return 0;
+    cp = (cp << 6) | (c & 0x3F);
+  }
+  static constexpr uint32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (cp < kMin[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+  return n;
+}
+
+}  // namespace
+
+bool IsValidUtf8(std::string_view text) {
+  uint32_t cp = 0;
+  for (size_t i = 0; i < text.size();) {
+    const size_t n = DecodeUtf8(text, i, cp);
+    if (n == 0) return false;
+    i += n;
+  }
+  return true;
+}
+
 std::optional<std::string> CleanPlayerName(std::string_view name, size_t maxChars, std::string* why) {
   auto fail = [&](const char* reason) -> std::optional<std::string> {
     if (why) *why = reason;
@@ -48,32 +93,9 @@ std::optional<std::string> CleanPlayerName(std::string_view name, size_t maxChar
   if (name.empty()) return fail("is empty");
   size_t chars = 0;
   for (size_t i = 0; i < name.size();) {
-    const auto b = static_cast<unsigned char>(name[i]);
     uint32_t cp = 0;
-    size_t n = 0;
-    if (b < 0x80) {
-      cp = b;
-      n = 1;
-    } else if ((b & 0xE0) == 0xC0) {
-      cp = b & 0x1F;
-      n = 2;
-    } else if ((b & 0xF0) == 0xE0) {
-      cp = b & 0x0F;
-      n = 3;
-    } else if ((b & 0xF8) == 0xF0) {
-      cp = b & 0x07;
-      n = 4;
-    } else {
-      return fail("is not valid UTF-8");
-    }
-    if (i + n > name.size()) return fail("is not valid UTF-8");
-    for (size_t k = 1; k < n; ++k) {
-      const auto c = static_cast<unsigned char>(name[i + k]);
-      if ((c & 0xC0) != 0x80) return fail("is not valid UTF-8");
-      cp = (cp << 6) | (c & 0x3F);
-    }
-    static constexpr uint32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (cp < kMin[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return fail("is not valid UTF-8");
+    const size_t n = DecodeUtf8(name, i, cp);
+    if (n == 0) return fail("is not valid UTF-8");
     if (cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) || cp == 0x2028 || cp == 0x2029)
       return fail("holds a control character");
     ++chars;
@@ -198,7 +220,7 @@ bool ParseSavedHeader(const std::string& text, const std::string& label, SavedHe
   SavedHeader h;
   int64_t version = 0;
   if (!r.IsObject(doc, "the saved game's metadata") || !Require(r, doc, "version") ||
-      !Whole(r, doc, "version", version, 0, kMaxScore) || !Whole(r, doc, "modified_ms", h.modifiedMs, 0, kMaxScore) ||
+      !Whole(r, doc, "version", version, 0, kMaxScore) || !Whole(r, doc, "modified_ms", h.modifiedMs, 0, kMaxTimeMs) ||
       !Whole(r, doc, "played_ms", h.playedMs, 0, kMaxScore) ||
       !r.String(doc, "description", h.description, kMaxDescriptionBytes)) {
     error = r.error();
@@ -243,7 +265,7 @@ bool ParseBoards(const std::string& text, const std::string& label, std::vector<
       if (!r.IsObject(e, "an entry") || !Id(r, e, "player_id", entry.playerId) ||
           !Name(r, e, "player_name", entry.playerName) || !Require(r, e, "value") ||
           !Whole(r, e, "value", entry.value, -kMaxScore, kMaxScore) ||
-          !Whole(r, e, "time_ms", entry.timeMs, 0, kMaxScore)) {
+          !Whole(r, e, "time_ms", entry.timeMs, 0, kMaxTimeMs)) {
         error = r.error();
         return false;
       }
@@ -296,7 +318,7 @@ bool ParseAchievements(const std::string& text, const std::string& label, std::v
       rec.id = a.key();
       if (!r.IsObject(a.value(), "an achievement") || !Require(r, a.value(), "progress") ||
           !r.Double(a.value(), "progress", rec.progress, 0, 100) ||
-          !Whole(r, a.value(), "unlocked_ms", rec.unlockedMs, 0, kMaxScore)) {
+          !Whole(r, a.value(), "unlocked_ms", rec.unlockedMs, 0, kMaxTimeMs)) {
         error = r.error();
         return false;
       }
@@ -351,12 +373,8 @@ CloudFiles::CloudFiles(std::string directory) : dir_(std::move(directory)) {
   headers_.reserve(4);
 }
 
-void CloudFiles::Note(LogLevel level, std::string message) {
-  if (notes_) {
-    notes_->push_back({level, std::move(message)});
-  } else {
-    Log::Write(level, message);
-  }
+void CloudFiles::Say(LogLevel level, std::string message) {
+  if (log_) log_->push_back({level, std::move(message)});
 }
 
 CloudFiles::~CloudFiles() {
@@ -372,12 +390,12 @@ bool CloudFiles::Ready() {
     lockFd_ = -1;
   }
   if (!Paths::CreateDirectories(savedDir_)) {
-    Note(LogLevel::Error, "Game services: can't make the cloud directory " + savedDir_ + ": " + std::strerror(errno));
+    Say(LogLevel::Error, "Game services: can't make the cloud directory " + savedDir_ + ": " + std::strerror(errno));
     return false;
   }
   lockFd_ = ::open(lockPath_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   if (lockFd_ < 0) {
-    Note(LogLevel::Error, "Game services: can't open " + lockPath_ + ": " + std::strerror(errno));
+    Say(LogLevel::Error, "Game services: can't open " + lockPath_ + ": " + std::strerror(errno));
     return false;
   }
   ready_ = true;
@@ -388,7 +406,7 @@ CloudFiles::Lock::Lock(CloudFiles& files) : files_(files) {
   if (!files_.Ready()) return;
   while (::flock(files_.lockFd_, LOCK_EX) != 0) {
     if (errno != EINTR) {
-      files_.Note(LogLevel::Error, "Game services: can't lock " + files_.lockPath_ + ": " + std::strerror(errno));
+      files_.Say(LogLevel::Error, "Game services: can't lock " + files_.lockPath_ + ": " + std::strerror(errno));
       return;
     }
   }
@@ -440,7 +458,7 @@ int CloudFiles::ReadWhole(const std::string& path, size_t cap, FileKey* key) {
 bool CloudFiles::WriteWhole(const std::string& path, const void* bytes, size_t size, FileKey* key) {
   std::string error;
   if (!WriteFileAtomically(path, bytes, size, &error)) {
-    Note(LogLevel::Error, "Game services: " + error);
+    Say(LogLevel::Error, "Game services: " + error);
     return false;
   }
   if (key) StatKey(path, *key);
@@ -454,16 +472,16 @@ bool CloudFiles::SetAside(const std::string& path, const std::string& error) {
   struct stat st;
   for (int n = 2; ::lstat(bad.c_str(), &st) == 0; ++n) {
     if (n > 1000) {
-      Note(LogLevel::Error, "Game services: " + error + "; too many damaged copies are kept, this one stays");
+      Say(LogLevel::Error, "Game services: " + error + "; too many damaged copies are kept, this one stays");
       return false;
     }
     bad = path + ".bad-" + std::to_string(n);
   }
   if (::rename(path.c_str(), bad.c_str()) != 0) {
-    Note(LogLevel::Error, "Game services: " + error + "; can't put it aside: " + std::strerror(errno));
+    Say(LogLevel::Error, "Game services: " + error + "; can't put it aside: " + std::strerror(errno));
     return false;
   }
-  Note(LogLevel::Error, "Game services: " + error + "; kept as " + bad + ", a new one is begun");
+  Say(LogLevel::Error, "Game services: " + error + "; kept as " + bad + ", a new one is begun");
   return true;
 }
 
@@ -475,7 +493,7 @@ bool CloudFiles::IsUnreadableNow(int readError) {
 
 bool CloudFiles::ReportUnreadableNow(const std::string& path, int readError) {
   if (!IsUnreadableNow(readError)) return false;
-  Note(LogLevel::Error, "Game services: " + path + " can't be read now (" + std::strerror(readError) +
+  Say(LogLevel::Error, "Game services: " + path + " can't be read now (" + std::strerror(readError) +
                             "); it is left as it is and the request fails");
   return true;
 }
@@ -570,7 +588,7 @@ const CloudFiles::HeaderCache* CloudFiles::Stored(const std::string& name, bool 
   }
   exists = true;
   if (e != 0) {
-    Note(LogLevel::Error, fmt::format("Game services: the saved game {} can't be read: {}", path,
+    Say(LogLevel::Error, fmt::format("Game services: the saved game {} can't be read: {}", path,
                            e == EFBIG ? "larger than the 3 MiB a saved game holds" : std::strerror(e)));
     return nullptr;
   }
@@ -589,7 +607,7 @@ const CloudFiles::HeaderCache* CloudFiles::Stored(const std::string& name, bool 
     return &cache;
   }
   cache.key = FileKey{};
-  Note(LogLevel::Error, "Game services: the saved game can't be read: " + error);
+  Say(LogLevel::Error, "Game services: the saved game can't be read: " + error);
   return nullptr;
 }
 
@@ -610,7 +628,7 @@ Status CloudFiles::Open(const std::string& name, ConflictResolutionStrategy stra
                     ParseSavedHeader(fileBuf_.substr(0, headerBytes), conflictPath, aside, error);
     bool take = false;
     if (!readable) {
-      Note(LogLevel::Error, "Game services: the conflicting version " + conflictPath + " can't be read, it is dropped" +
+      Say(LogLevel::Error, "Game services: the conflicting version " + conflictPath + " can't be read, it is dropped" +
                  (error.empty() ? "" : ": " + error));
     } else if (!stored) {
       take = true;  // the stored version was deleted meanwhile
@@ -634,7 +652,7 @@ Status CloudFiles::Open(const std::string& name, ConflictResolutionStrategy stra
       cache.headerBytes = outBuf_.size() - (fileBuf_.size() - headerBytes);
       stored = &cache;
     }
-    Note(LogLevel::Info, fmt::format("Game services: the saved game \"{}\" had a conflicting version; {} was kept ({})", name,
+    Say(LogLevel::Info, fmt::format("Game services: the saved game \"{}\" had a conflicting version; {} was kept ({})", name,
                           take ? "the conflicting version" : "the stored version",
                           [&] {
                             switch (strategy) {
@@ -696,7 +714,7 @@ Status CloudFiles::Commit(const std::string& name, uint64_t baseVersion, const S
   if (conflict) {
     // Another device committed since this one opened: keep this version aside; the next
     // open chooses between the two by its strategy.
-    Note(LogLevel::Warning, fmt::format("Game services: the saved game \"{}\" changed on another device since it was opened "
+    Say(LogLevel::Warning, fmt::format("Game services: the saved game \"{}\" changed on another device since it was opened "
                              "(version {} over {}); this commit is kept as a conflicting version",
                              name, stored->header.version, baseVersion));
     if (!WriteWhole(SavedPath(pathB_, name, "~conflict.save"), outBuf_.data(), outBuf_.size(), nullptr))
@@ -730,7 +748,7 @@ Status CloudFiles::Delete(const std::string& name) {
   for (const char* suffix : {".save", "~conflict.save", ".png"}) {
     const std::string& path = SavedPath(pathA_, name, suffix);
     if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
-      Note(LogLevel::Error, "Game services: can't delete " + path + ": " + std::strerror(errno));
+      Say(LogLevel::Error, "Game services: can't delete " + path + ": " + std::strerror(errno));
       status = Status::InternalError;
     }
   }
@@ -806,7 +824,7 @@ bool CloudFiles::ReportScore(const std::string& boardId, const std::string& play
   auto board = std::find_if(boards_.begin(), boards_.end(), [&](const Board& b) { return b.id == boardId; });
   if (board == boards_.end()) {
     if (boards_.size() >= kMaxBoards) {
-      Note(LogLevel::Error, fmt::format("Game services: no room for the leaderboard {} (at most {})", boardId, kMaxBoards));
+      Say(LogLevel::Error, fmt::format("Game services: no room for the leaderboard {} (at most {})", boardId, kMaxBoards));
       return false;
     }
     board = boards_.insert(boards_.end(), Board{boardId, {}});
@@ -815,7 +833,7 @@ bool CloudFiles::ReportScore(const std::string& boardId, const std::string& play
                             [&](const BoardEntry& e) { return e.playerId == playerId; });
   if (entry == board->entries.end()) {
     if (board->entries.size() >= kMaxBoardEntries) {
-      Note(LogLevel::Error, "Game services: the leaderboard " + boardId + " is full");
+      Say(LogLevel::Error, "Game services: the leaderboard " + boardId + " is full");
       return false;
     }
     board->entries.push_back(BoardEntry{playerId, playerName, score, nowMs});
@@ -929,7 +947,7 @@ bool CloudFiles::ReportProgress(const std::string& achievementId, const std::str
                              [&](const PlayerAchievements& p) { return p.playerId == playerId; });
   if (player == achievements_.end()) {
     if (achievements_.size() >= kMaxPlayers) {
-      Note(LogLevel::Error, "Game services: the achievements file holds no more players");
+      Say(LogLevel::Error, "Game services: the achievements file holds no more players");
       return false;
     }
     player = achievements_.insert(achievements_.end(), PlayerAchievements{playerId, {}});
@@ -938,7 +956,7 @@ bool CloudFiles::ReportProgress(const std::string& achievementId, const std::str
                           [&](const AchievementRecord& a) { return a.id == achievementId; });
   if (rec == player->records.end()) {
     if (player->records.size() >= kMaxAchievements) {
-      Note(LogLevel::Error, "Game services: the player's achievements are full");
+      Say(LogLevel::Error, "Game services: the player's achievements are full");
       return false;
     }
     rec = player->records.insert(player->records.end(), AchievementRecord{achievementId, 0, 0});

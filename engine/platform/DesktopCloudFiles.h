@@ -16,6 +16,8 @@
 // failure (saved games, so nothing is overwritten) or put aside as "<file>.bad" and begun
 // anew (account, leaderboards, achievements).
 //
+// Lines to log are handed back with the request (SetLog) and written on the main thread.
+//
 // Steady state allocates nothing: paths are built in reserved buffers, each file's parsed
 // form is kept and parsed again only when the file changed on disk (its inode, size or
 // time), and files are written from a reused buffer.
@@ -47,10 +49,15 @@ constexpr size_t kMaxPlayers = 1000;
 constexpr size_t kMaxAchievements = 1000;
 /// Scores and times are whole numbers a double holds exactly.
 constexpr int64_t kMaxScore = int64_t(1) << 53;
+/// Times (milliseconds since 1970) up to the year 2200: later ones overflow the clock's
+/// nanoseconds.
+constexpr int64_t kMaxTimeMs = int64_t(7258118400000);
 
 /// Ids (saved games, boards, achievements, players): 1 to 100 letters, digits, '_', '-'
 /// or '.', and not "." or "..".
 bool IsValidCloudId(std::string_view id);
+/// Strict UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
+bool IsValidUtf8(std::string_view text);
 /// Trimmed of spaces, 1 to maxChars characters of valid UTF-8 without control characters.
 std::optional<std::string> CleanPlayerName(std::string_view name, size_t maxChars, std::string* why);
 
@@ -110,13 +117,6 @@ class CloudFiles {
   CloudFiles(const CloudFiles&) = delete;
   CloudFiles& operator=(const CloudFiles&) = delete;
 
-  /// Where the lines about the files go while a request is worked on: the worker points
-  /// this at the request's own list, and the main thread logs the list when it delivers
-  /// the completion (the log belongs to the main thread). Null: logged at once.
-  void SetNotes(std::vector<LogLine>* notes) { notes_ = notes; }
-  /// Logs a line, or keeps it in the notes when they are set.
-  void Note(LogLevel level, std::string message);
-
   /// Holds the directory's lock (made with the directory when missing).
   class Lock {
    public:
@@ -128,6 +128,11 @@ class CloudFiles {
     CloudFiles& files_;
     bool ok_ = false;
   };
+
+  /// Where the lines the files have to log go (the log itself belongs to the main thread:
+  /// they are written there when the request is delivered). Null: dropped.
+  void SetLog(std::vector<LogLine>* lines) { log_ = lines; }
+  void Say(LogLevel level, std::string message);
 
   /// The account file: Found (out filled), Missing (none, or a damaged one just put
   /// aside), or Unreadable (a read error outside the file; the file is left as it is).
@@ -184,7 +189,7 @@ class CloudFiles {
   /// Logs such an error for path and says true; false for every other error.
   bool ReportUnreadableNow(const std::string& path, int readError);
 
-  std::vector<LogLine>* notes_ = nullptr;
+  std::vector<LogLine>* log_ = nullptr;
   std::string dir_, accountPath_, savedDir_, boardsPath_, achievementsPath_, lockPath_;
   int lockFd_ = -1;
   bool ready_ = false;

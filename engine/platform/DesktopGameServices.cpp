@@ -107,9 +107,8 @@ class DesktopGameServices::Core {
     PlayerAccount account;
     std::vector<LeaderboardScores> boards;
     std::vector<AchievementState> achievements;
-    /// What the worker found to log about this request; logged on the main thread when
-    /// the completion is delivered, just before it.
-    std::vector<LogLine> notes;
+    /// What the worker had to log, written on the main thread at delivery.
+    std::vector<LogLine> logs;
 
     SignInCallback signInCb;
     OpenCallback metaCb;  // open and commit
@@ -128,6 +127,7 @@ class DesktopGameServices::Core {
     free_.reserve(64);
     openHandles_.reserve(8);
     pendingAsks_.reserve(4);
+    spare_.reserve(kSpareBuffers);
     for (int i = 0; i < 16; ++i) NewJob();
     worker_ = std::thread([this] { WorkerLoop(); });
   }
@@ -223,12 +223,25 @@ class DesktopGameServices::Core {
   }
   uint64_t NextHandle() { return ++nextHandle_; }
 
+  // Buffers handed back by commits, for the next commit's data.
+  void KeepSpare(std::vector<uint8_t>&& buffer) {
+    if (buffer.capacity() == 0 || spare_.size() >= kSpareBuffers) return;
+    buffer.clear();
+    spare_.push_back(std::move(buffer));
+  }
+  std::vector<uint8_t> TakeSpare() {
+    if (spare_.empty()) return {};
+    std::vector<uint8_t> b = std::move(spare_.back());
+    spare_.pop_back();
+    return b;
+  }
+
  private:
   void NewJob() {
     all_.push_back(std::make_unique<Job>());
     Job* job = all_.back().get();
     job->name.reserve(128);
-    job->notes.reserve(4);
+    job->logs.reserve(4);
     job->playerId.reserve(64);
     job->playerName.reserve(128);
     job->meta.filename.reserve(128);
@@ -265,8 +278,10 @@ class DesktopGameServices::Core {
   }
 
   void DeliverOne(Job* job) {
-    for (const LogLine& line : job->notes) Log::Write(line.level, line.message);
-    job->notes.clear();
+    if (!job->logs.empty()) {
+      for (const LogLine& line : job->logs) Log::Write(line.level, line.message);
+      job->logs.clear();
+    }
     switch (job->kind) {
       case Kind::SignInSilent:
       case Kind::SignInManual:
@@ -403,11 +418,7 @@ class DesktopGameServices::Core {
         batch_.swap(todo_);
       }
       for (Job* job : batch_) {
-        if (!job->preset) {
-          files_.SetNotes(&job->notes);
-          Work(*job);
-          files_.SetNotes(nullptr);
-        }
+        if (!job->preset) Work(*job);
         std::lock_guard<std::mutex> lock(mu_);
         done_.push_back(job);
         ++finished_;
@@ -418,6 +429,12 @@ class DesktopGameServices::Core {
   }
 
   void Work(Job& job) {
+    files_.SetLog(&job.logs);
+    WorkLocked(job);
+    files_.SetLog(nullptr);
+  }
+
+  void WorkLocked(Job& job) {
     CloudFiles::Lock lock(files_);
     if (!lock.ok()) {
       job.status = Status::InternalError;
@@ -444,7 +461,7 @@ class DesktopGameServices::Core {
           std::string why;
           auto clean = cloudfiles::CleanPlayerName(options_.autoPlayerName, DesktopGameServices::kMaxPlayerName, &why);
           if (!clean) {
-            files_.Note(LogLevel::Error, "Game services: the player name given can't be used: it " + why);
+            files_.Say(LogLevel::Error, "Game services: the player name given can't be used: it " + why);
             job.signIn = SignInStatus::InternalError;
             return;
           }
@@ -497,7 +514,7 @@ class DesktopGameServices::Core {
     job.account.id = NewPlayerId();
     job.account.name = job.name;
     if (files_.WriteAccount(job.account, UtcText(now))) {
-      files_.Note(LogLevel::Info, fmt::format("Game services: made the account of \"{}\"", job.account.name));
+      files_.Say(LogLevel::Info, fmt::format("Game services: made the account of \"{}\"", job.account.name));
       job.signIn = SignInStatus::Success;
     } else {
       job.signIn = SignInStatus::InternalError;
@@ -527,6 +544,8 @@ class DesktopGameServices::Core {
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   std::vector<OpenHandle> openHandles_;
   uint64_t nextHandle_ = 0;
+  static constexpr size_t kSpareBuffers = 4;
+  std::vector<std::vector<uint8_t>> spare_;
 };
 
 // --- the calls -------------------------------------------------------------------------
@@ -600,17 +619,20 @@ void DesktopGameServices::CommitUpdate(const SavedGameMetadata& open, const Save
   job->baseVersion = h->version;
   core_->CloseOpen(h);
   if (data.size() > kMaxSavedGameBytes || (update.coverImagePng && update.coverImagePng->size() > kMaxCoverBytes) ||
-      (update.description && update.description->size() > kMaxDescriptionBytes) ||
+      (update.description && (update.description->size() > kMaxDescriptionBytes || !IsValidUtf8(*update.description))) ||
       (update.playedTime && update.playedTime->count() < 0)) {
-    Log::Error(fmt::format("Game services: the commit of \"{}\" is refused: {} bytes of data (at most {}), or a bad "
-                           "description, picture or played time",
-                           job->name, data.size(), kMaxSavedGameBytes));
+    Log::Error(fmt::format("Game services: the commit of \"{}\" is refused: {} bytes of data (at most {}), or a description "
+                           "(at most {} bytes of UTF-8), picture or played time out of bounds",
+                           job->name, data.size(), kMaxSavedGameBytes, kMaxDescriptionBytes));
     return core_->Refuse(job, Status::BadInputError);
   }
   if (!update.IsEmpty()) job->update = update;
   job->data.swap(data);
+  core_->KeepSpare(std::move(data));
   core_->Submit(job);
 }
+
+std::vector<uint8_t> DesktopGameServices::TakeCommitBuffer() { return core_->TakeSpare(); }
 
 void DesktopGameServices::Delete(const SavedGameMetadata& open, DeleteCallback callback) {
   Core::Job* job = core_->Take(Core::Kind::Delete);

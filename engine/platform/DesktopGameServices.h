@@ -60,6 +60,7 @@ class DesktopGameServices final : public GameServices {
   void ReadBinaryData(const SavedGameMetadata& open, ReadCallback callback) override;
   void CommitUpdate(const SavedGameMetadata& open, const SavedGameMetadataUpdate& update,
                     std::vector<uint8_t> data, CommitCallback callback) override;
+  std::vector<uint8_t> TakeCommitBuffer() override;
   void Delete(const SavedGameMetadata& open, DeleteCallback callback = {}) override;
 
   void ReportScore(int64_t score, const std::string& boardId, ReportCallback callback = {}) override;

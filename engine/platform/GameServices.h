@@ -158,6 +158,10 @@ class GameServices {
   /// Replaces an open saved game's data (and the metadata the update names), then closes it.
   virtual void CommitUpdate(const SavedGameMetadata& open, const SavedGameMetadataUpdate& update,
                             std::vector<uint8_t> data, CommitCallback callback) = 0;
+  /// An empty buffer for the data of a next CommitUpdate, with the capacity of data
+  /// committed before: filled and moved into CommitUpdate, a save made again and again
+  /// touches the heap only when it grows. Main thread.
+  virtual std::vector<uint8_t> TakeCommitBuffer() { return {}; }
   /// Deletes an open saved game.
   virtual void Delete(const SavedGameMetadata& open, DeleteCallback callback = {}) = 0;
 

@@ -285,12 +285,27 @@ TEST_F(DesktopGameServicesTest, TornOrGarbageFilesAreFailuresNotCrashes) {
   EXPECT_EQ(t->Player()->name, "Bo");
 }
 
-TEST_F(DesktopGameServicesTest, OversizedCommitIsRefusedAndKeepsTheStoredVersion) {
+TEST_F(DesktopGameServicesTest, CommitsThatCantBeStoredAreRefusedAndKeepTheStoredVersion) {
   auto s = Make();
   ASSERT_EQ(SignIn(*s, true), SignInStatus::Success);
   SaveText(*s, "g", "small");
-  Commit(*s, Open(*s, "g"), std::string(DesktopGameServices::kMaxSavedGameBytes + 1, 'x'), {}, Status::BadInputError);
-  EXPECT_EQ(Read(*s, Open(*s, "g")), "small");
+  engine::SavedGameMetadataUpdate badUtf8, longText, negative;
+  badUtf8.description = std::string("caf\xc3", 4);  // would make the stored metadata unreadable
+  longText.description = std::string(513, 'd');
+  negative.playedTime = std::chrono::milliseconds(-1);
+  const std::pair<std::string, engine::SavedGameMetadataUpdate> cases[] = {
+      {std::string(DesktopGameServices::kMaxSavedGameBytes + 1, 'x'), {}},
+      {"fine", badUtf8},
+      {"fine", longText},
+      {"fine", negative},
+  };
+  for (const auto& [data, update] : cases) {
+    Commit(*s, Open(*s, "g"), data, update, Status::BadInputError);
+    EXPECT_EQ(Read(*s, Open(*s, "g")), "small");
+  }
+  // The largest saved game is taken.
+  Commit(*s, Open(*s, "g"), std::string(DesktopGameServices::kMaxSavedGameBytes, 'x'));
+  EXPECT_EQ(Read(*s, Open(*s, "g")).size(), DesktopGameServices::kMaxSavedGameBytes);
 }
 
 TEST_F(DesktopGameServicesTest, ConflictingCommitsResolveByTheStrategyAtTheNextOpen) {
