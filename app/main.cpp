@@ -37,6 +37,7 @@
 #include "game/run/RunStats.h"
 #include "game/scenes/Scenes.h"
 #include "game/scenes/SoundSet.h"
+#include "game/shell/Initialiser.h"
 #include "game/shell/LocalNotifications.h"
 #include "game/shell/QuitSequence.h"
 #include "game/shell/SaveController.h"
@@ -126,14 +127,19 @@ void PrintStats(uint64_t frames, double wallSeconds, double firstFrameMs) {
   // The skin on the ball (the product last put on it: the game scene may be between two
   // builds when the figures are taken), and how often its perk fired.
   const std::string skinId = RunStats::skin.empty() ? "null" : nlohmann::json(RunStats::skin).dump();
+  // The cloud copy as last committed or read, and the achievements the player holds.
+  const Initialiser::CloudFigures cloud = Initialiser::ReadCloudFigures();
+  auto orNull = [](int v) { return v < 0 ? std::string("null") : std::to_string(v); };
   std::printf("%s\n",
               fmt::format(R"({{"frames":{},"sim_seconds":{:.3f},"wall_seconds":{:.3f},)"
                           R"("score":{},"distance":{:.2f},"best_combo":{},"runs":{},"deaths":{},)"
-                          R"("best_score":{},"best_combo_ever":{},"best_distance":{:.2f},"coins":{},"energy":{},"first_frame_ms":{},)"
+                          R"("best_score":{},"best_combo_ever":{},"best_distance":{:.2f},"coins":{},"energy":{},)"
+                          R"("cloud_energy":{},"cloud_gold":{},"achievements":{},"first_frame_ms":{},)"
                           R"("skin":{},"perks":{}}})",
                           frames, engine::Time::unscaledTime(), wallSeconds, RunStats::lastScore,
                           RunStats::distance, RunStats::bestCombo, RunStats::runs, RunStats::deaths,
-                          bestScore, bestComboEver, bestDistance, coins, energy, firstFrame, skinId, RunStats::perks)
+                          bestScore, bestComboEver, bestDistance, coins, energy, orNull(cloud.energy), orNull(cloud.gold),
+                          orNull(cloud.achievements), firstFrame, skinId, RunStats::perks)
                   .c_str());
   std::fflush(stdout);
 }

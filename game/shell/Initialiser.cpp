@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/platform/GameServices.h"
 #include "engine/ui/Image.h"
 #include "game/shell/AdsManager.h"
 #include "game/shell/LocalNotifications.h"
@@ -15,6 +16,7 @@
 #include "game/shell/SaveController.h"
 #include "game/ui/GameLoading.h"
 #include "game/ui/LoadingGraphics.h"
+#include "game/ui/UIBusyOverlay.h"
 
 using namespace engine;
 
@@ -72,6 +74,13 @@ void Initialiser::ResetStatics() {
   ElapsedRechargeTime = 0;
   RemainRechargeTime = kRechargeTime;
   AdsManager::ResetForTests();  // the facade is one of the modules' services
+  // The game services, their screens and the busy layer belong to the start-up object too:
+  // the next one starts on its own data directory.
+  engine::game_services::SetScreens(nullptr);
+  engine::game_services::Install(nullptr);
+  UIBusyOverlay::Reset();
+  lastCloudEnergy_ = -1;
+  lastCloudGold_ = -1;
 }
 
 // --- start ---------------------------------------------------------------------------------
@@ -111,26 +120,6 @@ void Initialiser::Initialise(bool loadingScene) {
 
 // --- services ------------------------------------------------------------------------------
 
-Routine Initialiser::LoginGame(bool) {
-  // Sign-in to the game services joins here; without them there is nothing to wait for.
-  co_return;
-}
-
-Routine Initialiser::LoadData(bool) {
-  SaveController::Initialise(false, false, -1);
-  // The cloud copy is merged here once the cloud service exists; then the notification
-  // switch, the language (with the language service) and the energy are restored.
-  LoadNotification();
-  LoadEnergy();
-  co_return;
-}
-
-Routine Initialiser::SaveData(bool, bool) {
-  LocalSave::StampAndForceSave(CurrentLocalTime());
-  // The cloud copy is written here once the cloud service exists.
-  co_return;
-}
-
 Routine Initialiser::AppVerify(std::string_view) { co_return; }
 
 // --- quit ----------------------------------------------------------------------------------
@@ -160,6 +149,8 @@ Routine Initialiser::QuitRoutine() {
   SaveController::WaitForWrites();
   if (!LocalNotifications::Service().WaitIdle(std::chrono::seconds(3)))
     Log::Warning("[Initialiser]: The notification was still being scheduled when the game ended.");
+  if (!game_services::Current().WaitIdle(std::chrono::seconds(3)))
+    Log::Warning("[Initialiser]: The game services were still busy when the game ended.");
   Log::Info("[Initialiser]: Progress saved; quitting.");
   if (Runtime* rt = Runtime::Current()) rt->RequestQuit();
 }

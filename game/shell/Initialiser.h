@@ -11,19 +11,23 @@
 // clock and schedules the "energy is full" notification, and that notification's channel
 // (InitialiserEnergy.cpp).
 //
-// Sign-in, the cloud copy and the language belong to services that are not part of this
-// game yet; their steps end at once and the other steps keep their order.
+// It signs in to the game services, keeps the cloud copy of the progress (read and merged
+// at start-up, written back after runs, store changes and at quit) and reports the bests
+// to the leaderboards and achievements (InitialiserCloud.cpp). The language belongs to a
+// service that is not part of this game yet; its step ends at once.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "game/shell/GlobalSave.h"
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
+#include "engine/platform/GameServices.h"
 #include "game/shell/GooglePlayUserData_V1.h"
 #include "game/shell/ProjectInitSettings.h"
 #include "game/shell/ScreenSettings.h"
@@ -83,22 +87,80 @@ class Initialiser : public engine::Component {
   /// `fallback` when there are none.
   static int ParseApiLevel(const std::string& operatingSystem, int fallback = kDefaultApiLevel);
 
-  // --- the services' routines (sign-in, load, save) -----------------------------------------
-  /// Signs in to the game services (with the cloud enabled).
-  engine::Routine LoginGame(bool withCloud);
-  /// Loads the save file (and, with the cloud, reads and merges the cloud copy).
-  engine::Routine LoadData(bool withCloud);
-  /// Stamps "last_saved_time" and writes the save file (and the cloud copy).
-  engine::Routine SaveData(bool withCloud, bool onStart);
+  // --- sign-in, the cloud copy, leaderboards and achievements (InitialiserCloud.cpp) -----
+  /// The saved game that holds the cloud copy.
+  const std::string saveFileName = "save_data_v1";
+  /// Signed in to the game services.
+  bool IsLoginAuth = false;
+  /// A cloud save, load or clear is in progress. A finished start-up load stays marked,
+  /// so the debug panel does not load again.
+  bool IsSaveCloud = false;
+  bool IsLoadCloud = false;
+  bool IsClearCloud = false;
+  bool IsSavingData() const { return IsSaveCloud; }
+  bool IsLoadingData() const { return IsLoadCloud; }
+  const GooglePlayUserData_V1& GetCloudUserData() const { return CloudUserData; }
 
-  static void ReportLeaderboardBestScore(int) {}
-  static void ReportAchievementBestScore(int) {}
-  static void ReportLeaderboardBestCombo(int) {}
-  static void ReportAchievementBestCombo(int) {}
-  /// The platform's achievements and leaderboards screens (the game services join later;
-  /// until then each logs that it has nothing to show).
-  void ShowAchievementUI();
+  /// Signs in to the game services (silently, then by asking the player until it
+  /// succeeds); ends once signed in. Without the services it ends at once.
+  engine::Routine LoginGame(bool useGPGS);
+  void ProcessAuthentication(engine::SignInStatus status);
+  /// Loads the save file and, with the cloud, reads the cloud copy, merges it and applies
+  /// it; then restores the notification switch, the language and the energy.
+  engine::Routine LoadData(bool useCloud);
+  /// Stamps "last_saved_time" and writes the save file; with the cloud, first writes the
+  /// cloud copy prepared from the save objects (fromFile) or from the game scene.
+  engine::Routine SaveData(bool useCloud, bool fromFile);
+  /// Deletes the saved game `fileName` (debug panel).
+  engine::Routine ClearData(bool useCloud, std::string fileName);
+
+  void OpenSaveGame(const std::string& filename);
+  void OpenLoadGame(const std::string& filename);
+  void ClearSaveGame(const std::string& filename);
+  void OnSavedGameOpened(engine::SavedGameRequestStatus status, const engine::SavedGameMetadata& game);
+  void OnSavedGameWritten(engine::SavedGameRequestStatus status, const engine::SavedGameMetadata& game);
+  void OnLoadedGameOpened(engine::SavedGameRequestStatus status, const engine::SavedGameMetadata& game);
+  void OnLoadedGameDataRead(engine::SavedGameRequestStatus status, const std::vector<uint8_t>& data);
+  void OnClearSaveGame(engine::SavedGameRequestStatus status, const engine::SavedGameMetadata& game);
+  /// Applies a cloud copy read at load to the local save objects (energy, coins, the
+  /// listed products).
+  void InitSaveDataFromCloud();
+  /// Prepares the record for a commit: from the save objects (fromFile) or from the game
+  /// scene's run controller, coins and store.
+  void SaveUserData(bool fromFile);
+
+  /// The services' leaderboards and achievements screens.
   void ShowLeaderboardUI();
+  void ShowAchievementUI();
+  /// A ranking screen the game never had; does nothing.
+  void ShowLeaderboardUI_Ranking() {}
+  /// New bests of a run (the run controller): the score or combo goes to its leaderboard,
+  /// and unlocks the one achievement whose band holds it. Nothing without a live
+  /// Initialiser (the services belong to it).
+  static void ReportLeaderboardBestScore(int score);
+  static void ReportLeaderboardBestCombo(int combo);
+  static void ReportAchievementBestScore(int score);
+  static void ReportAchievementBestCombo(int combo);
+
+  // Debug panel.
+  void OnClick_Load() { LoadCloudData(saveFileName); }
+  void LoadCloudData(const std::string& fileName);
+  void OnClick_Save() { SaveCloudData(); }
+  /// Commits the record as it is, unless a save is running.
+  void SaveCloudData();
+  void OnClick_Clear();
+  void ClearCloudData(const std::string& fileName);
+
+  /// What the cloud figures of --stats show: the record as last committed or read (-1
+  /// before either), and how many achievements the player has unlocked (asked of the
+  /// services; -1 when they did not answer in time).
+  struct CloudFigures {
+    int energy = -1;
+    int gold = -1;
+    int achievements = -1;
+  };
+  static CloudFigures ReadCloudFigures();
+
   /// The application's id on its store page.
   static constexpr std::string_view kApplicationId = "com.tarnwick.pogovale";
   /// The version check against the store page of the application. The routine keeps the
@@ -130,7 +192,8 @@ class Initialiser : public engine::Component {
   SaveDateTime LastSavedTime{};
 
   /// Credits the energy recharged while the game was closed and sets the clock. A fresh
-  /// record (no "last_saved_time") starts with full energy.
+  /// record (no "last_saved_time") whose energy the cloud copy did not set at this load
+  /// (its read failed) starts with full energy.
   void LoadEnergy();
   /// The first start turns the notification switch on.
   void LoadNotification();
@@ -145,7 +208,7 @@ class Initialiser : public engine::Component {
   /// Background: stores the clock and (once per stay) schedules the notification and
   /// saves. Back: cancels the notification.
   void OnApplicationPause(bool pause) override;
-  /// Logs what the notification service finished in the background.
+  /// Delivers what the notification service and the game services finished.
   void Update() override;
 
   /// Local wall-clock time (tests set `clockForTests`).
@@ -162,4 +225,22 @@ class Initialiser : public engine::Component {
 
   static inline bool quitting_ = false;
   bool duplicate_ = false;
+
+  // The cloud copy.
+  /// The cloud copy was read at this session's load (empty, merged or refused as
+  /// damaged): only then may a save replace it. After a failed open or read the copy may
+  /// hold progress this device never saw.
+  bool cloudCopyRead_ = false;
+  /// The record set the local energy at this load (LoadEnergy leaves it then).
+  bool cloudSetEnergy_ = false;
+  /// The last load has finished (IsLoadCloud stays set after it).
+  bool loadFinished_ = false;
+  /// The commit's text and bytes, reserved once and reused by every save.
+  std::string cloudText_;
+  std::vector<uint8_t> cloudBytes_;
+  /// What the commit in flight carries, and the record as last committed or read (--stats).
+  int committedEnergy_ = 0;
+  int committedGold_ = 0;
+  static inline int lastCloudEnergy_ = -1;
+  static inline int lastCloudGold_ = -1;
 };

@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "engine/core/Log.h"
+#include "engine/platform/GameServices.h"
 #include "game/shell/Initialiser.h"
 #include "game/shell/LocalSave.h"
 #include "game/shell/LocalNotifications.h"
@@ -65,8 +66,10 @@ void Initialiser::LoadEnergy() {
 
   const std::string& stamp = lastSaved->Value();
   if (stamp.empty()) {
-    // A fresh record: the first start has the whole budget.
-    energy->SetValue(kMaxEnergy);
+    // A fresh record: the first start has the whole budget. The cloud copy sets it when it
+    // was read (an empty copy gives the budget, a player's copy their energy); when its
+    // read failed, a new player still gets something to play with.
+    if (!cloudSetEnergy_) energy->SetValue(kMaxEnergy);
     ResetRechargeTimestamp(0);
     return;
   }
@@ -124,7 +127,10 @@ void Initialiser::OnApplicationPause(bool pause) {
 
 void Initialiser::JustSaveData() { LocalSave::StampAndForceSave(CurrentLocalTime()); }
 
-void Initialiser::Update() { LocalNotifications::Service().Poll(); }
+void Initialiser::Update() {
+  LocalNotifications::Service().Poll();
+  engine::game_services::Current().Poll();
+}
 
 // --- notifications -------------------------------------------------------------------------
 
@@ -173,14 +179,4 @@ void Initialiser::InitializeNotification() {
     service.RegisterChannel({CHANNEL_ID, notifyTitle, notifyDesc, NotificationChannel::Importance::High});
   }
   Log::Info("InitializeNotification");
-}
-
-// --- game services screens -----------------------------------------------------------------
-
-void Initialiser::ShowAchievementUI() {
-  Log::Info("[Initialiser]: ShowAchievementUI - the game services are not connected; nothing to show.");
-}
-
-void Initialiser::ShowLeaderboardUI() {
-  Log::Info("[Initialiser]: ShowLeaderboardUI - the game services are not connected; nothing to show.");
 }

@@ -74,6 +74,15 @@ TEST_F(Boot, LogoThenLoadingScreenThenTheMenu) {
   EXPECT_TRUE(Active(screen->LogoTarnwick()));
   RunSeconds(0.2);
   EXPECT_TRUE(SaveController::IsSaveLoaded());
+  // Sign-in, the cloud read and the cloud write each wait for the services' answer, given
+  // at the next frame.
+  int cloudFrames = 0;
+  while (!Initialiser::IsStartInitialized && cloudFrames < 30) {
+    rt->Frame();
+    ++cloudFrames;
+  }
+  EXPECT_LT(cloudFrames, 30);
+  rt->Frame();  // the loading screen turns to its loading view
   SaveController::WaitForWrites();
   EXPECT_TRUE(std::filesystem::exists(dataDir / "save_data"));  // written back at start-up
   EXPECT_NE(GameLoading::stage(), GameLoading::Stage::Idle);
