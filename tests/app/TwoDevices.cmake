@@ -1,6 +1,7 @@
 # Two data directories sharing one cloud directory are two devices of one player: device A
-# plays and earns coins, then device B starts on a fresh data directory and must show A's
-# coins, both as its own coins and in the cloud copy it merged at start-up.
+# plays and earns coins (and saves them to the cloud when it quits), then device B starts
+# on a fresh data directory and must show A's coins, both as its own coins and in the
+# cloud copy it merged at start-up.
 file(REMOVE_RECURSE ${ROOT})
 set(A ${ROOT}/A)
 set(B ${ROOT}/B)
@@ -21,14 +22,10 @@ function(field out name result)
   set(${result} ${CMAKE_MATCH_1} PARENT_SCOPE)
 endfunction()
 field("${outA}" coins coinsA)
-field("${outA}" cloud_gold cloudA)
 field("${outB}" coins coinsB)
 field("${outB}" cloud_gold cloudB)
 if(coinsA EQUAL 0)
   message(FATAL_ERROR "device A earned no coins, so nothing shows that they carried over\n${outA}")
-endif()
-if(NOT cloudA EQUAL coinsA)
-  message(FATAL_ERROR "device A's cloud copy holds ${cloudA} coins, its save ${coinsA}\n${outA}")
 endif()
 if(NOT coinsB EQUAL coinsA OR NOT cloudB EQUAL coinsA)
   message(FATAL_ERROR "device B has ${coinsB} coins and a cloud copy of ${cloudB}; device A left ${coinsA}\n${outA}\n${outB}")
