@@ -373,8 +373,12 @@ CloudFiles::CloudFiles(std::string directory) : dir_(std::move(directory)) {
   headers_.reserve(4);
 }
 
-void CloudFiles::Say(LogLevel level, std::string message) {
-  if (log_) log_->push_back({level, std::move(message)});
+void CloudFiles::Note(LogLevel level, std::string message) {
+  if (notes_) {
+    notes_->push_back({level, std::move(message)});
+  } else {
+    Log::Write(level, message);
+  }
 }
 
 CloudFiles::~CloudFiles() {
@@ -390,12 +394,12 @@ bool CloudFiles::Ready() {
     lockFd_ = -1;
   }
   if (!Paths::CreateDirectories(savedDir_)) {
-    Say(LogLevel::Error, "Game services: can't make the cloud directory " + savedDir_ + ": " + std::strerror(errno));
+    Note(LogLevel::Error, "Game services: can't make the cloud directory " + savedDir_ + ": " + std::strerror(errno));
     return false;
   }
   lockFd_ = ::open(lockPath_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   if (lockFd_ < 0) {
-    Say(LogLevel::Error, "Game services: can't open " + lockPath_ + ": " + std::strerror(errno));
+    Note(LogLevel::Error, "Game services: can't open " + lockPath_ + ": " + std::strerror(errno));
     return false;
   }
   ready_ = true;
@@ -406,7 +410,7 @@ CloudFiles::Lock::Lock(CloudFiles& files) : files_(files) {
   if (!files_.Ready()) return;
   while (::flock(files_.lockFd_, LOCK_EX) != 0) {
     if (errno != EINTR) {
-      files_.Say(LogLevel::Error, "Game services: can't lock " + files_.lockPath_ + ": " + std::strerror(errno));
+      files_.Note(LogLevel::Error, "Game services: can't lock " + files_.lockPath_ + ": " + std::strerror(errno));
       return;
     }
   }
@@ -458,7 +462,7 @@ int CloudFiles::ReadWhole(const std::string& path, size_t cap, FileKey* key) {
 bool CloudFiles::WriteWhole(const std::string& path, const void* bytes, size_t size, FileKey* key) {
   std::string error;
   if (!WriteFileAtomically(path, bytes, size, &error)) {
-    Say(LogLevel::Error, "Game services: " + error);
+    Note(LogLevel::Error, "Game services: " + error);
     return false;
   }
   if (key) StatKey(path, *key);
@@ -472,16 +476,16 @@ bool CloudFiles::SetAside(const std::string& path, const std::string& error) {
   struct stat st;
   for (int n = 2; ::lstat(bad.c_str(), &st) == 0; ++n) {
     if (n > 1000) {
-      Say(LogLevel::Error, "Game services: " + error + "; too many damaged copies are kept, this one stays");
+      Note(LogLevel::Error, "Game services: " + error + "; too many damaged copies are kept, this one stays");
       return false;
     }
     bad = path + ".bad-" + std::to_string(n);
   }
   if (::rename(path.c_str(), bad.c_str()) != 0) {
-    Say(LogLevel::Error, "Game services: " + error + "; can't put it aside: " + std::strerror(errno));
+    Note(LogLevel::Error, "Game services: " + error + "; can't put it aside: " + std::strerror(errno));
     return false;
   }
-  Say(LogLevel::Error, "Game services: " + error + "; kept as " + bad + ", a new one is begun");
+  Note(LogLevel::Error, "Game services: " + error + "; kept as " + bad + ", a new one is begun");
   return true;
 }
 
@@ -493,7 +497,7 @@ bool CloudFiles::IsUnreadableNow(int readError) {
 
 bool CloudFiles::ReportUnreadableNow(const std::string& path, int readError) {
   if (!IsUnreadableNow(readError)) return false;
-  Say(LogLevel::Error, "Game services: " + path + " can't be read now (" + std::strerror(readError) +
+  Note(LogLevel::Error, "Game services: " + path + " can't be read now (" + std::strerror(readError) +
                             "); it is left as it is and the request fails");
   return true;
 }
@@ -588,7 +592,7 @@ const CloudFiles::HeaderCache* CloudFiles::Stored(const std::string& name, bool 
   }
   exists = true;
   if (e != 0) {
-    Say(LogLevel::Error, fmt::format("Game services: the saved game {} can't be read: {}", path,
+    Note(LogLevel::Error, fmt::format("Game services: the saved game {} can't be read: {}", path,
                            e == EFBIG ? "larger than the 3 MiB a saved game holds" : std::strerror(e)));
     return nullptr;
   }
@@ -607,7 +611,7 @@ const CloudFiles::HeaderCache* CloudFiles::Stored(const std::string& name, bool 
     return &cache;
   }
   cache.key = FileKey{};
-  Say(LogLevel::Error, "Game services: the saved game can't be read: " + error);
+  Note(LogLevel::Error, "Game services: the saved game can't be read: " + error);
   return nullptr;
 }
 
@@ -628,7 +632,7 @@ Status CloudFiles::Open(const std::string& name, ConflictResolutionStrategy stra
                     ParseSavedHeader(fileBuf_.substr(0, headerBytes), conflictPath, aside, error);
     bool take = false;
     if (!readable) {
-      Say(LogLevel::Error, "Game services: the conflicting version " + conflictPath + " can't be read, it is dropped" +
+      Note(LogLevel::Error, "Game services: the conflicting version " + conflictPath + " can't be read, it is dropped" +
                  (error.empty() ? "" : ": " + error));
     } else if (!stored) {
       take = true;  // the stored version was deleted meanwhile
@@ -652,7 +656,7 @@ Status CloudFiles::Open(const std::string& name, ConflictResolutionStrategy stra
       cache.headerBytes = outBuf_.size() - (fileBuf_.size() - headerBytes);
       stored = &cache;
     }
-    Say(LogLevel::Info, fmt::format("Game services: the saved game \"{}\" had a conflicting version; {} was kept ({})", name,
+    Note(LogLevel::Info, fmt::format("Game services: the saved game \"{}\" had a conflicting version; {} was kept ({})", name,
                           take ? "the conflicting version" : "the stored version",
                           [&] {
                             switch (strategy) {
@@ -714,7 +718,7 @@ Status CloudFiles::Commit(const std::string& name, uint64_t baseVersion, const S
   if (conflict) {
     // Another device committed since this one opened: keep this version aside; the next
     // open chooses between the two by its strategy.
-    Say(LogLevel::Warning, fmt::format("Game services: the saved game \"{}\" changed on another device since it was opened "
+    Note(LogLevel::Warning, fmt::format("Game services: the saved game \"{}\" changed on another device since it was opened "
                              "(version {} over {}); this commit is kept as a conflicting version",
                              name, stored->header.version, baseVersion));
     if (!WriteWhole(SavedPath(pathB_, name, "~conflict.save"), outBuf_.data(), outBuf_.size(), nullptr))
@@ -748,7 +752,7 @@ Status CloudFiles::Delete(const std::string& name) {
   for (const char* suffix : {".save", "~conflict.save", ".png"}) {
     const std::string& path = SavedPath(pathA_, name, suffix);
     if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
-      Say(LogLevel::Error, "Game services: can't delete " + path + ": " + std::strerror(errno));
+      Note(LogLevel::Error, "Game services: can't delete " + path + ": " + std::strerror(errno));
       status = Status::InternalError;
     }
   }
@@ -824,7 +828,7 @@ bool CloudFiles::ReportScore(const std::string& boardId, const std::string& play
   auto board = std::find_if(boards_.begin(), boards_.end(), [&](const Board& b) { return b.id == boardId; });
   if (board == boards_.end()) {
     if (boards_.size() >= kMaxBoards) {
-      Say(LogLevel::Error, fmt::format("Game services: no room for the leaderboard {} (at most {})", boardId, kMaxBoards));
+      Note(LogLevel::Error, fmt::format("Game services: no room for the leaderboard {} (at most {})", boardId, kMaxBoards));
       return false;
     }
     board = boards_.insert(boards_.end(), Board{boardId, {}});
@@ -833,7 +837,7 @@ bool CloudFiles::ReportScore(const std::string& boardId, const std::string& play
                             [&](const BoardEntry& e) { return e.playerId == playerId; });
   if (entry == board->entries.end()) {
     if (board->entries.size() >= kMaxBoardEntries) {
-      Say(LogLevel::Error, "Game services: the leaderboard " + boardId + " is full");
+      Note(LogLevel::Error, "Game services: the leaderboard " + boardId + " is full");
       return false;
     }
     board->entries.push_back(BoardEntry{playerId, playerName, score, nowMs});
@@ -947,7 +951,7 @@ bool CloudFiles::ReportProgress(const std::string& achievementId, const std::str
                              [&](const PlayerAchievements& p) { return p.playerId == playerId; });
   if (player == achievements_.end()) {
     if (achievements_.size() >= kMaxPlayers) {
-      Say(LogLevel::Error, "Game services: the achievements file holds no more players");
+      Note(LogLevel::Error, "Game services: the achievements file holds no more players");
       return false;
     }
     player = achievements_.insert(achievements_.end(), PlayerAchievements{playerId, {}});
@@ -956,7 +960,7 @@ bool CloudFiles::ReportProgress(const std::string& achievementId, const std::str
                           [&](const AchievementRecord& a) { return a.id == achievementId; });
   if (rec == player->records.end()) {
     if (player->records.size() >= kMaxAchievements) {
-      Say(LogLevel::Error, "Game services: the player's achievements are full");
+      Note(LogLevel::Error, "Game services: the player's achievements are full");
       return false;
     }
     rec = player->records.insert(player->records.end(), AchievementRecord{achievementId, 0, 0});

@@ -16,7 +16,7 @@
 // failure (saved games, so nothing is overwritten) or put aside as "<file>.bad" and begun
 // anew (account, leaderboards, achievements).
 //
-// Lines to log are handed back with the request (SetLog) and written on the main thread.
+// Lines to log are handed back with the request (SetNotes) and written on the main thread.
 //
 // Steady state allocates nothing: paths are built in reserved buffers, each file's parsed
 // form is kept and parsed again only when the file changed on disk (its inode, size or
@@ -129,10 +129,12 @@ class CloudFiles {
     bool ok_ = false;
   };
 
-  /// Where the lines the files have to log go (the log itself belongs to the main thread:
-  /// they are written there when the request is delivered). Null: dropped.
-  void SetLog(std::vector<LogLine>* lines) { log_ = lines; }
-  void Say(LogLevel level, std::string message);
+  /// Where the lines about the files go while a request is worked on: the worker points
+  /// this at the request's own list, and the main thread logs the list when it delivers
+  /// the completion (the log belongs to the main thread). Null: logged at once.
+  void SetNotes(std::vector<LogLine>* notes) { notes_ = notes; }
+  /// Logs a line, or keeps it in the notes when they are set.
+  void Note(LogLevel level, std::string message);
 
   /// The account file: Found (out filled), Missing (none, or a damaged one just put
   /// aside), or Unreadable (a read error outside the file; the file is left as it is).
@@ -189,7 +191,7 @@ class CloudFiles {
   /// Logs such an error for path and says true; false for every other error.
   bool ReportUnreadableNow(const std::string& path, int readError);
 
-  std::vector<LogLine>* log_ = nullptr;
+  std::vector<LogLine>* notes_ = nullptr;
   std::string dir_, accountPath_, savedDir_, boardsPath_, achievementsPath_, lockPath_;
   int lockFd_ = -1;
   bool ready_ = false;

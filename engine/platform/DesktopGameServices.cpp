@@ -1,30 +1,16 @@
 #include "engine/platform/DesktopGameServices.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <atomic>
-#include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <condition_variable>
-#include <cstdio>
-#include <cstring>
 #include <ctime>
 #include <mutex>
 #include <random>
 #include <thread>
 
 #include <fmt/format.h>
-#include <nlohmann/json.hpp>
 
-#include "engine/core/AtomicFile.h"
-#include "engine/core/JsonRead.h"
 #include "engine/core/Log.h"
-#include "engine/core/Paths.h"
 #include "engine/platform/DesktopCloudFiles.h"
 
 namespace engine {
@@ -107,8 +93,9 @@ class DesktopGameServices::Core {
     PlayerAccount account;
     std::vector<LeaderboardScores> boards;
     std::vector<AchievementState> achievements;
-    /// What the worker had to log, written on the main thread at delivery.
-    std::vector<LogLine> logs;
+    /// What the worker found to log about this request; logged on the main thread when
+    /// the completion is delivered, just before it.
+    std::vector<LogLine> notes;
 
     SignInCallback signInCb;
     OpenCallback metaCb;  // open and commit
@@ -241,7 +228,7 @@ class DesktopGameServices::Core {
     all_.push_back(std::make_unique<Job>());
     Job* job = all_.back().get();
     job->name.reserve(128);
-    job->logs.reserve(4);
+    job->notes.reserve(4);
     job->playerId.reserve(64);
     job->playerName.reserve(128);
     job->meta.filename.reserve(128);
@@ -278,9 +265,9 @@ class DesktopGameServices::Core {
   }
 
   void DeliverOne(Job* job) {
-    if (!job->logs.empty()) {
-      for (const LogLine& line : job->logs) Log::Write(line.level, line.message);
-      job->logs.clear();
+    if (!job->notes.empty()) {
+      for (const LogLine& line : job->notes) Log::Write(line.level, line.message);
+      job->notes.clear();
     }
     switch (job->kind) {
       case Kind::SignInSilent:
@@ -352,6 +339,11 @@ class DesktopGameServices::Core {
     OpenHandle* slot = nullptr;
     for (OpenHandle& h : openHandles_)
       if (h.handle == 0) slot = &h;
+    if (!slot && openHandles_.size() >= kMaxOpenHandles) {
+      // Opened and never committed (a load reads and lets go): the oldest handle lapses.
+      slot = &*std::min_element(openHandles_.begin(), openHandles_.end(),
+                                [](const OpenHandle& a, const OpenHandle& b) { return a.handle < b.handle; });
+    }
     if (!slot) slot = &openHandles_.emplace_back();
     slot->handle = m.handle;
     slot->version = m.version;
@@ -429,9 +421,9 @@ class DesktopGameServices::Core {
   }
 
   void Work(Job& job) {
-    files_.SetLog(&job.logs);
+    files_.SetNotes(&job.notes);
     WorkLocked(job);
-    files_.SetLog(nullptr);
+    files_.SetNotes(nullptr);
   }
 
   void WorkLocked(Job& job) {
@@ -461,7 +453,8 @@ class DesktopGameServices::Core {
           std::string why;
           auto clean = cloudfiles::CleanPlayerName(options_.autoPlayerName, DesktopGameServices::kMaxPlayerName, &why);
           if (!clean) {
-            files_.Say(LogLevel::Error, "Game services: the player name given can't be used: it " + why);
+            files_.Note(LogLevel::Error,
+                       "Game services: the player name given can't be used: it " + why);
             job.signIn = SignInStatus::InternalError;
             return;
           }
@@ -514,7 +507,7 @@ class DesktopGameServices::Core {
     job.account.id = NewPlayerId();
     job.account.name = job.name;
     if (files_.WriteAccount(job.account, UtcText(now))) {
-      files_.Say(LogLevel::Info, fmt::format("Game services: made the account of \"{}\"", job.account.name));
+      files_.Note(LogLevel::Info, fmt::format("Game services: made the account of \"{}\"", job.account.name));
       job.signIn = SignInStatus::Success;
     } else {
       job.signIn = SignInStatus::InternalError;
@@ -545,6 +538,7 @@ class DesktopGameServices::Core {
   std::vector<OpenHandle> openHandles_;
   uint64_t nextHandle_ = 0;
   static constexpr size_t kSpareBuffers = 4;
+  static constexpr size_t kMaxOpenHandles = 32;
   std::vector<std::vector<uint8_t>> spare_;
 };
 
@@ -580,7 +574,13 @@ void DesktopGameServices::OpenWithAutomaticConflictResolution(const std::string&
                                                               OpenCallback callback) {
   Core::Job* job = core_->Take(Core::Kind::Open);
   job->metaCb = std::move(callback);
-  job->meta = SavedGameMetadata{};
+  // Field by field, so the strings keep their capacity.
+  job->meta.isOpen = false;
+  job->meta.description.clear();
+  job->meta.totalTimePlayed = std::chrono::milliseconds(0);
+  job->meta.lastModifiedTimestamp = {};
+  job->meta.version = 0;
+  job->meta.handle = 0;
   job->meta.filename.assign(filename.size() <= 200 ? filename : std::string_view(filename).substr(0, 200));
   job->name.assign(job->meta.filename);
   job->strategy = strategy;

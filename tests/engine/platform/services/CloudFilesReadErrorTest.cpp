@@ -76,7 +76,7 @@ struct CloudFilesReadErrorTest : ::testing::Test {
 TEST_F(CloudFilesReadErrorTest, AFileThatCantBeOpenedForAMomentIsLeftAsItIsAndNothingIsBegunOverIt) {
   std::vector<engine::LogLine> said;
   CloudFiles device(dir.string()), other(dir.string());
-  device.SetLog(&said);
+  device.SetNotes(&said);
   { CloudFiles::Lock lock(device); }  // makes the directory and opens the lock
   ASSERT_TRUE(device.WriteAccount({"p1", "Ann"}, "2026-12-24T20:00:00Z"));
   ASSERT_TRUE(device.ReportScore("board", "p1", "Ann", 5, Now()));

@@ -1,6 +1,7 @@
 // The desktop game services on a cloud directory of the test's own: sign-in, saved games
 // across two service objects (two devices), conflicts, reports, and the delivery rules
 // (completions only from Poll). Runs under ThreadSanitizer too (label tsan).
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -227,6 +228,12 @@ TEST_F(DesktopGameServicesTest, SavedGameRoundTripsBetweenTwoDevices) {
   EXPECT_EQ(Read(*b, onB), R"({"Gold_Value":50})");
   // An empty update keeps the metadata; the data changes.
   EXPECT_EQ(Commit(*b, onB, "two").description, "coins and skins");
+  EXPECT_EQ(Read(*a, Open(*a, "save_data_v1")), "two");
+
+  // Opened and let go again and again (loads): the oldest handles lapse, the newest work.
+  SavedGameMetadata oldest = Open(*a, "save_data_v1");
+  for (int i = 0; i < 40; ++i) Open(*a, "save_data_v1");
+  Read(*a, oldest, Status::BadInputError);
   EXPECT_EQ(Read(*a, Open(*a, "save_data_v1")), "two");
 
   // Delete removes it; the next open starts empty.
@@ -507,6 +514,48 @@ TEST_F(DesktopGameServicesTest, WritesLeaveNoTemporaryBehind) {
   for (const auto& e : fs::recursive_directory_iterator(dir_))
     EXPECT_EQ(e.path().string().find(".tmp"), std::string::npos) << e.path();
   EXPECT_EQ(FileText(dir_ / "saved_games" / "save_data_v1.save").substr(0, 12), "{\"version\":3");
+}
+
+TEST_F(DesktopGameServicesTest, TwoProcessesOnOneCloudLoseNoReportOrCommit) {
+  {
+    auto first = Make();
+    ASSERT_EQ(SignIn(*first, true), SignInStatus::Success);
+  }
+  // Each process reports its own achievements and commits its own saved game, one request
+  // at a time, while the other does the same: each write is a read-modify-write of a
+  // file the other also writes.
+  constexpr int kEach = 60;
+  auto work = [&](const std::string& who) {
+    auto s = Make();
+    if (SignIn(*s, false) != SignInStatus::Success) return false;
+    bool ok = true;
+    for (int i = 0; i < kEach; ++i) {
+      s->ReportProgress(who + "_" + std::to_string(i), 100, [&](bool r) { ok = ok && r; });
+      s->ReportScore(i, who + "_board", [&](bool r) { ok = ok && r; });
+      if (i % 10 == 0) SaveText(*s, who, std::to_string(i));
+      s->Poll();
+    }
+    return s->WaitIdle(std::chrono::seconds(10)) && ok;
+  };
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) _exit(work("child") ? 0 : 1);
+  const bool parentOk = work("parent");
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_TRUE(parentOk);
+
+  auto s = Make();
+  ASSERT_EQ(SignIn(*s, false), SignInStatus::Success);
+  size_t achievements = 0, boards = 0;
+  s->LoadAchievements([&](bool, const std::vector<engine::AchievementState>& st) { achievements = st.size(); });
+  s->LoadLeaderboards([&](bool, const std::vector<engine::LeaderboardScores>& b) { boards = b.size(); });
+  s->Poll();
+  EXPECT_EQ(achievements, size_t(2 * kEach));
+  EXPECT_EQ(boards, 2u);
+  EXPECT_EQ(Read(*s, Open(*s, "child")), "50");
+  EXPECT_EQ(Read(*s, Open(*s, "parent")), "50");
 }
 
 // --- the double ----------------------------------------------------------------------
