@@ -38,6 +38,9 @@ void Initialiser::Awake() {
   GameObject::DontDestroyOnLoad(gameObject());
   if (initSettings) initSettings->Init(this);
   CloudUserData = GooglePlayUserData_V1{};
+  // Room for the record and its text, so the saves after runs make no allocation.
+  CloudUserData.StoreProduct_Values.reserve(kCloudProductRoom);
+  cloudText_.reserve(GooglePlayUserData_V1::TypicalTextSize(kCloudProductRoom));
   InitializeSystemInfo();
 }
 

@@ -235,6 +235,8 @@ class Initialiser : public engine::Component {
   bool cloudSetEnergy_ = false;
   /// The last load has finished (IsLoadCloud stays set after it).
   bool loadFinished_ = false;
+  /// Products the record has room for from the start (the store sells about a dozen).
+  static constexpr size_t kCloudProductRoom = 32;
   /// The commit's text and bytes, reserved once and reused by every save.
   std::string cloudText_;
   std::vector<uint8_t> cloudBytes_;

@@ -104,6 +104,8 @@ const std::unordered_set<std::string>& KnownProductIds() {
 
 Routine Initialiser::LoginGame(bool useGPGS) {
   IsLoginAuth = false;
+  // The boards' and achievements' ids are read now, not at the first new best of a run.
+  (void)GameServicesConfig::Shipped();
   if (useGPGS) {
     Services().Activate();
     Services().Authenticate([](SignInStatus status) {
@@ -320,8 +322,13 @@ void Initialiser::OnSavedGameOpened(SavedGameRequestStatus status, const SavedGa
     IsSaveCloud = false;
     return;
   }
-  if (cloudText_.capacity() == 0) cloudText_.reserve(GooglePlayUserData_V1::TypicalTextSize(32));
   CloudUserData.WriteJson(cloudText_);
+  // The bytes go to the services with the commit; the buffer an earlier commit left there
+  // comes back to be filled, so a save after every run makes no new one.
+  if (cloudBytes_.capacity() < cloudText_.size()) {
+    std::vector<uint8_t> spare = Services().TakeCommitBuffer();
+    if (spare.capacity() >= cloudText_.size()) cloudBytes_.swap(spare);
+  }
   cloudBytes_.assign(cloudText_.begin(), cloudText_.end());
   committedEnergy_ = CloudUserData.Energy_Value;
   committedGold_ = CloudUserData.Gold_Value;
