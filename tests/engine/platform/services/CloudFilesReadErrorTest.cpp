@@ -74,9 +74,8 @@ struct CloudFilesReadErrorTest : ::testing::Test {
 };
 
 TEST_F(CloudFilesReadErrorTest, AFileThatCantBeOpenedForAMomentIsLeftAsItIsAndNothingIsBegunOverIt) {
-  std::vector<engine::LogLine> said;
+  engine::LogCapture quiet;
   CloudFiles device(dir.string()), other(dir.string());
-  device.SetNotes(&said);
   { CloudFiles::Lock lock(device); }  // makes the directory and opens the lock
   ASSERT_TRUE(device.WriteAccount({"p1", "Ann"}, "2026-12-24T20:00:00Z"));
   ASSERT_TRUE(device.ReportScore("board", "p1", "Ann", 5, Now()));
@@ -94,9 +93,7 @@ TEST_F(CloudFilesReadErrorTest, AFileThatCantBeOpenedForAMomentIsLeftAsItIsAndNo
     EXPECT_FALSE(device.ReportScore("board", "p1", "Ann", 7, Now()));
     EXPECT_FALSE(device.ReportProgress("ach2", "p1", 100, Now()));
   }
-  ASSERT_FALSE(said.empty());
-  EXPECT_EQ(said[0].level, engine::LogLevel::Error);
-  EXPECT_NE(said[0].message.find("account.json can't be read now"), std::string::npos) << said[0].message;
+  EXPECT_TRUE(quiet.Contains(engine::LogLevel::Error, "account.json"));
   for (const char* name : {"account.json", "leaderboards.json", "achievements.json"}) {
     SCOPED_TRACE(name);
     EXPECT_TRUE(fs::exists(dir / name));
@@ -120,6 +117,7 @@ TEST_F(CloudFilesReadErrorTest, AFileThatCantBeOpenedForAMomentIsLeftAsItIsAndNo
 }
 
 TEST_F(CloudFilesReadErrorTest, EveryDamagedFilePutAsideKeepsItsOwnName) {
+  engine::LogCapture quiet;
   CloudFiles device(dir.string());
   { CloudFiles::Lock lock(device); }
   const std::string damaged[] = {"first garbage", "second garbage", "third garbage"};

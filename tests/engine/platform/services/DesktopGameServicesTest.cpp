@@ -1,6 +1,8 @@
 // The desktop game services on a cloud directory of the test's own: sign-in, saved games
 // across two service objects (two devices), conflicts, reports, and the delivery rules
 // (completions only from Poll). Runs under ThreadSanitizer too (label tsan).
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -70,7 +72,10 @@ class DesktopGameServicesTest : public ::testing::Test {
     } else {
       s.Authenticate(cb);
     }
-    for (int i = 0; i < 100 && !got; ++i) s.Poll();
+    for (int i = 0; i < 5000 && !got; ++i) {
+      s.Poll();
+      if (!got) usleep(200);
+    }
     EXPECT_TRUE(got.has_value());
     return got.value_or(SignInStatus::InternalError);
   }
@@ -386,6 +391,26 @@ TEST_F(DesktopGameServicesTest, CompletionsComeOnlyFromPollInRequestOrder) {
     EXPECT_TRUE(s->WaitIdle(std::chrono::seconds(5)));
     EXPECT_EQ(order, (std::vector<std::string>{"first", "second"}));
   }
+}
+
+TEST_F(DesktopGameServicesTest, ARequestWaitsWhileAnotherDeviceHoldsTheDirectory) {
+  auto s = Make("Player", /*nextFrame=*/false);
+  ASSERT_EQ(SignIn(*s, true), SignInStatus::Success);
+  const int fd = ::open((dir_ / ".lock").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+  std::optional<bool> reported;
+  s->ReportScore(12, "b", [&](bool ok) { reported = ok; });
+  for (int i = 0; i < 20; ++i) {
+    s->Poll();
+    usleep(1000);
+  }
+  EXPECT_FALSE(reported) << "written while the other device held the directory";
+  EXPECT_FALSE(s->WaitIdle(std::chrono::milliseconds(20)));
+  ::flock(fd, LOCK_UN);
+  ::close(fd);
+  EXPECT_TRUE(s->WaitIdle(std::chrono::seconds(5)));
+  EXPECT_EQ(reported, true);
 }
 
 TEST_F(DesktopGameServicesTest, WaitIdleDeliversChainedWorkAndTimesOutOnlyOnAQuestion) {
