@@ -388,6 +388,30 @@ TEST_F(CloudSaveTest, ABestReportsItsLeaderboardAndUnlocksOnlyTheAchievementOfIt
   EXPECT_EQ(fake->achievementsUIShows, 1);
 }
 
+TEST_F(CloudSaveTest, TheDebugPanelClearsTheCopyAndDoesNotLoadAgainAfterTheStart) {
+  prepare = [](gstest::FakeGameServices& f) { f.SetSavedText(kSave, CloudText(4, 12)); };
+  Start();
+  ASSERT_TRUE(device->RunToMenu());
+  Initialiser* init = Initialiser::instance;
+  const size_t opens = fake->opens.size();
+  init->OnClick_Load();  // the finished start-up load stays marked
+  device->Frames(3);
+  EXPECT_EQ(fake->opens.size(), opens);
+
+  init->OnClick_Clear();
+  device->Frames(5);
+  EXPECT_TRUE(log.Contains("OnClearSaveGame - Success Clear Data"));
+  EXPECT_TRUE(log.Contains("Clear Data Finished - fileName( save_data_v1 )"));
+  EXPECT_EQ(fake->deletes, std::vector<std::string>{kSave});
+  EXPECT_FALSE(init->IsClearCloud);
+
+  // The panel's save commits the record as it stands.
+  init->OnClick_Save();
+  device->Frames(3);
+  EXPECT_EQ(Parse(fake->SavedText(kSave)).Gold_Value, 12);
+  EXPECT_FALSE(init->IsSavingData());
+}
+
 // Two data directories sharing one cloud directory: the real desktop services, as two
 // devices of one player.
 TEST(CloudTwoDevices, CoinsAndABoughtSkinFollowThePlayerToTheSecondDevice) {
