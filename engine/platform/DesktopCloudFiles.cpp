@@ -628,6 +628,8 @@ Status CloudFiles::Open(const std::string& name, ConflictResolutionStrategy stra
     SavedHeader aside;
     std::string error;
     const int e = ReadWhole(conflictPath, kMaxSavedGameBytes + kMaxHeaderBytes, nullptr);
+    // Not readable now for a reason outside the file: both versions stay for a later open.
+    if (ReportUnreadableNow(conflictPath, e)) return Status::InternalError;
     bool readable = e == 0 && SplitSaved(fileBuf_, headerBytes) &&
                     ParseSavedHeader(fileBuf_.substr(0, headerBytes), conflictPath, aside, error);
     bool take = false;

@@ -123,7 +123,7 @@ void Initialiser::ProcessAuthentication(SignInStatus status) {
     IsLoginAuth = true;
     return;
   }
-  Log::Info("Faild Connect to Google Play Game");
+  Log::Warning("Faild Connect to Google Play Game");
   // Start-up does not go on without an account: ask the player again (one attempt per
   // answer, each answered from a later Poll).
   Services().ManuallyAuthenticate([](SignInStatus again) {
@@ -165,10 +165,8 @@ void Initialiser::OpenLoadGame(const std::string& filename) {
 
 void Initialiser::OnLoadedGameOpened(SavedGameRequestStatus status, const SavedGameMetadata& game) {
   if (status != SavedGameRequestStatus::Success) {
-    Log::Info("OnLoadedGameOpened - Failed Loaded Open");
-    Log::Warning(fmt::format("OnLoadedGameOpened - the cloud copy could not be opened ({}); the local progress is "
-                             "kept",
-                             StatusName(status)));
+    Log::Warning("OnLoadedGameOpened - Failed Loaded Open");
+    Log::Info(fmt::format("OnLoadedGameOpened - {}; the local progress is kept", StatusName(status)));
     IsLoadCloud = false;
     return;
   }
@@ -280,7 +278,7 @@ void Initialiser::SaveUserData(bool fromFile) {
     return;
   }
   if (!GameController::instance) {
-    Log::Info("SaveUserData - Failed");
+    Log::Warning("SaveUserData - Failed");
     return;
   }
   CloudUserData.Energy_Value = GameController::EnergyCount();
@@ -318,7 +316,7 @@ void Initialiser::OpenSaveGame(const std::string& filename) {
 
 void Initialiser::OnSavedGameOpened(SavedGameRequestStatus status, const SavedGameMetadata& game) {
   if (status != SavedGameRequestStatus::Success) {
-    Log::Info("OnSavedGameOpened - Failed Saved Open");
+    Log::Warning("OnSavedGameOpened - Failed Saved Open");
     IsSaveCloud = false;
     return;
   }
@@ -346,7 +344,7 @@ void Initialiser::OnSavedGameWritten(SavedGameRequestStatus status, const SavedG
     lastCloudEnergy_ = committedEnergy_;
     lastCloudGold_ = committedGold_;
   } else {
-    Log::Info("OnSaveGameWritten - Failed Saved Written");
+    Log::Warning("OnSaveGameWritten - Failed Saved Written");
   }
   IsSaveCloud = false;
 }
@@ -375,7 +373,7 @@ void Initialiser::OnClearSaveGame(SavedGameRequestStatus status, const SavedGame
     Services().Delete(game);
     Log::Info("OnClearSaveGame - Success Clear Data");
   } else {
-    Log::Info("OnClearSaveGame - Failed Clear Data");
+    Log::Warning("OnClearSaveGame - Failed Clear Data");
   }
   IsClearCloud = false;
 }

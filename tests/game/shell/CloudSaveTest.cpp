@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Runtime.h"
@@ -32,6 +33,8 @@
 #include "game/store/StoreSave.h"
 #include "game/ui/GameLoading.h"
 #include "game/ui/UIBusyOverlay.h"
+#include "game/ui/UIController.h"
+#include "game/ui/UISystemPopup.h"
 #include "tests/support/FakeGameServices.h"
 #include "tests/support/RecordingNotifications.h"
 #include "tests/support/SteppedRuntime.h"
@@ -302,7 +305,14 @@ TEST_F(CloudSaveTest, QuittingFromTheMenuCommitsThenStampsThenSchedulesThenQuits
   const int commitsBefore = fake->commits;
   const size_t scheduledBefore = notes->scheduled.size();
 
-  Initialiser::QuitGame();
+  // The back key's quit prompt, confirmed.
+  Input::FeedKeyDown(Key::Back);
+  device->Frames(1);
+  Input::FeedKeyUp(Key::Back);
+  device->Frames(1);
+  auto* popup = UIController::GetPage<UISystemPopup>();
+  ASSERT_TRUE(popup && popup->IsPageDisplayed());
+  popup->confirmButton->Press();
   int committed = -1, stamped = -1, scheduled = -1, quit = -1;
   for (int frame = 0; frame < 120 && quit < 0; ++frame) {
     device->Frames(1);

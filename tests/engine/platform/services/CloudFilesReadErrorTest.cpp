@@ -133,4 +133,28 @@ TEST_F(CloudFilesReadErrorTest, EveryDamagedFilePutAsideKeepsItsOwnName) {
   EXPECT_EQ(FileText(dir / "leaderboards.json.bad"), "first garbage");
 }
 
+TEST_F(CloudFilesReadErrorTest, AConflictingVersionThatCantBeOpenedForAMomentIsKeptForTheNextOpen) {
+  engine::LogCapture quiet;
+  CloudFiles device(dir.string()), other(dir.string());
+  { CloudFiles::Lock lock(device); }
+  const std::vector<uint8_t> base{'b'}, aside{'a'};
+  engine::SavedGameMetadata meta;
+  ASSERT_EQ(device.Commit("g", 0, {}, base, Now(), meta), engine::SavedGameRequestStatus::Success);
+  // The other device commits on the version before: kept aside as the conflicting one.
+  ASSERT_EQ(other.Commit("g", 0, {}, aside, Now() + 1000, meta), engine::SavedGameRequestStatus::Success);
+  ASSERT_TRUE(fs::exists(dir / "saved_games" / "g~conflict.save"));
+  {
+    NoFreeDescriptors full;
+    ASSERT_TRUE(full.ok());
+    EXPECT_EQ(device.Open("g", engine::ConflictResolutionStrategy::UseMostRecentlySaved, meta),
+              engine::SavedGameRequestStatus::InternalError);
+  }
+  EXPECT_TRUE(fs::exists(dir / "saved_games" / "g~conflict.save"));
+  ASSERT_EQ(device.Open("g", engine::ConflictResolutionStrategy::UseMostRecentlySaved, meta),
+            engine::SavedGameRequestStatus::Success);
+  std::vector<uint8_t> data;
+  ASSERT_EQ(device.Read("g", data), engine::SavedGameRequestStatus::Success);
+  EXPECT_EQ(data, aside);
+}
+
 }  // namespace
