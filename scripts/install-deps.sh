@@ -12,6 +12,7 @@ PACKAGES=(
   libfmt-dev libcli11-dev libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev libtweeny-dev
   xvfb xauth desktop-file-utils time python3
+  xdotool
   clang-14 libclang-rt-14-dev
   fonts-noto-core fonts-noto-cjk fonts-thai-tlwg
 )

@@ -1,5 +1,7 @@
 #include "engine/core/Input.h"
 
+#include <algorithm>
+
 #include "engine/core/InputState.h"
 #include "engine/core/Runtime.h"
 
@@ -30,12 +32,17 @@ void InputState::BeginFrame() {
   }
   for (size_t k = 0; k < keyDown.size(); ++k) {
     keyDown[k] = pendingKeyDowns[k] > 0;
+    keyDownCount[k] = pendingKeyDowns[k];
     if (pendingKeyDowns[k] > 0) keyHeld[k] = true;
     if (pendingKeyUps[k] > 0) keyHeld[k] = pendingKeyDowns[k] > pendingKeyUps[k];
     pendingKeyDowns[k] = pendingKeyUps[k] = 0;
   }
   scroll = pendingScroll;
   pendingScroll = 0;
+  text.swap(pendingText);
+  pendingText.clear();
+  textWanted = textWantedNow;
+  textWantedNow = false;
 }
 
 bool Input::GetPointerDown() { return PointerDownCount() > 0; }
@@ -79,6 +86,33 @@ bool Input::GetKeyDown(Key key) {
   return s && key < Key::Count && s->keyDown[K(key)];
 }
 
+int Input::KeyDownCount(Key key) {
+  InputState* s = State();
+  return s && key < Key::Count ? s->keyDownCount[K(key)] : 0;
+}
+
+std::string_view Input::textInput() {
+  InputState* s = State();
+  return s ? std::string_view(s->text) : std::string_view();
+}
+
+std::string_view Input::compositionText() {
+  InputState* s = State();
+  return s ? std::string_view(s->composition) : std::string_view();
+}
+
+void Input::RequestTextInput() {
+  if (InputState* s = State()) {
+    s->textWantedNow = true;
+    s->textWanted = true;
+  }
+}
+
+bool Input::textInputWanted() {
+  InputState* s = State();
+  return s && (s->textWanted || s->textWantedNow);
+}
+
 bool Input::GetKey(Key key) {
   InputState* s = State();
   return s && key < Key::Count && s->keyHeld[K(key)];
@@ -106,6 +140,15 @@ void Input::FeedKeyUp(Key key) {
 void Input::FeedScroll(float delta) {
   if (InputState* s = State()) s->pendingScroll += delta;
 }
+void Input::FeedText(std::string_view utf8) {
+  InputState* s = State();
+  if (!s) return;
+  const size_t room = kMaxFrameText - std::min(kMaxFrameText, s->pendingText.size());
+  s->pendingText.append(utf8.substr(0, std::min(room, utf8.size())));
+}
+void Input::FeedComposition(std::string_view utf8) {
+  if (InputState* s = State()) s->composition.assign(utf8.substr(0, std::min<size_t>(utf8.size(), 64)));
+}
 void Input::MarkPointerUsedByUI() {
   if (InputState* s = State()) s->usedByUI = true;
 }
@@ -115,7 +158,11 @@ bool Input::pointerUsedByUI() {
 }
 
 void Input::ConsumeKeys() {
-  if (InputState* s = State()) s->keyDown.fill(false);
+  if (InputState* s = State()) {
+    s->keyDown.fill(false);
+    s->keyDownCount.fill(0);
+    s->text.clear();
+  }
 }
 void Input::ConsumePointer() {
   InputState* s = State();

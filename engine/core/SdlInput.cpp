@@ -29,8 +29,21 @@ bool MapKey(SDL_Keycode sym, Key& out) {
     case SDLK_DOWN: out = Key::Down; return true;
     case SDLK_LEFT: out = Key::Left; return true;
     case SDLK_RIGHT: out = Key::Right; return true;
+    case SDLK_TAB: out = Key::Tab; return true;
+    case SDLK_BACKSPACE: out = Key::Backspace; return true;
+    case SDLK_DELETE: out = Key::Delete; return true;
+    case SDLK_HOME: out = Key::Home; return true;
+    case SDLK_END: out = Key::End; return true;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT: out = Key::Shift; return true;
     default: return false;
   }
+}
+
+// Keys a held press repeats while editing text; every other key counts once per press.
+bool Repeats(Key k) {
+  return k == Key::Backspace || k == Key::Delete || k == Key::Left || k == Key::Right || k == Key::Home ||
+         k == Key::End;
 }
 
 }  // namespace
@@ -63,17 +76,34 @@ void TranslateSdlEvent(const SDL_Event& e, int dw, int dh) {
     case SDL_FINGERUP:
       Input::FeedPointerUp({e.tfinger.x * dw, e.tfinger.y * dh});
       return;
+    case SDL_TEXTINPUT:
+      Input::FeedText(e.text.text);
+      return;
+    case SDL_TEXTEDITING:
+      Input::FeedComposition(e.edit.text);
+      return;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
-      if (e.key.repeat) return;
       Key k;
       if (!MapKey(e.key.keysym.sym, k)) return;
+      if (e.key.repeat && !(e.type == SDL_KEYDOWN && Repeats(k))) return;
       if (e.type == SDL_KEYDOWN) Input::FeedKeyDown(k);
       else Input::FeedKeyUp(k);
       return;
     }
     default:
       return;
+  }
+}
+
+void SyncSdlTextInput() {
+  const bool want = Input::textInputWanted();
+  if (want == (SDL_IsTextInputActive() == SDL_TRUE)) return;
+  if (want) {
+    SDL_StartTextInput();
+  } else {
+    SDL_StopTextInput();
+    Input::FeedComposition({});
   }
 }
 

@@ -154,6 +154,7 @@ bool Window::PumpEvents() {
     }
     TranslateSdlEvent(e, drawableW_, drawableH_);
   }
+  SyncSdlTextInput();
   return keepOpen;
 }
 

@@ -24,6 +24,11 @@ class Canvas : public UIBehaviour {
   int sortingOrder = 0;
   /// Nested canvases only: draw as a separate layer by sortingOrder.
   bool overrideSorting = false;
+  /// Tab and Shift+Tab move the keyboard focus between the widgets of this layer while it
+  /// is the topmost one with widgets. Off by default: only pages that show which widget
+  /// has the focus (a ring, a highlight) turn it on, so Enter never presses a button the
+  /// player can't see is chosen.
+  bool tabNavigation = false;
 
   /// True when no enabled canvas lies above this one.
   bool isRootCanvas() const;

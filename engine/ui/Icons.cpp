@@ -219,6 +219,16 @@ float VideoSdf(V p) {
   return Union(d, Polygon(p, lens, 4) - 0.02f);
 }
 
+float PadlockSdf(V p) {
+  // A shackle (the upper half of a ring with two legs) over a rounded body with a keyhole.
+  float shackle = Intersect(RingSdf(p, {0, 0.28f}, 0.36f, 0.1f), -(p.y - 0.28f));
+  shackle = Union(shackle, Box(p, {-0.36f, 0.16f}, {0.1f, 0.14f}, 0));
+  shackle = Union(shackle, Box(p, {0.36f, 0.16f}, {0.1f, 0.14f}, 0));
+  float body = Box(p, {0, -0.36f}, {0.62f, 0.5f}, 0.12f);
+  float hole = Union(Circle(p, {0, -0.26f}, 0.12f), Box(p, {0, -0.46f}, {0.05f, 0.16f}, 0.02f));
+  return Union(shackle, Subtract(body, hole));
+}
+
 float EnergySdf(V p) {
   const V bolt[6] = {{0.18f, 0.95f}, {-0.56f, -0.1f}, {-0.04f, -0.1f},
                      {-0.2f, -0.95f}, {0.56f, 0.16f}, {0.04f, 0.16f}};
@@ -231,7 +241,7 @@ const char* IconName(Icon icon) {
   static const char* kNames[] = {"none",  "circle", "ring",   "rounded_rect", "coin",
                                  "energy_bolt", "gear", "trophy", "medal", "cart",
                                  "home",  "play",   "speaker", "vibration", "bell",
-                                 "video", "close",  "check",  "star"};
+                                 "video", "close",  "check",  "star", "padlock"};
   static_assert(sizeof(kNames) / sizeof(kNames[0]) == size_t(Icon::Count));
   return icon < Icon::Count ? kNames[size_t(icon)] : "none";
 }
@@ -286,6 +296,7 @@ void RasterizeIcon(Icon icon, int size, std::vector<uint8_t>& rgba) {
       }, kWhite);
       break;
     case Icon::Star: pt.Fill([](V p) { return Star(p, {0, -0.06f}, 0.95f, 0.4f) ; }, kWhite); break;
+    case Icon::Padlock: pt.Fill(PadlockSdf, kWhite); break;
     case Icon::Count: break;
   }
   pt.Store(rgba);

@@ -33,6 +33,7 @@ enum class Icon : uint8_t {
   Close,
   Check,
   Star,
+  Padlock,
   Count
 };
 

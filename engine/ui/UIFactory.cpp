@@ -10,6 +10,7 @@
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
@@ -71,6 +72,44 @@ Button* UIFactory::CreateButton(Transform* parent, std::string_view name, std::s
     RectOf(t->gameObject())->Stretch();
   }
   return b;
+}
+
+InputField* UIFactory::CreateInputField(Transform* parent, std::string_view name, std::string_view placeholder,
+                                        Vector2 size, int fontSize) {
+  Image* bg = CreateImage(parent, name, Color::FromRGBA8(16, 20, 44, 235), Sprite::RoundedRect(std::min(size.x, size.y) * 0.25f));
+  RectOf(bg->gameObject())->SetSizeDelta(size);
+  auto* field = bg->gameObject()->AddComponent<InputField>();
+  field->targetGraphic = bg;
+  field->colors.pressedColor = Color::white();
+
+  const float pad = std::max(12.0f, size.y * 0.25f);
+  GameObject* area = CreateObject("TextArea", bg->transform());
+  RectOf(area)->Stretch({pad, 6}, {-pad, -6});
+  area->AddComponent<RectMask2D>();
+  field->textArea = RectOf(area);
+
+  Text* hint = CreateText(area->transform(), "Placeholder", placeholder, fontSize, Color(1, 1, 1, 0.45f),
+                          TextAnchor::MiddleLeft);
+  RectOf(hint->gameObject())->Stretch({6, 0}, {0, 0});  // clear of the caret at the start
+  field->placeholder = hint;
+
+  // Left-anchored and wide: the field moves it left when the text outgrows the area.
+  Text* text = CreateText(area->transform(), "Text", "", fontSize, Color::white(), TextAnchor::MiddleLeft);
+  RectTransform* tr = RectOf(text->gameObject());
+  tr->SetAnchors({0, 0}, {0, 1});
+  tr->SetPivot({0, 0.5f});
+  tr->SetSizeDelta({4096, 0});
+  field->textComponent = text;
+
+  Image* caret = CreateImage(area->transform(), "Caret", Color::white());
+  caret->raycastTarget = false;
+  RectTransform* cr = RectOf(caret->gameObject());
+  cr->SetAnchors({0, 0.5f}, {0, 0.5f});
+  cr->SetPivot({0, 0.5f});
+  cr->SetSizeDelta({3, float(fontSize) * 1.15f});
+  caret->gameObject()->SetActive(false);
+  field->caret = caret;
+  return field;
 }
 
 Toggle* UIFactory::CreateToggle(Transform* parent, std::string_view name, std::string_view label,

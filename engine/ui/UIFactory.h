@@ -1,6 +1,6 @@
 // UIFactory: builders for the common widgets with sensible looks, the building blocks
 // pages are made of (a canvas with its scaler and raycaster, an image, a label, a button
-// with a label, a toggle with a check mark, a drop-down, a scroll view).
+// with a label, a toggle with a check mark, a drop-down, a text field, a scroll view).
 //
 // Every object gets a RectTransform at its parent's centre; callers then set anchors,
 // size and position. Builders work the same headless.
@@ -21,6 +21,7 @@ class Canvas;
 class Dropdown;
 class GameObject;
 class Image;
+class InputField;
 class RectTransform;
 class ScrollRect;
 class Toggle;
@@ -49,6 +50,10 @@ class UIFactory {
   static Dropdown* CreateDropdown(Transform* parent, std::string_view name,
                                   const std::vector<std::string>& options,
                                   Vector2 size = {420, 64});
+  /// A one-line text field: a rounded background, the text clipped to an inner area, a
+  /// greyed placeholder and a caret, all at the given font size.
+  static InputField* CreateInputField(Transform* parent, std::string_view name, std::string_view placeholder,
+                                      Vector2 size = {520, 72}, int fontSize = 34);
   /// A vertical scroll view: the ScrollRect's object with a clipped viewport and a
   /// content rectangle anchored at the top (returned through `content`).
   static ScrollRect* CreateScrollView(Transform* parent, std::string_view name, Vector2 size,

@@ -2,6 +2,7 @@
 #include "engine/ui/UISystem.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/core/Input.h"
 #include "engine/render/Screen.h"
@@ -12,6 +13,7 @@
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/SafeAreaPanel.h"
 #include "engine/ui/UIDrawContext.h"
@@ -136,8 +138,10 @@ void UISystem::Collect() {
   for (size_t i = 1; i < layers_.size(); ++i)
     for (size_t j = i; j > 0 && before(layers_[j], layers_[j - 1]); --j)
       std::swap(layers_[j], layers_[j - 1]);
-  for (Canvas* c : layers_) {
+  for (size_t li = 0; li < layers_.size(); ++li) {
+    Canvas* c = layers_[li];
     State st;
+    st.layer = int(li);
     st.raycaster = HasEnabledRaycaster(c->gameObject());
     st.scale = c->scaleFactor();
     // Canvas groups above a nested layer still apply to it.
@@ -204,7 +208,7 @@ void UISystem::Traverse(Transform* t, const Matrix4x4& world, State st, bool lay
   for (int i = 0; i < graphicCount; ++i) {
     Graphic* g = graphics[i];
     items_.push_back(Item{g, world, st.clip, st.clipped,
-                          st.raycaster && st.blocks && g->raycastTarget, st.alpha, st.scale});
+                          st.raycaster && st.blocks && g->raycastTarget, st.alpha, st.scale, st.layer});
   }
   for (int i = 0; i < t->childCount(); ++i) {
     Transform* child = t->GetChild(i);
@@ -267,7 +271,7 @@ void UISystem::ProcessInput() {
   // With nothing to route, the layout waits for the render step and the collection for
   // the next query or input (an idle frame walks no canvas).
   if (Input::pointerEvents().empty() && Input::scrollDelta() == 0 && !Input::GetKeyDown(Key::Enter) &&
-      !Input::GetBackKeyDown()) {
+      !Input::GetBackKeyDown() && !Input::GetKeyDown(Key::Tab)) {
     collectDirty_ = true;
     return;
   }
@@ -352,13 +356,57 @@ void UISystem::ProcessInput() {
         AsTarget(c)->OnScroll(e);
       }
   }
+  if (Input::GetKeyDown(Key::Tab)) MoveFocus(Input::GetKey(Key::Shift) ? -1 : 1);
   if (Input::GetKeyDown(Key::Enter)) Submit();
   if (Input::GetBackKeyDown())
     if (auto* d = dynamic_cast<Dropdown*>(expandedDropdown_.Get()); d && d->isExpanded()) d->Hide();
 }
 
+void UISystem::MoveFocus(int step) {
+  if (collectDirty_) Collect();
+  // The widgets that could take the focus now: interactable, drawn and reachable by the pointer.
+  auto drawIndex = [this](const Selectable* s) {
+    if (!s || !s->IsInteractable()) return -1;
+    const Graphic* g = s->targetGraphic.Get();
+    const int idx = g ? DrawIndexOf(g) : -1;
+    return idx >= 0 && items_[size_t(idx)].raycast ? idx : -1;
+  };
+  int topLayer = -1;
+  for (const Selectable* s : selectables_)
+    if (const int idx = drawIndex(s); idx >= 0) topLayer = std::max(topLayer, items_[size_t(idx)].layer);
+  if (topLayer < 0 || !layers_[size_t(topLayer)]->tabNavigation) return;
+  // The neighbour of the focused widget in draw order on that layer (wrapping).
+  const int current = drawIndex(focused());
+  const bool onLayer = current >= 0 && items_[size_t(current)].layer == topLayer;
+  Selectable* best = nullptr;
+  Selectable* wrap = nullptr;
+  int bestIdx = 0, wrapIdx = 0;
+  for (Selectable* s : selectables_) {
+    const int idx = drawIndex(s);
+    if (idx < 0 || items_[size_t(idx)].layer != topLayer || s == focused()) continue;
+    const int key = step > 0 ? idx : -idx;  // larger key: further along the step
+    const int from = onLayer ? (step > 0 ? current : -current) : std::numeric_limits<int>::min();
+    if (key > from && (!best || key < bestIdx)) best = s, bestIdx = key;
+    if (!wrap || key < wrapIdx) wrap = s, wrapIdx = key;
+  }
+  if (Selectable* next = best ? best : wrap) {
+    focus_ = next;
+    if (auto* field = dynamic_cast<InputField*>(next)) field->Focus();
+  }
+}
+
 void UISystem::Submit() {
   if (collectDirty_) Collect();
+  // A focused text field takes Enter itself.
+  if (auto* f = dynamic_cast<InputField*>(focus_.Get()); f && f->IsInteractable()) {
+    const Graphic* g = f->targetGraphic.Get();
+    const int idx = g ? DrawIndexOf(g) : -1;
+    if (idx >= 0 && items_[size_t(idx)].raycast) {
+      f->Submit();
+      collectDirty_ = true;
+      return;
+    }
+  }
   // The focused button, when it is still shown and can take the pointer.
   if (auto* b = dynamic_cast<Button*>(focus_.Get()); b && b->IsInteractable()) {
     const Graphic* g = b->targetGraphic.Get();

@@ -8,8 +8,9 @@
 // above that lets rays through) receives the press, and the first widget above it that
 // wants the event handles it. A press that hits the UI is marked with
 // Input::MarkPointerUsedByUI so game code can ignore it. Enter activates the focused
-// button, or the default button of the topmost page; Escape (the back key) closes an
-// open drop-down list.
+// button, or the default button of the topmost page (a focused text field takes Enter
+// itself); Tab (Shift+Tab) moves the focus to the next (previous) widget of the topmost
+// page that has any, in draw order, when that page's canvas allows it; Escape (the back key) closes an open drop-down list.
 //
 // In the render phase it lays out again (Update may have changed things), applies
 // widget tints and, unless the runtime is headless, submits every graphic to Batch2D:
@@ -91,6 +92,10 @@ class UISystem : public RuntimeService {
   /// The widget Enter activates (set by presses or by code); may be null.
   Selectable* focused() const;
   void SetFocus(Selectable* s);
+  /// Moves the focus to the next (step 1) or previous (-1) interactable widget shown on
+  /// the topmost layer that has one, wrapping around; the first one when the focus is
+  /// elsewhere. Tab calls it; nothing moves when that layer's canvas has no tabNavigation.
+  void MoveFocus(int step);
   /// Pixels the pointer must travel while held before a press becomes a drag.
   float dragThreshold = 10;
 
@@ -103,6 +108,7 @@ class UISystem : public RuntimeService {
     bool raycast;
     float alpha;
     float scale;
+    int layer;  // index in layers_
   };
   struct State {
     float alpha = 1;
@@ -112,6 +118,7 @@ class UISystem : public RuntimeService {
     bool clipped = false;
     Rect clip;
     float scale = 1;
+    int layer = 0;
   };
   void Traverse(Transform* t, const Matrix4x4& world, State st, bool layerRoot);
   Component* FindTarget(GameObject* from, int kind) const;  // 0 press, 1 drag, 2 scroll

@@ -8,7 +8,9 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UIFactory.h"
 #include "game/shell/Initialiser.h"
+#include "game/ui/GameServicesPages.h"
 #include "game/ui/LoadingGraphics.h"
+#include "game/ui/UIBusyOverlay.h"
 
 using namespace engine;
 
@@ -47,6 +49,9 @@ void BuildInitScene() {
   initialiser->loadingUI = loading;
   initialiser->screenSettings = screen;
   initialiser->operatingSystem = operatingSystem;
+  // The services' screens and the busy layer live as long as the start-up object.
+  go->AddComponent<GameServicesPages>();
+  UIBusyLayer::Build(go->transform());
 }
 
 }  // namespace game

@@ -83,6 +83,76 @@ constexpr std::pair<std::string_view, std::string_view> kEnergyShopEnglish[] = {
     {"EnergyShop_Video_Button", "Watch"},
 };
 
+// The game services' screens: the sign-in dialog, the busy layer, the leaderboards and
+// the achievements pages, and the catalogue's board and achievement names.
+constexpr std::pair<std::string_view, std::string_view> kCloudEnglish[] = {
+    {"Busy_Cloud", "Syncing with the cloud..."},
+    {"SignIn_Title", "CREATE YOUR ACCOUNT"},
+    {"SignIn_Text", "Your account keeps your coins, energy and skins in the cloud\nand puts your best runs on the leaderboards."},
+    {"SignIn_Placeholder", "Your player name"},
+    {"SignIn_NameRule", "1 to 24 characters"},
+    {"Leaderboards_Title", "LEADERBOARDS"},
+    {"Leaderboards_You", "You"},
+    {"Leaderboards_Rank", "#{0} of {1}"},
+    {"Leaderboards_NoScore", "No score yet"},
+    {"Leaderboards_Empty", "Play a run to get on the board!"},
+    {"Achievements_Title", "ACHIEVEMENTS"},
+    {"Achievements_Count", "{0} / {1} unlocked"},
+    {"Achievements_Locked", "Locked"},
+    {"Leaderboard_HighestScores", "Best score"},
+    {"Leaderboard_HighestCombos", "Best combo"},
+    {"Achievement_Score_100", "First Hundred"},
+    {"Achievement_Score_100_Desc", "Reach a best score of 100"},
+    {"Achievement_Score_200", "Double Century"},
+    {"Achievement_Score_200_Desc", "Reach a best score of 200"},
+    {"Achievement_Score_300", "Triple Threat"},
+    {"Achievement_Score_300_Desc", "Reach a best score of 300"},
+    {"Achievement_Score_400", "High Flyer"},
+    {"Achievement_Score_400_Desc", "Reach a best score of 400"},
+    {"Achievement_Score_500", "Halfway to a Grand"},
+    {"Achievement_Score_500_Desc", "Reach a best score of 500"},
+    {"Achievement_Score_600", "Sky Hopper"},
+    {"Achievement_Score_600_Desc", "Reach a best score of 600"},
+    {"Achievement_Score_700", "Cloud Jumper"},
+    {"Achievement_Score_700_Desc", "Reach a best score of 700"},
+    {"Achievement_Score_800", "Stratosphere"},
+    {"Achievement_Score_800_Desc", "Reach a best score of 800"},
+    {"Achievement_Score_900", "So Close"},
+    {"Achievement_Score_900_Desc", "Reach a best score of 900"},
+    {"Achievement_Score_1000", "Four Digits"},
+    {"Achievement_Score_1000_Desc", "Reach a best score of 1000"},
+    {"Achievement_Score_1500", "Pogo Pro"},
+    {"Achievement_Score_1500_Desc", "Reach a best score of 1500"},
+    {"Achievement_Score_2000", "Legend of the Vale"},
+    {"Achievement_Score_2000_Desc", "Reach a best score of 2000"},
+    {"Achievement_Combo_5", "Combo Starter"},
+    {"Achievement_Combo_5_Desc", "Land a 5 combo"},
+    {"Achievement_Combo_10", "Double Digits"},
+    {"Achievement_Combo_10_Desc", "Land a 10 combo"},
+    {"Achievement_Combo_20", "On Fire"},
+    {"Achievement_Combo_20_Desc", "Land a 20 combo"},
+    {"Achievement_Combo_30", "Unstoppable"},
+    {"Achievement_Combo_30_Desc", "Land a 30 combo"},
+    {"Achievement_Combo_40", "Chain Reaction"},
+    {"Achievement_Combo_40_Desc", "Land a 40 combo"},
+    {"Achievement_Combo_50", "Fifty in a Row"},
+    {"Achievement_Combo_50_Desc", "Land a 50 combo"},
+    {"Achievement_Combo_60", "In the Rhythm"},
+    {"Achievement_Combo_60_Desc", "Land a 60 combo"},
+    {"Achievement_Combo_70", "Perfect Flow"},
+    {"Achievement_Combo_70_Desc", "Land a 70 combo"},
+    {"Achievement_Combo_80", "Combo Machine"},
+    {"Achievement_Combo_80_Desc", "Land an 80 combo"},
+    {"Achievement_Combo_90", "Nearly Flawless"},
+    {"Achievement_Combo_90_Desc", "Land a 90 combo"},
+    {"Achievement_Combo_100", "Combo Centurion"},
+    {"Achievement_Combo_100_Desc", "Land a 100 combo"},
+    {"Achievement_Combo_150", "Combo Titan"},
+    {"Achievement_Combo_150_Desc", "Land a 150 combo"},
+    {"Achievement_Combo_200", "Combo Legend"},
+    {"Achievement_Combo_200_Desc", "Land a 200 combo"},
+};
+
 }  // namespace
 
 std::string TextUtils::GetLocalizeText(std::string_view key) { return std::string(LocalizeTextView(key)); }
@@ -98,5 +168,24 @@ std::string_view TextUtils::LocalizeTextView(std::string_view key) {
     if (k == key) return text;
   for (const auto& [k, text] : kEnergyShopEnglish)
     if (k == key) return text;
+  for (const auto& [k, text] : kCloudEnglish)
+    if (k == key) return text;
   return key;
+}
+
+std::string TextUtils::Format(std::string_view key, std::initializer_list<std::string_view> args) {
+  const std::string_view pattern = LocalizeTextView(key);
+  std::string out;
+  out.reserve(pattern.size() + 16);
+  for (size_t i = 0; i < pattern.size();) {
+    // "{n}" with a single digit n naming an argument.
+    if (pattern[i] == '{' && i + 2 < pattern.size() && pattern[i + 2] == '}' && pattern[i + 1] >= '0' &&
+        pattern[i + 1] <= '9' && size_t(pattern[i + 1] - '0') < args.size()) {
+      out.append(*(args.begin() + (pattern[i + 1] - '0')));
+      i += 3;
+      continue;
+    }
+    out.push_back(pattern[i++]);
+  }
+  return out;
 }

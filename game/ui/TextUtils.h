@@ -3,6 +3,7 @@
 // English text of the keys the game uses so far, and any other key as itself.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -16,4 +17,7 @@ class TextUtils {
   /// The same lookup without a copy: a view of the built-in text of `key` (it lives as
   /// long as the program), or `key` itself when there is none.
   static std::string_view LocalizeTextView(std::string_view key);
+  /// The text of `key` with "{0}", "{1}"... replaced by the arguments in that order (a
+  /// placeholder without an argument stays as it is).
+  static std::string Format(std::string_view key, std::initializer_list<std::string_view> args);
 };

@@ -3,7 +3,24 @@
 // included) and takes every tap, so nothing is started while the copy is in flight.
 //
 // Show and Hide are counted: the layer stays up until every Show has had its Hide.
+//
+// The layer itself (UIBusyLayer) lives on the start-up object, which survives every scene
+// load, so a save started by the game-over page stays covered while the game scene is
+// rebuilt. Without a layer (tests that build only the game scene) the calls only count.
+// The input is taken at once; the dimming and the circle fade in after a short moment,
+// so a copy that answers within a frame or two does not flash the screen.
 #pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+
+namespace engine {
+class Canvas;
+class Image;
+class RectTransform;
+class Text;
+class Transform;
+}  // namespace engine
 
 namespace UIBusyOverlay {
 
@@ -17,3 +34,56 @@ bool IsShown();
 void Reset();
 
 }  // namespace UIBusyOverlay
+
+/// The layer's widgets and what it does each frame while up: turns the circle in unscaled
+/// time (time scale 0 does not stop it), fades in, and keeps the keys and the pointer from
+/// everything beneath.
+class UIBusyLayer : public engine::Component {
+ public:
+  /// Above every page, the loading screen and the consent panel.
+  static constexpr int kSortingOrder = 5000;
+  /// Degrees per second the circle turns (clockwise).
+  static constexpr float kTurnSpeed = 300;
+  /// Seconds the layer is up before it starts to show, and its fade-in.
+  static constexpr float kShowDelay = 0.25f;
+  static constexpr float kFadeTime = 0.2f;
+  static constexpr float kShadeAlpha = 0.55f;
+
+  engine::Handle<engine::Canvas> canvas;
+  engine::Handle<engine::Image> shade;
+  /// The turning arc (a ring drawn three quarters round) over its faint full track.
+  engine::Handle<engine::RectTransform> spinner;
+  engine::Handle<engine::Image> arc;
+  engine::Handle<engine::Image> track;
+  engine::Handle<engine::Text> label;
+  /// The backing of the circle and its line.
+  engine::Handle<engine::Image> pill;
+
+  /// The live layer (null when none was built or it went).
+  static UIBusyLayer* Live();
+  /// Builds the layer on its own root canvas under `parent` (the start-up object), hidden
+  /// unless the overlay is already shown.
+  static UIBusyLayer* Build(engine::Transform* parent);
+
+  /// Follows UIBusyOverlay::IsShown (called by Show, Hide and Reset).
+  void Apply(bool shown);
+  /// The circle's angle in degrees (turns while shown).
+  float angle() const { return angle_; }
+  /// How far the layer has faded in (0..1).
+  float visibility() const { return visibility_; }
+
+  void Awake() override;
+  void Update() override;
+  void OnDestroy() override;
+
+ private:
+  void SetVisibility(float v);
+  void BeforeUIInput();
+  void AfterUIInput();
+
+  bool shown_ = false;
+  float upTime_ = 0;
+  float angle_ = 0;
+  float visibility_ = 0;
+  int beforeHook_ = 0, afterHook_ = 0;
+};

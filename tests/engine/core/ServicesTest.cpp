@@ -1,6 +1,8 @@
 // Services: stored settings, assets, random draws, input counting and the log.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <SDL.h>
 
 #include <filesystem>
@@ -314,6 +316,52 @@ TEST(InputTest, EachPhysicalTapCountsOnceAndTheBackKeyIsSeen) {
   EXPECT_TRUE(Input::GetBackKeyDown());
   rt.Frame();
   EXPECT_FALSE(Input::GetBackKeyDown());
+}
+
+TEST(InputTest, SdlTextEditingAndHeldEditingKeysReachTheFrame) {
+  Runtime rt;
+  auto text = [](const char* utf8) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    std::snprintf(e.text.text, sizeof e.text.text, "%s", utf8);
+    return e;
+  };
+  TranslateSdlEvent(text("Zo"), 1280, 720);
+  TranslateSdlEvent(text("ë"), 1280, 720);
+  SDL_Event editing{};
+  editing.type = SDL_TEXTEDITING;
+  std::snprintf(editing.edit.text, sizeof editing.edit.text, "%s", "かな");
+  TranslateSdlEvent(editing, 1280, 720);
+  rt.Frame();
+  EXPECT_EQ(Input::textInput(), "Zoë");
+  EXPECT_EQ(Input::compositionText(), "かな") << "the input method's composition stays until it changes";
+  rt.Frame();
+  EXPECT_EQ(Input::textInput(), "") << "typed text belongs to its frame";
+  EXPECT_EQ(Input::compositionText(), "かな");
+
+  // A held Backspace repeats (each repeat counts); a held Enter does not.
+  SDL_Event key{};
+  key.type = SDL_KEYDOWN;
+  key.key.keysym.sym = SDLK_BACKSPACE;
+  TranslateSdlEvent(key, 1280, 720);
+  key.key.repeat = 1;
+  TranslateSdlEvent(key, 1280, 720);
+  TranslateSdlEvent(key, 1280, 720);
+  key.key.keysym.sym = SDLK_RETURN;
+  key.key.repeat = 0;
+  TranslateSdlEvent(key, 1280, 720);
+  key.key.repeat = 1;
+  TranslateSdlEvent(key, 1280, 720);
+  rt.Frame();
+  EXPECT_EQ(Input::KeyDownCount(Key::Backspace), 3);
+  EXPECT_EQ(Input::KeyDownCount(Key::Enter), 1);
+
+  // A flood of text is cut at the frame's limit, and taking the keys takes the text too.
+  for (int i = 0; i < 100; ++i) TranslateSdlEvent(text("abcdefgh"), 1280, 720);
+  rt.Frame();
+  EXPECT_EQ(Input::textInput().size(), Input::kMaxFrameText);
+  Input::ConsumeKeys();
+  EXPECT_EQ(Input::textInput(), "");
 }
 
 TEST(LogTest, LinesKeepTheirTagsAndLevels) {

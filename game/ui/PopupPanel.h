@@ -1,0 +1,38 @@
+// PopupPanel: the frame the services' pages share: a page canvas above the menu, a dimmed
+// screen that takes every press meant for the pages beneath, a rounded panel with a gold
+// rim that pops in and out, a title with an icon and a close button at the top right.
+#pragma once
+
+#include <string_view>
+
+#include "engine/core/Math.h"
+#include "engine/ui/Icons.h"
+
+namespace engine {
+class Button;
+class Canvas;
+class Image;
+class RectTransform;
+class Text;
+class Transform;
+}  // namespace engine
+
+struct PopupPanel {
+  engine::Canvas* canvas = nullptr;
+  engine::Image* shade = nullptr;
+  /// The panel that pops (scale), and its background the content goes on.
+  engine::RectTransform* panel = nullptr;
+  engine::Transform* content = nullptr;
+  engine::Text* title = nullptr;
+  engine::Button* closeButton = nullptr;
+
+  /// Builds the frame on a canvas of its own at `sortingOrder` (Expand match: the whole
+  /// panel stays on every screen shape).
+  static PopupPanel Build(std::string_view name, int sortingOrder, engine::Vector2 size, std::string_view title,
+                          engine::Icon icon);
+};
+
+/// A bold label with a dark outline, at `pos` with box `box`, in `parent`.
+engine::Text* PanelLabel(engine::Transform* parent, std::string_view name, std::string_view text, int size,
+                         engine::Vector2 pos, engine::Vector2 box, engine::Color color,
+                         int anchor /* engine::TextAnchor */, bool bold = true);
