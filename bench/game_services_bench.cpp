@@ -1,7 +1,7 @@
 // Game services benchmarks: what a run end asks of the desktop services, after warm-up.
-// The cloud save's open, read and commit of the same saved game, and the reports of a
-// score and an achievement (unchanged, and a new best), each counted in heap allocations
-// of every thread (the services' worker included) per request.
+// The cloud save's open, read and commit of the same saved game (with the run's reports
+// beside it), and the reports of a score and an achievement (unchanged, and a new best),
+// each counted in heap allocations of every thread (the services' worker included).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -57,9 +57,12 @@ struct SaveCycle {
   SavedGameMetadata open;
   bool ok = false;
 
-  // Open, read, commit, each delivered at the next poll like the game's frames.
+  // As at a run's end: the reports, then open, read and commit, each delivered at the next
+  // poll like the game's frames (the reports shuffle the services' pooled requests).
   void Run() {
     ok = false;
+    services->ReportScore(350, board);
+    services->ReportProgress(achievement, 100);
     services->OpenWithAutomaticConflictResolution(
         name, DataSource::ReadCacheOrNetwork, ConflictResolutionStrategy::UseLastKnownGood,
         [this](SavedGameRequestStatus s, const SavedGameMetadata& m) {
@@ -78,6 +81,8 @@ struct SaveCycle {
     services->Poll();
   }
   const std::string name = "save_data_v1";
+  const std::string board = "leaderboard_highest_scores";
+  const std::string achievement = "achievement_reach_a_highest_score_of_300";
 };
 
 void BM_CloudSaveOpenReadCommit(benchmark::State& state) {

@@ -111,11 +111,12 @@ class DesktopGameServices::Core {
     batch_.reserve(64);
     done_.reserve(64);
     delivering_.reserve(64);
-    free_.reserve(64);
+    for (auto& list : free_) list.reserve(16);
     openHandles_.reserve(8);
     pendingAsks_.reserve(4);
     spare_.reserve(kSpareBuffers);
-    for (int i = 0; i < 16; ++i) NewJob();
+    for (Kind kind : {Kind::Open, Kind::Read, Kind::Commit, Kind::ReportScore, Kind::ReportProgress})
+      for (int i = 0; i < 3; ++i) NewJob(kind);
     worker_ = std::thread([this] { WorkerLoop(); });
   }
 
@@ -132,9 +133,10 @@ class DesktopGameServices::Core {
   // --- main thread ----------------------------------------------------------------------
 
   Job* Take(Kind kind) {
-    if (free_.empty()) NewJob();
-    Job* job = free_.back();
-    free_.pop_back();
+    std::vector<Job*>& free = free_[size_t(kind)];
+    if (free.empty()) NewJob(kind);
+    Job* job = free.back();
+    free.pop_back();
     job->kind = kind;
     job->preset = false;
     job->needName = false;
@@ -212,19 +214,32 @@ class DesktopGameServices::Core {
 
   // Buffers handed back by commits, for the next commit's data.
   void KeepSpare(std::vector<uint8_t>&& buffer) {
-    if (buffer.capacity() == 0 || spare_.size() >= kSpareBuffers) return;
+    if (buffer.capacity() == 0) return;
     buffer.clear();
-    spare_.push_back(std::move(buffer));
+    if (spare_.size() < kSpareBuffers) {
+      spare_.push_back(std::move(buffer));
+      return;
+    }
+    // Full: the new one replaces the smallest kept, when it is roomier.
+    auto smallest = std::min_element(spare_.begin(), spare_.end(), [](const auto& a, const auto& b) {
+      return a.capacity() < b.capacity();
+    });
+    if (smallest->capacity() < buffer.capacity()) *smallest = std::move(buffer);
   }
   std::vector<uint8_t> TakeSpare() {
     if (spare_.empty()) return {};
+    // The roomiest: the record a game commits only grows now and then.
+    auto roomiest = std::max_element(spare_.begin(), spare_.end(), [](const auto& a, const auto& b) {
+      return a.capacity() < b.capacity();
+    });
+    std::iter_swap(roomiest, spare_.end() - 1);
     std::vector<uint8_t> b = std::move(spare_.back());
     spare_.pop_back();
     return b;
   }
 
  private:
-  void NewJob() {
+  void NewJob(Kind kind) {
     all_.push_back(std::make_unique<Job>());
     Job* job = all_.back().get();
     job->name.reserve(128);
@@ -233,7 +248,7 @@ class DesktopGameServices::Core {
     job->playerName.reserve(128);
     job->meta.filename.reserve(128);
     job->meta.description.reserve(128);
-    free_.push_back(job);
+    free_[size_t(kind)].push_back(job);
   }
 
   void Deliver(bool waitForAll) {
@@ -251,6 +266,9 @@ class DesktopGameServices::Core {
   }
 
   void Recycle(Job* job) {
+    // A commit's data buffer is the caller's: it goes back to the caller's next commit
+    // (TakeCommitBuffer) rather than staying with whichever pooled job carried it.
+    if (job->kind == Kind::Commit) KeepSpare(std::move(job->data));
     job->signInCb = nullptr;
     job->metaCb = nullptr;
     job->readCb = nullptr;
@@ -261,7 +279,7 @@ class DesktopGameServices::Core {
     job->boards.clear();
     job->achievements.clear();
     job->update = {};
-    free_.push_back(job);
+    free_[size_t(job->kind)].push_back(job);
   }
 
   void DeliverOne(Job* job) {
@@ -481,6 +499,15 @@ class DesktopGameServices::Core {
         return;
       case Kind::Commit:
         job.status = files_.Commit(job.name, job.baseVersion, job.update, job.data, NowMs(), job.meta);
+        // The buffer goes back to the caller's next commit (TakeCommitBuffer). One filled to
+        // the brim is given room here, off the main thread, once: a record that grows by a
+        // few bytes then still fits, instead of making a new buffer at each save.
+        if (job.data.capacity() < job.data.size() + job.data.size() / 4 + 64) {
+          std::vector<uint8_t> roomier;
+          roomier.reserve(job.data.size() * 2 + 256);
+          roomier.assign(job.data.begin(), job.data.end());
+          job.data.swap(roomier);
+        }
         return;
       case Kind::Delete:
         job.status = files_.Delete(job.name);
@@ -527,7 +554,11 @@ class DesktopGameServices::Core {
 
   // Main thread only.
   std::vector<std::unique_ptr<Job>> all_;
-  std::vector<Job*> free_, delivering_;
+  // Free jobs per kind: a job's buffers keep the size its kind needs (a read's data, a
+  // commit's), which one pool shared by every kind would hand to reports and back.
+  static constexpr size_t kKinds = size_t(Kind::ShowAchievements) + 1;
+  std::vector<Job*> free_[kKinds];
+  std::vector<Job*> delivering_;
   uint64_t submitted_ = 0, delivered_ = 0;
   bool polling_ = false;
   std::optional<PlayerAccount> player_;

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
+#include "engine/core/Paths.h"
 #include "engine/platform/DesktopGameServices.h"
 #include "tests/support/FakeGameServices.h"
 
@@ -581,6 +582,26 @@ TEST_F(DesktopGameServicesTest, TwoProcessesOnOneCloudLoseNoReportOrCommit) {
   EXPECT_EQ(boards, 2u);
   EXPECT_EQ(Read(*s, Open(*s, "child")), "50");
   EXPECT_EQ(Read(*s, Open(*s, "parent")), "50");
+}
+
+TEST_F(DesktopGameServicesTest, TheDefaultServicesAreMadeOnTheDataDirectoryOfTheMoment) {
+  const std::string before = engine::Paths::persistentDataPath();
+  auto previous = engine::game_services::Install(nullptr);
+  for (const char* sub : {"one", "two"}) {
+    ASSERT_TRUE(engine::Paths::SetPersistentDataPath((dir_ / sub).string()));
+    auto* made = dynamic_cast<DesktopGameServices*>(&engine::game_services::Current());
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made, &engine::game_services::Current()) << "made once, then kept";
+    EXPECT_EQ(fs::path(made->options().cloudDirectory), dir_ / sub / "cloud");
+    EXPECT_EQ(made->options().autoPlayerName, "Player");
+    EXPECT_TRUE(made->options().deliverOnNextFrame);
+    // Nobody to answer a dialog: the default signs a new player in at the next frame.
+    EXPECT_EQ(SignIn(*made, true), SignInStatus::Success);
+    EXPECT_TRUE(fs::exists(dir_ / sub / "cloud" / "account.json"));
+    engine::game_services::Install(nullptr);
+  }
+  engine::game_services::Install(std::move(previous));
+  engine::Paths::SetPersistentDataPath(before);
 }
 
 // --- the double ----------------------------------------------------------------------
