@@ -762,35 +762,41 @@ Status CloudFiles::Delete(const std::string& name) {
   return status;
 }
 
-// --- leaderboards ------------------------------------------------------------------------
+// --- the leaderboards' and achievements' files ----------------------------------------------
 
-bool CloudFiles::RefreshBoards() {
+template <class T>
+bool CloudFiles::RefreshList(const std::string& path, ListParser<T> parse, std::vector<T>& list, FileKey& listKey,
+                             bool& loaded) {
   FileKey key;
-  const int e = StatKey(boardsPath_, key);
+  const int e = StatKey(path, key);
   if (e == ENOENT) {
-    if (!boardsLoaded_ || boardsKey_.exists) boards_.clear();
-    boardsKey_ = FileKey{};
-    boardsLoaded_ = true;
+    if (!loaded || listKey.exists) list.clear();
+    listKey = FileKey{};
+    loaded = true;
     return true;
   }
-  if (boardsLoaded_ && e == 0 && key == boardsKey_) return true;
-  const int r = ReadWhole(boardsPath_, kMaxFileBytes, &key);
+  if (loaded && e == 0 && key == listKey) return true;
+  const int r = ReadWhole(path, kMaxFileBytes, &key);
   std::string error;
-  std::vector<Board> parsed;
-  if (r == 0 && ParseBoards(fileBuf_, boardsPath_, parsed, error)) {
-    boards_ = std::move(parsed);
-    boardsKey_ = key;
-    boardsLoaded_ = true;
+  std::vector<T> parsed;
+  if (r == 0 && parse(fileBuf_, path, parsed, error)) {
+    list = std::move(parsed);
+    listKey = key;
+    loaded = true;
     return true;
   }
-  if (ReportUnreadableNow(boardsPath_, r)) return false;  // not damage: left as it is
-  if (r != 0) error = boardsPath_ + (r == EFBIG ? ": larger than 1 MiB" : std::string(": ") + std::strerror(r));
-  if (!SetAside(boardsPath_, error)) return false;
-  boards_.clear();
-  boardsKey_ = FileKey{};
-  boardsLoaded_ = true;
+  if (ReportUnreadableNow(path, r)) return false;  // not damage: left as it is
+  if (r != 0) error = path + (r == EFBIG ? ": larger than 1 MiB" : std::string(": ") + std::strerror(r));
+  if (!SetAside(path, error)) return false;
+  list.clear();
+  listKey = FileKey{};
+  loaded = true;
   return true;
 }
+
+// --- leaderboards ------------------------------------------------------------------------
+
+bool CloudFiles::RefreshBoards() { return RefreshList(boardsPath_, &ParseBoards, boards_, boardsKey_, boardsLoaded_); }
 
 bool CloudFiles::WriteBoards() {
   outBuf_.clear();
@@ -889,31 +895,7 @@ bool CloudFiles::LoadBoards(const std::string& playerId, std::vector<Leaderboard
 // --- achievements ------------------------------------------------------------------------
 
 bool CloudFiles::RefreshAchievements() {
-  FileKey key;
-  const int e = StatKey(achievementsPath_, key);
-  if (e == ENOENT) {
-    if (!achievementsLoaded_ || achievementsKey_.exists) achievements_.clear();
-    achievementsKey_ = FileKey{};
-    achievementsLoaded_ = true;
-    return true;
-  }
-  if (achievementsLoaded_ && e == 0 && key == achievementsKey_) return true;
-  const int r = ReadWhole(achievementsPath_, kMaxFileBytes, &key);
-  std::string error;
-  std::vector<PlayerAchievements> parsed;
-  if (r == 0 && ParseAchievements(fileBuf_, achievementsPath_, parsed, error)) {
-    achievements_ = std::move(parsed);
-    achievementsKey_ = key;
-    achievementsLoaded_ = true;
-    return true;
-  }
-  if (ReportUnreadableNow(achievementsPath_, r)) return false;  // not damage: left as it is
-  if (r != 0) error = achievementsPath_ + (r == EFBIG ? ": larger than 1 MiB" : std::string(": ") + std::strerror(r));
-  if (!SetAside(achievementsPath_, error)) return false;
-  achievements_.clear();
-  achievementsKey_ = FileKey{};
-  achievementsLoaded_ = true;
-  return true;
+  return RefreshList(achievementsPath_, &ParseAchievements, achievements_, achievementsKey_, achievementsLoaded_);
 }
 
 bool CloudFiles::WriteAchievements() {
