@@ -30,6 +30,21 @@ Text* PanelLabel(Transform* parent, std::string_view name, std::string_view text
   return t;
 }
 
+PopupPanelBody PopupPanelBody::Build(Transform* parent, Vector2 size) {
+  PopupPanelBody b;
+  GameObject* panelObj = UIFactory::CreateObject("Panel", parent);
+  b.panel = RectOf(panelObj->transform());
+  b.panel->SetSizeDelta(size);
+  Image* rim = UIFactory::CreateImage(panelObj->transform(), "Rim", Color::FromRGBA8(255, 206, 72, 170),
+                                      Sprite::RoundedRect(33));
+  RectOf(rim)->SetSizeDelta({size.x + 8, size.y + 8});
+  Image* back = UIFactory::CreateImage(panelObj->transform(), "Background", Color::FromRGBA8(34, 40, 84, 255),
+                                       Sprite::RoundedRect(30));
+  RectOf(back)->SetSizeDelta(size);
+  b.content = back->transform();
+  return b;
+}
+
 PopupPanel PopupPanel::Build(std::string_view name, int sortingOrder, Vector2 size, std::string_view title, Icon icon) {
   PopupPanel f;
   f.canvas = UIFactory::CreateCanvas(name, sortingOrder);
@@ -38,16 +53,9 @@ PopupPanel PopupPanel::Build(std::string_view name, int sortingOrder, Vector2 si
   Transform* root = f.canvas->transform();
   f.shade = UIFactory::CreateImage(root, "Shade", Color(0.01f, 0.01f, 0.05f, 0.6f), {}, true);
 
-  GameObject* panelObj = UIFactory::CreateObject("Panel", root);
-  f.panel = RectOf(panelObj->transform());
-  f.panel->SetSizeDelta(size);
-  Image* rim = UIFactory::CreateImage(panelObj->transform(), "Rim", Color::FromRGBA8(255, 206, 72, 170),
-                                      Sprite::RoundedRect(33));
-  RectOf(rim)->SetSizeDelta({size.x + 8, size.y + 8});
-  Image* back = UIFactory::CreateImage(panelObj->transform(), "Background", Color::FromRGBA8(34, 40, 84, 255),
-                                       Sprite::RoundedRect(30));
-  RectOf(back)->SetSizeDelta(size);
-  f.content = back->transform();
+  const PopupPanelBody body = PopupPanelBody::Build(root, size);
+  f.panel = body.panel;
+  f.content = body.content;
 
   const float top = size.y * 0.5f - 48;
   f.title = PanelLabel(f.content, "Title", title, 46, {0, top}, {560, 64}, Color::white(), int(TextAnchor::MiddleCenter));

@@ -32,6 +32,15 @@ struct PopupPanel {
                           engine::Icon icon);
 };
 
+/// The pop-ups' panel: an object "Panel" of `size` under `parent`, a rounded background in
+/// a gold rim 4 px wide all round. `panel` is the rect that pops (scale), `content` the
+/// background the widgets go on.
+struct PopupPanelBody {
+  engine::RectTransform* panel = nullptr;
+  engine::Transform* content = nullptr;
+  static PopupPanelBody Build(engine::Transform* parent, engine::Vector2 size);
+};
+
 /// A bold label with a dark outline, at `pos` with box `box`, in `parent`.
 engine::Text* PanelLabel(engine::Transform* parent, std::string_view name, std::string_view text, int size,
                          engine::Vector2 pos, engine::Vector2 box, engine::Color color,
