@@ -2,6 +2,7 @@
 #include "game/ui/PopupPanel.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
@@ -9,6 +10,8 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIFactory.h"
+#include "game/framework/AudioController.h"
+#include "game/ui/UIController.h"
 
 using namespace engine;
 
@@ -75,4 +78,40 @@ PopupPanel PopupPanel::Build(std::string_view name, int sortingOrder, Vector2 si
   RectOf(cross)->SetSizeDelta({38, 38});
   f.closeButton = close;
   return f;
+}
+
+void UIPopupPage::AttachFrame(const PopupPanel& frame) {
+  panelScalable.rect = frame.panel;
+  closeButton = frame.closeButton;
+  frame.closeButton->onClick.AddListener([this] {
+    if (AudioController::IsInitialised()) AudioController::PlaySound(AudioController::GetSounds().buttonSound, 1, 1);
+    CloseButton();
+  });
+}
+
+void UIPopupPage::PlayShowAnimation() {
+  panelScalable.Hide(true);
+  panelScalable.Show(false, 1.06f, 0.35f);
+  UIController::OnPageOpened(this);
+}
+
+void UIPopupPage::PlayHideAnimation() {
+  Handle<UIPopupPage> self(this);
+  panelScalable.Hide(false, 1.06f, 0.25f, [self] {
+    if (UIPopupPage* page = self.Get()) UIController::OnPageClosed(page);
+  });
+}
+
+void UIPopupPage::CloseButton() { UIController::HidePage(this, nullptr); }
+
+bool UIPopupPage::TakingInput() const {
+  if (!isPageDisplayed) return false;
+  const GraphicRaycaster* touch = graphicRaycaster.Get();
+  return !touch || touch->enabled();
+}
+
+void UIPopupPage::CloseOnBackKey() {
+  if (!Input::GetBackKeyDown()) return;
+  Input::ConsumeKeys();
+  CloseButton();
 }
