@@ -19,6 +19,7 @@
 #include "engine/core/JsonRead.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
+#include "engine/core/Utf8.h"
 
 namespace engine::cloudfiles {
 
@@ -37,51 +38,6 @@ bool IsValidCloudId(std::string_view id) {
   return true;
 }
 
-namespace {
-
-/// Decodes one UTF-8 character at `i` (strict: no overlong forms, surrogates or values past
-/// U+10FFFF); its length, or 0 when the bytes there are not one.
-size_t DecodeUtf8(std::string_view s, size_t i, uint32_t& cp) {
-  const auto b = static_cast<unsigned char>(s[i]);
-  size_t n = 0;
-  if (b < 0x80) {
-    cp = b;
-    return 1;
-  } else if ((b & 0xE0) == 0xC0) {
-    cp = b & 0x1F;
-    n = 2;
-  } else if ((b & 0xF0) == 0xE0) {
-    cp = b & 0x0F;
-    n = 3;
-  } else if ((b & 0xF8) == 0xF0) {
-    cp = b & 0x07;
-    n = 4;
-  } else {
-    return 0;
-  }
-  if (i + n > s.size()) return 0;
-  for (size_t k = 1; k < n; ++k) {
-    const auto c = static_cast<unsigned char>(s[i + k]);
-    if ((c & 0xC0) != 0x80) return 0;
-    cp = (cp << 6) | (c & 0x3F);
-  }
-  static constexpr uint32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (cp < kMin[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-  return n;
-}
-
-}  // namespace
-
-bool IsValidUtf8(std::string_view text) {
-  uint32_t cp = 0;
-  for (size_t i = 0; i < text.size();) {
-    const size_t n = DecodeUtf8(text, i, cp);
-    if (n == 0) return false;
-    i += n;
-  }
-  return true;
-}
-
 std::optional<std::string> CleanPlayerName(std::string_view name, size_t maxChars, std::string* why) {
   auto fail = [&](const char* reason) -> std::optional<std::string> {
     if (why) *why = reason;
@@ -93,8 +49,8 @@ std::optional<std::string> CleanPlayerName(std::string_view name, size_t maxChar
   if (name.empty()) return fail("is empty");
   size_t chars = 0;
   for (size_t i = 0; i < name.size();) {
-    uint32_t cp = 0;
-    const size_t n = DecodeUtf8(name, i, cp);
+    char32_t cp = 0;
+    const size_t n = DecodeUtf8Strict(name, i, cp);
     if (n == 0) return fail("is not valid UTF-8");
     if (cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) || cp == 0x2028 || cp == 0x2029)
       return fail("holds a control character");

@@ -56,8 +56,6 @@ constexpr int64_t kMaxTimeMs = int64_t(7258118400000);
 /// Ids (saved games, boards, achievements, players): 1 to 100 letters, digits, '_', '-'
 /// or '.', and not "." or "..".
 bool IsValidCloudId(std::string_view id);
-/// Strict UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
-bool IsValidUtf8(std::string_view text);
 /// Trimmed of spaces, 1 to maxChars characters of valid UTF-8 without control characters.
 std::optional<std::string> CleanPlayerName(std::string_view name, size_t maxChars, std::string* why);
 

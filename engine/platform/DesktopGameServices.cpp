@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/Log.h"
+#include "engine/core/Utf8.h"
 #include "engine/platform/DesktopCloudFiles.h"
 
 namespace engine {
