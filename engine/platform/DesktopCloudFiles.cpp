@@ -571,6 +571,19 @@ const CloudFiles::HeaderCache* CloudFiles::Stored(const std::string& name, bool 
   return nullptr;
 }
 
+namespace {
+
+/// What the services tell of a version: its stored header (the description's buffer is
+/// reused).
+void HeaderToMetadata(const SavedHeader& h, SavedGameMetadata& meta) {
+  meta.version = h.version;
+  meta.description.assign(h.description);
+  meta.totalTimePlayed = std::chrono::milliseconds(h.playedMs);
+  meta.lastModifiedTimestamp = std::chrono::system_clock::time_point(std::chrono::milliseconds(h.modifiedMs));
+}
+
+}  // namespace
+
 Status CloudFiles::Open(const std::string& name, ConflictResolutionStrategy strategy, SavedGameMetadata& meta) {
   bool exists = false;
   const HeaderCache* stored = Stored(name, false, exists);
@@ -629,10 +642,7 @@ Status CloudFiles::Open(const std::string& name, ConflictResolutionStrategy stra
 
   meta.isOpen = true;
   if (stored) {
-    meta.version = stored->header.version;
-    meta.description.assign(stored->header.description);
-    meta.totalTimePlayed = std::chrono::milliseconds(stored->header.playedMs);
-    meta.lastModifiedTimestamp = std::chrono::system_clock::time_point(std::chrono::milliseconds(stored->header.modifiedMs));
+    HeaderToMetadata(stored->header, meta);
   } else {
     meta.version = 0;
     meta.description.clear();
@@ -681,10 +691,7 @@ Status CloudFiles::Commit(const std::string& name, uint64_t baseVersion, const S
                              name, stored->header.version, baseVersion));
     if (!WriteWhole(SavedPath(pathB_, name, "~conflict.save"), outBuf_.data(), outBuf_.size(), nullptr))
       return Status::InternalError;
-    meta.version = stored->header.version;
-    meta.description.assign(stored->header.description);
-    meta.totalTimePlayed = std::chrono::milliseconds(stored->header.playedMs);
-    meta.lastModifiedTimestamp = std::chrono::system_clock::time_point(std::chrono::milliseconds(stored->header.modifiedMs));
+    HeaderToMetadata(stored->header, meta);
     return Status::Success;
   }
   FileKey key;
@@ -698,10 +705,7 @@ Status CloudFiles::Commit(const std::string& name, uint64_t baseVersion, const S
   cache.header.playedMs = h.playedMs;
   cache.header.description.assign(h.description);
   cache.headerBytes = headerBytes;
-  meta.version = h.version;
-  meta.description.assign(h.description);
-  meta.totalTimePlayed = std::chrono::milliseconds(h.playedMs);
-  meta.lastModifiedTimestamp = std::chrono::system_clock::time_point(std::chrono::milliseconds(h.modifiedMs));
+  HeaderToMetadata(h, meta);
   return Status::Success;
 }
 
