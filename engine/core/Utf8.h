@@ -9,7 +9,7 @@
 namespace engine {
 
 /// Decodes the character at text[i] into `cp`: its length in bytes (1 to 4), or 0 when the
-/// bytes there are not valid UTF-8 (then `cp` is unspecified). `i` must be inside `text`.
+/// bytes there are not valid UTF-8 (then `cp` means nothing). `i` must be inside `text`.
 size_t DecodeUtf8Strict(std::string_view text, size_t i, char32_t& cp);
 
 /// Whether the whole text is valid UTF-8.
