@@ -10,23 +10,13 @@
 // allocation in the idle menu frame and in the busy layer's show and hide.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
-#include <filesystem>
 #include <memory>
 #include <string>
 
-#include "bench/support/AllocCounter.h"
+#include "bench/support/BootedGame.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
-#include "engine/core/Paths.h"
-#include "engine/core/Runtime.h"
-#include "engine/core/Scene.h"
-#include "engine/core/StoredSettings.h"
 #include "engine/platform/GameServices.h"
-#include "game/scenes/Scenes.h"
 #include "game/shell/GameServicesConfig.h"
-#include "game/shell/SaveController.h"
 #include "game/ui/GameServicesPages.h"
 #include "game/ui/UIAchievementsPage.h"
 #include "game/ui/UIBusyOverlay.h"
@@ -37,27 +27,10 @@ using namespace engine;
 
 namespace {
 
-struct PagesScene {
-  std::filesystem::path dir;
-  std::unique_ptr<Runtime> rt;
+struct PagesScene : bench::BootedGame {
   GameServicesPages* screens = nullptr;
 
-  PagesScene() {
-    Log::SetMinimumLevel(LogLevel::Error);
-    dir = std::filesystem::temp_directory_path() / ("pogo_pages_bench_" + std::to_string(::getpid()));
-    std::error_code ignored;
-    std::filesystem::remove_all(dir, ignored);
-    std::filesystem::create_directories(dir, ignored);
-    Paths::SetPersistentDataPath(dir.string());
-    SaveController::Reset();
-    StoredSettings::Load(dir.string());
-    RuntimeOptions ro;
-    ro.cosmeticEffects = false;
-    ro.clock = std::make_unique<SteppedClock>(1.0 / 60.0);
-    rt = std::make_unique<Runtime>(std::move(ro));
-    game::RegisterScenes();
-    SceneManager::LoadScene("Game");
-    rt->RunFrames(30);
+  PagesScene() : BootedGame("pages_bench") {
     GameObject* holder = GameObject::Create("Screens");
     GameObject::DontDestroyOnLoad(holder);
     screens = holder->AddComponent<GameServicesPages>();
@@ -90,31 +63,14 @@ struct PagesScene {
     UIController::HidePage<UIAchievementsPage>();
     rt->RunFrames(30);
   }
-  ~PagesScene() {
-    UIBusyOverlay::Reset();
-    rt.reset();
-    SaveController::Reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(dir, ignored);
-  }
+  // The busy layer's count goes before the scene and its data directory do.
+  ~PagesScene() { UIBusyOverlay::Reset(); }
 };
-
-template <class Step>
-void CountAllocs(benchmark::State& state, Step step) {
-  bench::MarkMainThread();
-  uint64_t allocs = 0;
-  for (auto _ : state) {
-    const uint64_t before = bench::MainThreadAllocationCount();
-    step();
-    allocs += bench::MainThreadAllocationCount() - before;
-  }
-  state.counters["allocs"] = benchmark::Counter(double(allocs), benchmark::Counter::kAvgIterations);
-}
 
 void BM_MenuIdleAfterPages(benchmark::State& state) {
   PagesScene scene;
   scene.rt->RunFrames(60);
-  CountAllocs(state, [&] { scene.rt->Frame(); });
+  bench::CountMainThreadAllocs(state, [&] { scene.rt->Frame(); });
 }
 BENCHMARK(BM_MenuIdleAfterPages)->Unit(benchmark::kMicrosecond)->Iterations(1200);
 
@@ -122,7 +78,7 @@ void BM_AchievementsOpenFrame(benchmark::State& state) {
   PagesScene scene;
   UIController::ShowPage(UIController::GetPage<UIAchievementsPage>());
   scene.rt->RunFrames(60);
-  CountAllocs(state, [&] { scene.rt->Frame(); });
+  bench::CountMainThreadAllocs(state, [&] { scene.rt->Frame(); });
 }
 BENCHMARK(BM_AchievementsOpenFrame)->Unit(benchmark::kMicrosecond)->Iterations(600);
 
@@ -133,7 +89,7 @@ void BM_BusyShowHide(benchmark::State& state) {
   scene.rt->RunFrames(30);
   UIBusyOverlay::Hide();
   scene.rt->Frame();
-  CountAllocs(state, [&] {
+  bench::CountMainThreadAllocs(state, [&] {
     UIBusyOverlay::Show();
     scene.rt->Frame();
     UIBusyOverlay::Hide();

@@ -10,22 +10,11 @@
 // (under 2 ms).
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
-#include <filesystem>
 #include <memory>
 #include <string>
 
-#include "bench/support/AllocCounter.h"
-#include "engine/core/Log.h"
-#include "engine/core/Paths.h"
-#include "engine/core/Runtime.h"
-#include "engine/core/Scene.h"
-#include "engine/core/StoredSettings.h"
-#include "engine/core/Time.h"
+#include "bench/support/BootedGame.h"
 #include "engine/ui/Button.h"
-#include "game/scenes/Scenes.h"
-#include "game/shell/SaveController.h"
 #include "game/store/StoreController.h"
 #include "game/store/UIStoreItem.h"
 #include "game/store/UIStoreItemsGrid.h"
@@ -37,27 +26,8 @@ using namespace engine;
 
 namespace {
 
-struct StoreScene {
-  std::filesystem::path dir;
-  std::unique_ptr<Runtime> rt;
-
-  StoreScene() {
-    Log::SetMinimumLevel(LogLevel::Error);
-    dir = std::filesystem::temp_directory_path() / ("pogo_store_bench_" + std::to_string(::getpid()));
-    std::error_code ignored;
-    std::filesystem::remove_all(dir, ignored);
-    std::filesystem::create_directories(dir, ignored);
-    Paths::SetPersistentDataPath(dir.string());
-    SaveController::Reset();
-    StoredSettings::Load(dir.string());
-    RuntimeOptions ro;
-    ro.cosmeticEffects = false;
-    ro.clock = std::make_unique<SteppedClock>(1.0 / 60.0);
-    rt = std::make_unique<Runtime>(std::move(ro));
-    game::RegisterScenes();
-    SceneManager::LoadScene("Game");
-    rt->RunFrames(30);
-
+struct StoreScene : bench::BootedGame {
+  StoreScene() : BootedGame("store_bench") {
     // Seven skins on one tab, the first one free.
     auto db = std::make_shared<StoreDatabase>();
     TabData& tab = db->tabs.emplace_back();
@@ -79,43 +49,25 @@ struct StoreScene {
     UIController::GetPage<UIMainMenu>()->storeButton->Press();
     rt->RunFrames(60);
   }
-  ~StoreScene() {
-    rt.reset();
-    SaveController::Reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(dir, ignored);
-  }
 };
 
 void BM_StoreSelectSkin(benchmark::State& state) {
   StoreScene scene;
-  bench::MarkMainThread();
   UIStoreItemsGrid* grid = UIController::GetPage<UIStorePage>()->storeGrid.Get();
   size_t next = 1;
-  uint64_t allocs = 0;
-  for (auto _ : state) {
-    const uint64_t before = bench::MainThreadAllocationCount();
+  bench::CountMainThreadAllocs(state, [&] {
     UIStoreItem* cell = grid->StoreItemsList()[next % grid->StoreItemsList().size()].Get();
     cell->button->Press();
     scene.rt->Frame();
-    allocs += bench::MainThreadAllocationCount() - before;
     ++next;
-  }
-  state.counters["allocs"] = benchmark::Counter(double(allocs), benchmark::Counter::kAvgIterations);
+  });
   state.counters["peak_rss_kib"] = double(bench::PeakRssKiB());
 }
 BENCHMARK(BM_StoreSelectSkin)->Unit(benchmark::kMicrosecond)->Iterations(600);
 
 void BM_StoreOpenFrame(benchmark::State& state) {
   StoreScene scene;
-  bench::MarkMainThread();
-  uint64_t allocs = 0;
-  for (auto _ : state) {
-    const uint64_t before = bench::MainThreadAllocationCount();
-    scene.rt->Frame();
-    allocs += bench::MainThreadAllocationCount() - before;
-  }
-  state.counters["allocs"] = benchmark::Counter(double(allocs), benchmark::Counter::kAvgIterations);
+  bench::CountMainThreadAllocs(state, [&] { scene.rt->Frame(); });
 }
 BENCHMARK(BM_StoreOpenFrame)->Unit(benchmark::kMicrosecond)->Iterations(600);
 

@@ -12,8 +12,10 @@ namespace engine {
 
 bool WriteFileAtomically(const std::string& path, const void* bytes, size_t size,
                          std::string* error) {
+  // The reason is taken where the call failed: the clean-up after it may change errno.
+  int failedWith = 0;
   auto fail = [&](const std::string& what) {
-    if (error) *error = what + ": " + std::strerror(errno);
+    if (error) *error = what + ": " + std::strerror(failedWith);
     return false;
   };
   // The temporary's and the directory's names live on the stack when they fit, so a save
@@ -29,13 +31,17 @@ bool WriteFileAtomically(const std::string& path, const void* bytes, size_t size
     tmp = tmpLong.c_str();
   }
   int fd = ::open(tmp, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return fail("can't create " + std::string(tmp));
+  if (fd < 0) {
+    failedWith = errno;
+    return fail("can't create " + std::string(tmp));
+  }
   const char* p = static_cast<const char*>(bytes);
   size_t left = size;
   while (left > 0) {
     ssize_t n = ::write(fd, p, left);
     if (n < 0) {
       if (errno == EINTR) continue;
+      failedWith = errno;
       ::close(fd);
       ::unlink(tmp);
       return fail("can't write " + std::string(tmp));
@@ -44,12 +50,14 @@ bool WriteFileAtomically(const std::string& path, const void* bytes, size_t size
     left -= size_t(n);
   }
   if (::fsync(fd) != 0) {
+    failedWith = errno;
     ::close(fd);
     ::unlink(tmp);
     return fail("can't flush " + std::string(tmp));
   }
   ::close(fd);
   if (::rename(tmp, path.c_str()) != 0) {
+    failedWith = errno;
     ::unlink(tmp);
     return fail("can't replace " + path);
   }
@@ -57,7 +65,7 @@ bool WriteFileAtomically(const std::string& path, const void* bytes, size_t size
   const size_t slash = path.find_last_of('/');
   const size_t dirLength = slash == std::string::npos ? 0 : slash;
   std::string dirLong;
-  const char* dir = ".";
+  const char* dir = slash == 0 ? "/" : ".";  // a file at the root lives in "/"
   if (dirLength > 0 && dirLength < sizeof tmpBuf) {
     std::memcpy(tmpBuf, path.data(), dirLength);  // the temporary's name is done with
     tmpBuf[dirLength] = 0;

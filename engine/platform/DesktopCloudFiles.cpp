@@ -19,6 +19,7 @@
 #include "engine/core/JsonRead.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
+#include "engine/core/Utf8.h"
 
 namespace engine::cloudfiles {
 
@@ -37,51 +38,6 @@ bool IsValidCloudId(std::string_view id) {
   return true;
 }
 
-namespace {
-
-/// Decodes one UTF-8 character at `i` (strict: no overlong forms, surrogates or values past
-/// U+10FFFF); its length, or 0 when the bytes there are not one.
-size_t DecodeUtf8(std::string_view s, size_t i, uint32_t& cp) {
-  const auto b = static_cast<unsigned char>(s[i]);
-  size_t n = 0;
-  if (b < 0x80) {
-    cp = b;
-    return 1;
-  } else if ((b & 0xE0) == 0xC0) {
-    cp = b & 0x1F;
-    n = 2;
-  } else if ((b & 0xF0) == 0xE0) {
-    cp = b & 0x0F;
-    n = 3;
-  } else if ((b & 0xF8) == 0xF0) {
-    cp = b & 0x07;
-    n = 4;
-  } else {
-    return 0;
-  }
-  if (i + n > s.size()) return 0;
-  for (size_t k = 1; k < n; ++k) {
-    const auto c = static_cast<unsigned char>(s[i + k]);
-    if ((c & 0xC0) != 0x80) return 0;
-    cp = (cp << 6) | (c & 0x3F);
-  }
-  static constexpr uint32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (cp < kMin[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-  return n;
-}
-
-}  // namespace
-
-bool IsValidUtf8(std::string_view text) {
-  uint32_t cp = 0;
-  for (size_t i = 0; i < text.size();) {
-    const size_t n = DecodeUtf8(text, i, cp);
-    if (n == 0) return false;
-    i += n;
-  }
-  return true;
-}
-
 std::optional<std::string> CleanPlayerName(std::string_view name, size_t maxChars, std::string* why) {
   auto fail = [&](const char* reason) -> std::optional<std::string> {
     if (why) *why = reason;
@@ -93,8 +49,8 @@ std::optional<std::string> CleanPlayerName(std::string_view name, size_t maxChar
   if (name.empty()) return fail("is empty");
   size_t chars = 0;
   for (size_t i = 0; i < name.size();) {
-    uint32_t cp = 0;
-    const size_t n = DecodeUtf8(name, i, cp);
+    char32_t cp = 0;
+    const size_t n = DecodeUtf8Strict(name, i, cp);
     if (n == 0) return fail("is not valid UTF-8");
     if (cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) || cp == 0x2028 || cp == 0x2029)
       return fail("holds a control character");
@@ -615,6 +571,19 @@ const CloudFiles::HeaderCache* CloudFiles::Stored(const std::string& name, bool 
   return nullptr;
 }
 
+namespace {
+
+/// What the services tell of a version: its stored header (the description's buffer is
+/// reused).
+void HeaderToMetadata(const SavedHeader& h, SavedGameMetadata& meta) {
+  meta.version = h.version;
+  meta.description.assign(h.description);
+  meta.totalTimePlayed = std::chrono::milliseconds(h.playedMs);
+  meta.lastModifiedTimestamp = std::chrono::system_clock::time_point(std::chrono::milliseconds(h.modifiedMs));
+}
+
+}  // namespace
+
 Status CloudFiles::Open(const std::string& name, ConflictResolutionStrategy strategy, SavedGameMetadata& meta) {
   bool exists = false;
   const HeaderCache* stored = Stored(name, false, exists);
@@ -673,10 +642,7 @@ Status CloudFiles::Open(const std::string& name, ConflictResolutionStrategy stra
 
   meta.isOpen = true;
   if (stored) {
-    meta.version = stored->header.version;
-    meta.description.assign(stored->header.description);
-    meta.totalTimePlayed = std::chrono::milliseconds(stored->header.playedMs);
-    meta.lastModifiedTimestamp = std::chrono::system_clock::time_point(std::chrono::milliseconds(stored->header.modifiedMs));
+    HeaderToMetadata(stored->header, meta);
   } else {
     meta.version = 0;
     meta.description.clear();
@@ -725,10 +691,7 @@ Status CloudFiles::Commit(const std::string& name, uint64_t baseVersion, const S
                              name, stored->header.version, baseVersion));
     if (!WriteWhole(SavedPath(pathB_, name, "~conflict.save"), outBuf_.data(), outBuf_.size(), nullptr))
       return Status::InternalError;
-    meta.version = stored->header.version;
-    meta.description.assign(stored->header.description);
-    meta.totalTimePlayed = std::chrono::milliseconds(stored->header.playedMs);
-    meta.lastModifiedTimestamp = std::chrono::system_clock::time_point(std::chrono::milliseconds(stored->header.modifiedMs));
+    HeaderToMetadata(stored->header, meta);
     return Status::Success;
   }
   FileKey key;
@@ -742,10 +705,7 @@ Status CloudFiles::Commit(const std::string& name, uint64_t baseVersion, const S
   cache.header.playedMs = h.playedMs;
   cache.header.description.assign(h.description);
   cache.headerBytes = headerBytes;
-  meta.version = h.version;
-  meta.description.assign(h.description);
-  meta.totalTimePlayed = std::chrono::milliseconds(h.playedMs);
-  meta.lastModifiedTimestamp = std::chrono::system_clock::time_point(std::chrono::milliseconds(h.modifiedMs));
+  HeaderToMetadata(h, meta);
   return Status::Success;
 }
 
@@ -762,35 +722,41 @@ Status CloudFiles::Delete(const std::string& name) {
   return status;
 }
 
-// --- leaderboards ------------------------------------------------------------------------
+// --- the leaderboards' and achievements' files ----------------------------------------------
 
-bool CloudFiles::RefreshBoards() {
+template <class T>
+bool CloudFiles::RefreshList(const std::string& path, ListParser<T> parse, std::vector<T>& list, FileKey& listKey,
+                             bool& loaded) {
   FileKey key;
-  const int e = StatKey(boardsPath_, key);
+  const int e = StatKey(path, key);
   if (e == ENOENT) {
-    if (!boardsLoaded_ || boardsKey_.exists) boards_.clear();
-    boardsKey_ = FileKey{};
-    boardsLoaded_ = true;
+    if (!loaded || listKey.exists) list.clear();
+    listKey = FileKey{};
+    loaded = true;
     return true;
   }
-  if (boardsLoaded_ && e == 0 && key == boardsKey_) return true;
-  const int r = ReadWhole(boardsPath_, kMaxFileBytes, &key);
+  if (loaded && e == 0 && key == listKey) return true;
+  const int r = ReadWhole(path, kMaxFileBytes, &key);
   std::string error;
-  std::vector<Board> parsed;
-  if (r == 0 && ParseBoards(fileBuf_, boardsPath_, parsed, error)) {
-    boards_ = std::move(parsed);
-    boardsKey_ = key;
-    boardsLoaded_ = true;
+  std::vector<T> parsed;
+  if (r == 0 && parse(fileBuf_, path, parsed, error)) {
+    list = std::move(parsed);
+    listKey = key;
+    loaded = true;
     return true;
   }
-  if (ReportUnreadableNow(boardsPath_, r)) return false;  // not damage: left as it is
-  if (r != 0) error = boardsPath_ + (r == EFBIG ? ": larger than 1 MiB" : std::string(": ") + std::strerror(r));
-  if (!SetAside(boardsPath_, error)) return false;
-  boards_.clear();
-  boardsKey_ = FileKey{};
-  boardsLoaded_ = true;
+  if (ReportUnreadableNow(path, r)) return false;  // not damage: left as it is
+  if (r != 0) error = path + (r == EFBIG ? ": larger than 1 MiB" : std::string(": ") + std::strerror(r));
+  if (!SetAside(path, error)) return false;
+  list.clear();
+  listKey = FileKey{};
+  loaded = true;
   return true;
 }
+
+// --- leaderboards ------------------------------------------------------------------------
+
+bool CloudFiles::RefreshBoards() { return RefreshList(boardsPath_, &ParseBoards, boards_, boardsKey_, boardsLoaded_); }
 
 bool CloudFiles::WriteBoards() {
   outBuf_.clear();
@@ -889,31 +855,7 @@ bool CloudFiles::LoadBoards(const std::string& playerId, std::vector<Leaderboard
 // --- achievements ------------------------------------------------------------------------
 
 bool CloudFiles::RefreshAchievements() {
-  FileKey key;
-  const int e = StatKey(achievementsPath_, key);
-  if (e == ENOENT) {
-    if (!achievementsLoaded_ || achievementsKey_.exists) achievements_.clear();
-    achievementsKey_ = FileKey{};
-    achievementsLoaded_ = true;
-    return true;
-  }
-  if (achievementsLoaded_ && e == 0 && key == achievementsKey_) return true;
-  const int r = ReadWhole(achievementsPath_, kMaxFileBytes, &key);
-  std::string error;
-  std::vector<PlayerAchievements> parsed;
-  if (r == 0 && ParseAchievements(fileBuf_, achievementsPath_, parsed, error)) {
-    achievements_ = std::move(parsed);
-    achievementsKey_ = key;
-    achievementsLoaded_ = true;
-    return true;
-  }
-  if (ReportUnreadableNow(achievementsPath_, r)) return false;  // not damage: left as it is
-  if (r != 0) error = achievementsPath_ + (r == EFBIG ? ": larger than 1 MiB" : std::string(": ") + std::strerror(r));
-  if (!SetAside(achievementsPath_, error)) return false;
-  achievements_.clear();
-  achievementsKey_ = FileKey{};
-  achievementsLoaded_ = true;
-  return true;
+  return RefreshList(achievementsPath_, &ParseAchievements, achievements_, achievementsKey_, achievementsLoaded_);
 }
 
 bool CloudFiles::WriteAchievements() {

@@ -56,8 +56,6 @@ constexpr int64_t kMaxTimeMs = int64_t(7258118400000);
 /// Ids (saved games, boards, achievements, players): 1 to 100 letters, digits, '_', '-'
 /// or '.', and not "." or "..".
 bool IsValidCloudId(std::string_view id);
-/// Strict UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
-bool IsValidUtf8(std::string_view text);
 /// Trimmed of spaces, 1 to maxChars characters of valid UTF-8 without control characters.
 std::optional<std::string> CleanPlayerName(std::string_view name, size_t maxChars, std::string* why);
 
@@ -178,6 +176,15 @@ class CloudFiles {
   /// with a logged error when it can't be read). With `withData` fileBuf_ holds the file.
   const HeaderCache* Stored(const std::string& name, bool withData, bool& exists);
   void AppendHeader(std::string& out, const SavedHeader& h);
+  template <class T>
+  using ListParser = bool (*)(const std::string& text, const std::string& label, std::vector<T>& out,
+                              std::string& error);
+  /// Brings `list` up to date with its file at `path`: read again (at most kMaxFileBytes)
+  /// only when the file changed since `listKey`; a missing file is an empty list, and a
+  /// damaged one is put aside and begun anew. False when the file can't be read now.
+  template <class T>
+  bool RefreshList(const std::string& path, ListParser<T> parse, std::vector<T>& list, FileKey& listKey,
+                   bool& loaded);
   bool RefreshBoards();
   bool RefreshAchievements();
   bool WriteBoards();

@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/Log.h"
+#include "engine/core/Utf8.h"
 #include "engine/platform/DesktopCloudFiles.h"
 
 namespace engine {
@@ -211,6 +212,21 @@ class DesktopGameServices::Core {
     return nullptr;
   }
   uint64_t NextHandle() { return ++nextHandle_; }
+  /// The open saved game a read, commit or delete names, its name put on the job; null
+  /// once the job is refused (not signed in, or not an open handle of this device).
+  OpenHandle* AcceptOpen(Job* job, const SavedGameMetadata& open) {
+    if (!signedIn()) {
+      Refuse(job, Status::AuthenticationError);
+      return nullptr;
+    }
+    OpenHandle* h = FindOpen(open);
+    if (!h) {
+      Refuse(job, Status::BadInputError);
+      return nullptr;
+    }
+    job->name.assign(h->name);
+    return h;
+  }
 
   // Buffers handed back by commits, for the next commit's data.
   void KeepSpare(std::vector<uint8_t>&& buffer) {
@@ -628,10 +644,7 @@ void DesktopGameServices::ReadBinaryData(const SavedGameMetadata& open, ReadCall
   Core::Job* job = core_->Take(Core::Kind::Read);
   job->readCb = std::move(callback);
   job->data.clear();
-  if (!core_->signedIn()) return core_->Refuse(job, Status::AuthenticationError);
-  Core::OpenHandle* h = core_->FindOpen(open);
-  if (!h) return core_->Refuse(job, Status::BadInputError);
-  job->name.assign(h->name);
+  if (!core_->AcceptOpen(job, open)) return;
   core_->Submit(job);
 }
 
@@ -642,11 +655,9 @@ void DesktopGameServices::CommitUpdate(const SavedGameMetadata& open, const Save
   job->meta.filename.assign(open.filename.size() <= 200 ? open.filename : open.filename.substr(0, 200));
   job->meta.isOpen = false;
   job->meta.handle = 0;
-  if (!core_->signedIn()) return core_->Refuse(job, Status::AuthenticationError);
-  Core::OpenHandle* h = core_->FindOpen(open);
-  if (!h) return core_->Refuse(job, Status::BadInputError);
+  Core::OpenHandle* h = core_->AcceptOpen(job, open);
+  if (!h) return;
   // A commit closes the handle, whatever its answer.
-  job->name.assign(h->name);
   job->baseVersion = h->version;
   core_->CloseOpen(h);
   if (data.size() > kMaxSavedGameBytes || (update.coverImagePng && update.coverImagePng->size() > kMaxCoverBytes) ||
@@ -668,10 +679,8 @@ std::vector<uint8_t> DesktopGameServices::TakeCommitBuffer() { return core_->Tak
 void DesktopGameServices::Delete(const SavedGameMetadata& open, DeleteCallback callback) {
   Core::Job* job = core_->Take(Core::Kind::Delete);
   job->deleteCb = std::move(callback);
-  if (!core_->signedIn()) return core_->Refuse(job, Status::AuthenticationError);
-  Core::OpenHandle* h = core_->FindOpen(open);
-  if (!h) return core_->Refuse(job, Status::BadInputError);
-  job->name.assign(h->name);
+  Core::OpenHandle* h = core_->AcceptOpen(job, open);
+  if (!h) return;
   core_->CloseOpen(h);
   core_->Submit(job);
 }

@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
 #include "engine/core/Time.h"
+#include "engine/core/Utf8.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -16,35 +17,6 @@
 namespace engine {
 
 namespace {
-
-// Decodes one strictly valid UTF-8 sequence at s[i]: its length (0 when the bytes there
-// are not valid UTF-8: a stray continuation byte, a cut sequence, an overlong form, a
-// surrogate or a value past U+10FFFF).
-size_t DecodeStrict(std::string_view s, size_t i, char32_t& cp) {
-  const auto b = [&](size_t k) { return static_cast<unsigned char>(s[i + k]); };
-  const unsigned char c = b(0);
-  size_t len = 0;
-  char32_t min = 0;
-  if (c < 0x80) {
-    cp = c;
-    return 1;
-  } else if ((c & 0xE0) == 0xC0) {
-    len = 2, cp = c & 0x1F, min = 0x80;
-  } else if ((c & 0xF0) == 0xE0) {
-    len = 3, cp = c & 0x0F, min = 0x800;
-  } else if ((c & 0xF8) == 0xF0) {
-    len = 4, cp = c & 0x07, min = 0x10000;
-  } else {
-    return 0;
-  }
-  if (i + len > s.size()) return 0;
-  for (size_t k = 1; k < len; ++k) {
-    if ((b(k) & 0xC0) != 0x80) return 0;
-    cp = (cp << 6) | (b(k) & 0x3F);
-  }
-  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-  return len;
-}
 
 // Start of the character before byte offset `at` (text kept by the field is valid UTF-8).
 size_t PrevBoundary(std::string_view s, size_t at) {
@@ -80,7 +52,7 @@ size_t InputField::CountCharacters(std::string_view s) {
   size_t n = 0;
   for (size_t i = 0; i < s.size(); ++n) {
     char32_t cp;
-    const size_t len = DecodeStrict(s, i, cp);
+    const size_t len = DecodeUtf8Strict(s, i, cp);
     i += len ? len : 1;
   }
   return n;
@@ -91,7 +63,7 @@ std::string InputField::Printable(std::string_view utf8, int maxCharacters) {
   int n = 0;
   for (size_t i = 0; i < utf8.size();) {
     char32_t cp;
-    const size_t len = DecodeStrict(utf8, i, cp);
+    const size_t len = DecodeUtf8Strict(utf8, i, cp);
     if (len == 0) {
       ++i;
       continue;
@@ -125,7 +97,7 @@ int InputField::InsertRaw(std::string_view s) {
   int added = 0;
   for (size_t i = 0; i < s.size();) {
     char32_t cp;
-    const size_t len = DecodeStrict(s, i, cp);
+    const size_t len = DecodeUtf8Strict(s, i, cp);
     if (len == 0) {
       ++i;  // an invalid byte is dropped, not kept half
       continue;

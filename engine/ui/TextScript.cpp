@@ -1,49 +1,18 @@
 // TextScript: UTF-8 decoding and coarse script classification.
 #include "engine/ui/TextScript.h"
 
+#include "engine/core/Utf8.h"
+
 namespace engine {
 
 char32_t DecodeUtf8(std::string_view s, size_t& i) {
-  const auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
-  const unsigned char b0 = byte(i);
-  if (b0 < 0x80) {
-    ++i;
-    return b0;
-  }
-  int extra = 0;
   char32_t cp = 0;
-  if ((b0 & 0xE0) == 0xC0) {
-    extra = 1;
-    cp = b0 & 0x1F;
-  } else if ((b0 & 0xF0) == 0xE0) {
-    extra = 2;
-    cp = b0 & 0x0F;
-  } else if ((b0 & 0xF8) == 0xF0) {
-    extra = 3;
-    cp = b0 & 0x07;
-  } else {
+  const size_t n = DecodeUtf8Strict(s, i, cp);
+  if (n == 0) {  // malformed: one byte stands for a replacement character
     ++i;
     return 0xFFFD;
   }
-  if (i + size_t(extra) >= s.size()) {  // truncated sequence
-    ++i;
-    return 0xFFFD;
-  }
-  for (int k = 1; k <= extra; ++k) {
-    const unsigned char b = byte(i + size_t(k));
-    if ((b & 0xC0) != 0x80) {
-      ++i;
-      return 0xFFFD;
-    }
-    cp = (cp << 6) | (b & 0x3F);
-  }
-  // Overlong forms, surrogates and values beyond Unicode are malformed.
-  static constexpr char32_t kMin[4] = {0, 0x80, 0x800, 0x10000};
-  if (cp < kMin[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-    ++i;
-    return 0xFFFD;
-  }
-  i += size_t(extra) + 1;
+  i += n;
   return cp;
 }
 

@@ -364,25 +364,19 @@ void UISystem::ProcessInput() {
 
 void UISystem::MoveFocus(int step) {
   if (collectDirty_) Collect();
-  // The widgets that could take the focus now: interactable, drawn and reachable by the pointer.
-  auto drawIndex = [this](const Selectable* s) {
-    if (!s || !s->IsInteractable()) return -1;
-    const Graphic* g = s->targetGraphic.Get();
-    const int idx = g ? DrawIndexOf(g) : -1;
-    return idx >= 0 && items_[size_t(idx)].raycast ? idx : -1;
-  };
+  // The widgets that could take the focus now are those the pointer could reach.
   int topLayer = -1;
   for (const Selectable* s : selectables_)
-    if (const int idx = drawIndex(s); idx >= 0) topLayer = std::max(topLayer, items_[size_t(idx)].layer);
+    if (const int idx = ReachableDrawIndex(s); idx >= 0) topLayer = std::max(topLayer, items_[size_t(idx)].layer);
   if (topLayer < 0 || !layers_[size_t(topLayer)]->tabNavigation) return;
   // The neighbour of the focused widget in draw order on that layer (wrapping).
-  const int current = drawIndex(focused());
+  const int current = ReachableDrawIndex(focused());
   const bool onLayer = current >= 0 && items_[size_t(current)].layer == topLayer;
   Selectable* best = nullptr;
   Selectable* wrap = nullptr;
   int bestIdx = 0, wrapIdx = 0;
   for (Selectable* s : selectables_) {
-    const int idx = drawIndex(s);
+    const int idx = ReachableDrawIndex(s);
     if (idx < 0 || items_[size_t(idx)].layer != topLayer || s == focused()) continue;
     const int key = step > 0 ? idx : -idx;  // larger key: further along the step
     const int from = onLayer ? (step > 0 ? current : -current) : std::numeric_limits<int>::min();
@@ -395,43 +389,47 @@ void UISystem::MoveFocus(int step) {
   }
 }
 
+int UISystem::ReachableDrawIndex(const Selectable* s) {
+  if (!s || !s->IsInteractable()) return -1;
+  const Graphic* g = s->targetGraphic.Get();
+  const int idx = g ? DrawIndexOf(g) : -1;
+  return idx >= 0 && items_[size_t(idx)].raycast ? idx : -1;
+}
+
 void UISystem::Submit() {
   if (collectDirty_) Collect();
-  // The focused widget takes Enter while a tap on its centre would reach it: shown, able
-  // to take the pointer, and not covered by a later layer (a pop-up's shade, a page).
-  auto reachable = [this](Selectable* s) {
-    const Graphic* g = s->targetGraphic.Get();
-    const int idx = g ? DrawIndexOf(g) : -1;
-    if (idx < 0 || !items_[size_t(idx)].raycast) return false;
-    const RectTransform* rt = g->rectTransform();
+  // The focused widget, when it is still shown, can take the pointer and is not covered
+  // by a later layer (a pop-up's shade, a page: a tap on its centre would reach it): a text
+  // field takes Enter itself, a button is pressed.
+  auto uncovered = [this](Selectable* s, int idx) {
+    const RectTransform* rt = s->targetGraphic.Get()->rectTransform();
     if (!rt) return false;
     const Vector2 c = rt->rect().center();
     const Matrix4x4& m = items_[size_t(idx)].world;
-    const Vector2 centre{m.m[0] * c.x + m.m[4] * c.y + m.m[12], m.m[1] * c.x + m.m[5] * c.y + m.m[13]};
-    Graphic* hit = Raycast(centre);
+    Graphic* hit = Raycast({m.m[0] * c.x + m.m[4] * c.y + m.m[12], m.m[1] * c.x + m.m[5] * c.y + m.m[13]});
     return hit && FindTarget(hit->gameObject(), 0) == s;
   };
-  // A focused text field takes Enter itself.
-  if (auto* f = dynamic_cast<InputField*>(focus_.Get()); f && f->IsInteractable() && reachable(f)) {
-    f->Submit();
-    collectDirty_ = true;
-    return;
-  }
-  // The focused button.
-  if (auto* b = dynamic_cast<Button*>(focus_.Get()); b && b->IsInteractable() && reachable(b)) {
-    b->Press();
-    collectDirty_ = true;
-    return;
+  if (Selectable* f = focused(); f) {
+    if (const int idx = ReachableDrawIndex(f); idx >= 0 && uncovered(f, idx)) {
+      if (auto* field = dynamic_cast<InputField*>(f)) {
+        field->Submit();
+        collectDirty_ = true;
+        return;
+      }
+      if (auto* b = dynamic_cast<Button*>(f)) {
+        b->Press();
+        collectDirty_ = true;
+        return;
+      }
+    }
   }
   // Otherwise the default button drawn topmost.
   Button* best = nullptr;
   int bestIdx = -1;
   for (Selectable* s : selectables_) {
     auto* b = dynamic_cast<Button*>(s);
-    if (!b || !b->isDefault || !b->IsInteractable()) continue;
-    const Graphic* g = b->targetGraphic.Get();
-    const int idx = g ? DrawIndexOf(g) : -1;
-    if (idx > bestIdx && items_[size_t(idx)].raycast) {
+    if (!b || !b->isDefault) continue;
+    if (const int idx = ReachableDrawIndex(b); idx > bestIdx) {
       best = b;
       bestIdx = idx;
     }

@@ -124,6 +124,9 @@ class UISystem : public RuntimeService {
   Component* FindTarget(GameObject* from, int kind) const;  // 0 press, 1 drag, 2 scroll
   PointerTarget* AsTarget(Component* c) const;
   void Submit();
+  /// The draw index of a widget that could take the pointer now (interactable, drawn and
+  /// reachable by a press), or -1.
+  int ReachableDrawIndex(const Selectable* s);
 
   std::vector<Canvas*> canvases_;
   std::vector<Canvas*> layers_;

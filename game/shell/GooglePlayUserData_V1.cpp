@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/JsonRead.h"
+#include "engine/core/Utf8.h"
 
 namespace {
 
@@ -123,42 +124,6 @@ size_t GooglePlayUserData_V1::TypicalTextSize(size_t products) {
   return 96 + products * (72 + 32);
 }
 
-bool GooglePlayUserData_V1::IsValidUtf8(std::string_view text) {
-  size_t i = 0;
-  const size_t n = text.size();
-  while (i < n) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c < 0x80) {
-      ++i;
-      continue;
-    }
-    size_t length = 0;
-    uint32_t cp = 0;
-    if ((c & 0xE0) == 0xC0) {
-      length = 2;
-      cp = c & 0x1F;
-    } else if ((c & 0xF0) == 0xE0) {
-      length = 3;
-      cp = c & 0x0F;
-    } else if ((c & 0xF8) == 0xF0) {
-      length = 4;
-      cp = c & 0x07;
-    } else {
-      return false;
-    }
-    if (n - i < length) return false;
-    for (size_t k = 1; k < length; ++k) {
-      const auto cc = static_cast<unsigned char>(text[i + k]);
-      if ((cc & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (cc & 0x3F);
-    }
-    static constexpr uint32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (cp < kLeast[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-    i += length;
-  }
-  return true;
-}
-
 bool GooglePlayUserData_V1::FromBytes(std::span<const uint8_t> bytes, GooglePlayUserData_V1& out, std::string& why) {
   return FromText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), out, why);
 }
@@ -168,7 +133,7 @@ bool GooglePlayUserData_V1::FromText(std::string_view text, GooglePlayUserData_V
     why = fmt::format("the copy is {} bytes, more than {}", text.size(), kMaxBytes);
     return false;
   }
-  if (!IsValidUtf8(text)) {
+  if (!engine::IsValidUtf8(text)) {
     why = "the copy is not UTF-8 text";
     return false;
   }

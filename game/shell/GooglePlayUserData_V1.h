@@ -53,9 +53,6 @@ struct GooglePlayUserData_V1 {
   static bool FromBytes(std::span<const uint8_t> bytes, GooglePlayUserData_V1& out, std::string& why);
   static bool FromText(std::string_view text, GooglePlayUserData_V1& out, std::string& why);
 
-  /// Whether `text` is well-formed UTF-8 (no overlong forms, no surrogates, at most U+10FFFF).
-  static bool IsValidUtf8(std::string_view text);
-
   /// Room for a record of `products` products with ids of typical length (the save
   /// buffers reserve this once).
   static size_t TypicalTextSize(size_t products);

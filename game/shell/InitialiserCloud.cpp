@@ -89,6 +89,18 @@ const char* StatusName(SavedGameRequestStatus status) {
   return "Unknown";
 }
 
+// Every cloud step opens the saved game the same way: from the cache or the network, a
+// conflict settled by the last known good copy. The answer goes to `Handler` on the live
+// Initialiser (none once it has gone).
+template <void (Initialiser::*Handler)(SavedGameRequestStatus, const SavedGameMetadata&)>
+void OpenCloudGame(const std::string& filename) {
+  Services().OpenWithAutomaticConflictResolution(
+      filename, DataSource::ReadCacheOrNetwork, ConflictResolutionStrategy::UseLastKnownGood,
+      [](SavedGameRequestStatus status, const SavedGameMetadata& game) {
+        if (Initialiser::instance) (Initialiser::instance->*Handler)(status, game);
+      });
+}
+
 // The products a record may carry: those of the shipped store. A copy that names others
 // (another build's, or made up) would otherwise leave save objects nothing ever reads.
 const std::unordered_set<std::string>& KnownProductIds() {
@@ -159,11 +171,7 @@ Routine Initialiser::LoadData(bool useCloud) {
 
 void Initialiser::OpenLoadGame(const std::string& filename) {
   IsLoadCloud = true;
-  Services().OpenWithAutomaticConflictResolution(
-      filename, DataSource::ReadCacheOrNetwork, ConflictResolutionStrategy::UseLastKnownGood,
-      [](SavedGameRequestStatus status, const SavedGameMetadata& game) {
-        if (instance) instance->OnLoadedGameOpened(status, game);
-      });
+  OpenCloudGame<&Initialiser::OnLoadedGameOpened>(filename);
 }
 
 void Initialiser::OnLoadedGameOpened(SavedGameRequestStatus status, const SavedGameMetadata& game) {
@@ -310,11 +318,7 @@ void Initialiser::SaveUserData(bool fromFile) {
 
 void Initialiser::OpenSaveGame(const std::string& filename) {
   IsSaveCloud = true;
-  Services().OpenWithAutomaticConflictResolution(
-      filename, DataSource::ReadCacheOrNetwork, ConflictResolutionStrategy::UseLastKnownGood,
-      [](SavedGameRequestStatus status, const SavedGameMetadata& game) {
-        if (instance) instance->OnSavedGameOpened(status, game);
-      });
+  OpenCloudGame<&Initialiser::OnSavedGameOpened>(filename);
 }
 
 void Initialiser::OnSavedGameOpened(SavedGameRequestStatus status, const SavedGameMetadata& game) {
@@ -366,11 +370,7 @@ Routine Initialiser::ClearData(bool useCloud, std::string fileName) {
 
 void Initialiser::ClearSaveGame(const std::string& filename) {
   IsClearCloud = true;
-  Services().OpenWithAutomaticConflictResolution(
-      filename, DataSource::ReadCacheOrNetwork, ConflictResolutionStrategy::UseLastKnownGood,
-      [](SavedGameRequestStatus status, const SavedGameMetadata& game) {
-        if (instance) instance->OnClearSaveGame(status, game);
-      });
+  OpenCloudGame<&Initialiser::OnClearSaveGame>(filename);
 }
 
 void Initialiser::OnClearSaveGame(SavedGameRequestStatus status, const SavedGameMetadata& game) {

@@ -25,6 +25,7 @@
 #include "game/store/FloatingCloud.h"
 #include "game/store/StoreController.h"
 #include "game/store/StoreSave.h"
+#include "game/ui/PopupPanel.h"
 #include "game/ui/TextUtils.h"
 #include "game/ui/UIController.h"
 #include "game/ui/UIMainMenu.h"
@@ -182,17 +183,9 @@ UIInAppStore* UIInAppStore::Build() {
   page->shadeImage = UIFactory::CreateImage(root, "Shade", Color(0.01f, 0.01f, 0.05f, kShadeAlpha), {}, true);
 
   constexpr Vector2 kPanel{780, 560};
-  GameObject* panelObj = UIFactory::CreateObject("Panel", root);
-  auto* panelRect = static_cast<RectTransform*>(panelObj->transform());
-  panelRect->SetSizeDelta(kPanel);
-  page->panelScalable.rect = panelRect;
-  Image* rim = UIFactory::CreateImage(panelObj->transform(), "Rim", Color::FromRGBA8(255, 206, 72, 170),
-                                      Sprite::RoundedRect(33));
-  RectOf(rim)->SetSizeDelta({kPanel.x + 8, kPanel.y + 8});
-  Image* back = UIFactory::CreateImage(panelObj->transform(), "Background", Color::FromRGBA8(34, 40, 84, 255),
-                                       Sprite::RoundedRect(30));
-  RectOf(back)->SetSizeDelta(kPanel);
-  Transform* panel = back->transform();
+  const PopupPanelBody body = PopupPanelBody::Build(root, kPanel);
+  page->panelScalable.rect = body.panel;
+  Transform* panel = body.content;
 
   page->titleText = Label(panel, "Title", TextUtils::LocalizeTextView("EnergyShop_Title"), 48, {0, 226}, {460, 64});
 

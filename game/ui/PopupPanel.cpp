@@ -2,6 +2,7 @@
 #include "game/ui/PopupPanel.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
@@ -9,6 +10,8 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIFactory.h"
+#include "game/framework/AudioController.h"
+#include "game/ui/UIController.h"
 
 using namespace engine;
 
@@ -30,6 +33,21 @@ Text* PanelLabel(Transform* parent, std::string_view name, std::string_view text
   return t;
 }
 
+PopupPanelBody PopupPanelBody::Build(Transform* parent, Vector2 size) {
+  PopupPanelBody b;
+  GameObject* panelObj = UIFactory::CreateObject("Panel", parent);
+  b.panel = RectOf(panelObj->transform());
+  b.panel->SetSizeDelta(size);
+  Image* rim = UIFactory::CreateImage(panelObj->transform(), "Rim", Color::FromRGBA8(255, 206, 72, 170),
+                                      Sprite::RoundedRect(33));
+  RectOf(rim)->SetSizeDelta({size.x + 8, size.y + 8});
+  Image* back = UIFactory::CreateImage(panelObj->transform(), "Background", Color::FromRGBA8(34, 40, 84, 255),
+                                       Sprite::RoundedRect(30));
+  RectOf(back)->SetSizeDelta(size);
+  b.content = back->transform();
+  return b;
+}
+
 PopupPanel PopupPanel::Build(std::string_view name, int sortingOrder, Vector2 size, std::string_view title, Icon icon) {
   PopupPanel f;
   f.canvas = UIFactory::CreateCanvas(name, sortingOrder);
@@ -38,16 +56,9 @@ PopupPanel PopupPanel::Build(std::string_view name, int sortingOrder, Vector2 si
   Transform* root = f.canvas->transform();
   f.shade = UIFactory::CreateImage(root, "Shade", Color(0.01f, 0.01f, 0.05f, 0.6f), {}, true);
 
-  GameObject* panelObj = UIFactory::CreateObject("Panel", root);
-  f.panel = RectOf(panelObj->transform());
-  f.panel->SetSizeDelta(size);
-  Image* rim = UIFactory::CreateImage(panelObj->transform(), "Rim", Color::FromRGBA8(255, 206, 72, 170),
-                                      Sprite::RoundedRect(33));
-  RectOf(rim)->SetSizeDelta({size.x + 8, size.y + 8});
-  Image* back = UIFactory::CreateImage(panelObj->transform(), "Background", Color::FromRGBA8(34, 40, 84, 255),
-                                       Sprite::RoundedRect(30));
-  RectOf(back)->SetSizeDelta(size);
-  f.content = back->transform();
+  const PopupPanelBody body = PopupPanelBody::Build(root, size);
+  f.panel = body.panel;
+  f.content = body.content;
 
   const float top = size.y * 0.5f - 48;
   f.title = PanelLabel(f.content, "Title", title, 46, {0, top}, {560, 64}, Color::white(), int(TextAnchor::MiddleCenter));
@@ -67,4 +78,40 @@ PopupPanel PopupPanel::Build(std::string_view name, int sortingOrder, Vector2 si
   RectOf(cross)->SetSizeDelta({38, 38});
   f.closeButton = close;
   return f;
+}
+
+void UIPopupPage::AttachFrame(const PopupPanel& frame) {
+  panelScalable.rect = frame.panel;
+  closeButton = frame.closeButton;
+  frame.closeButton->onClick.AddListener([this] {
+    if (AudioController::IsInitialised()) AudioController::PlaySound(AudioController::GetSounds().buttonSound, 1, 1);
+    CloseButton();
+  });
+}
+
+void UIPopupPage::PlayShowAnimation() {
+  panelScalable.Hide(true);
+  panelScalable.Show(false, 1.06f, 0.35f);
+  UIController::OnPageOpened(this);
+}
+
+void UIPopupPage::PlayHideAnimation() {
+  Handle<UIPopupPage> self(this);
+  panelScalable.Hide(false, 1.06f, 0.25f, [self] {
+    if (UIPopupPage* page = self.Get()) UIController::OnPageClosed(page);
+  });
+}
+
+void UIPopupPage::CloseButton() { UIController::HidePage(this, nullptr); }
+
+bool UIPopupPage::TakingInput() const {
+  if (!isPageDisplayed) return false;
+  const GraphicRaycaster* touch = graphicRaycaster.Get();
+  return !touch || touch->enabled();
+}
+
+void UIPopupPage::CloseOnBackKey() {
+  if (!Input::GetBackKeyDown()) return;
+  Input::ConsumeKeys();
+  CloseButton();
 }

@@ -1,4 +1,4 @@
-// UIAchievementsPage: marking the achievements, the entrance and exit, the back key, the widgets.
+// UIAchievementsPage: marking the achievements, the keys, the widgets.
 #include "game/ui/UIAchievementsPage.h"
 
 #include <algorithm>
@@ -8,17 +8,14 @@
 #include "engine/core/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIFactory.h"
-#include "game/framework/AudioController.h"
 #include "game/shell/GameServicesConfig.h"
 #include "game/ui/PopupPanel.h"
 #include "game/ui/TextUtils.h"
-#include "game/ui/UIController.h"
 
 using namespace engine;
 
@@ -78,27 +75,10 @@ int UIAchievementsPage::UnlockedCount() const {
   return n;
 }
 
-// --- entrance and exit -----------------------------------------------------------------------
-
-void UIAchievementsPage::PlayShowAnimation() {
-  panelScalable.Hide(true);
-  panelScalable.Show(false, 1.06f, 0.35f);
-  UIController::OnPageOpened(this);
-}
-
-void UIAchievementsPage::PlayHideAnimation() {
-  Handle<UIAchievementsPage> self(this);
-  panelScalable.Hide(false, 1.06f, 0.25f, [self] {
-    if (UIAchievementsPage* page = self.Get()) UIController::OnPageClosed(page);
-  });
-}
-
-void UIAchievementsPage::CloseButton() { UIController::HidePage(this, nullptr); }
+// --- the keys ------------------------------------------------------------------------------
 
 void UIAchievementsPage::Update() {
-  if (!isPageDisplayed) return;
-  const GraphicRaycaster* touch = graphicRaycaster.Get();
-  if (touch && !touch->enabled()) return;
+  if (!TakingInput()) return;
   // The arrow keys scroll the list a row at a time.
   if (const int steps = Input::KeyDownCount(Key::Down) - Input::KeyDownCount(Key::Up); steps != 0)
     if (ScrollRect* s = scroll.Get(); s && s->content && s->viewport) {
@@ -109,9 +89,7 @@ void UIAchievementsPage::Update() {
             std::clamp(s->verticalNormalizedPosition() - float(steps) * (kRowHeight + kRowGap) / travel, 0.0f, 1.0f));
       }
     }
-  if (!Input::GetBackKeyDown()) return;
-  Input::ConsumeKeys();
-  CloseButton();
+  CloseOnBackKey();
 }
 
 // --- the widgets -----------------------------------------------------------------------------
@@ -121,12 +99,7 @@ UIAchievementsPage* UIAchievementsPage::Build() {
   PopupPanel frame = PopupPanel::Build("AchievementsPage", kSortingOrder, kPanel,
                                        TextUtils::LocalizeTextView("Achievements_Title"), Icon::Medal);
   auto* page = frame.canvas->gameObject()->AddComponent<UIAchievementsPage>();
-  page->panelScalable.rect = frame.panel;
-  page->closeButton = frame.closeButton;
-  frame.closeButton->onClick.AddListener([page] {
-    if (AudioController::IsInitialised()) AudioController::PlaySound(AudioController::GetSounds().buttonSound, 1, 1);
-    page->CloseButton();
-  });
+  page->AttachFrame(frame);
   page->countText = PanelLabel(frame.content, "Count", "", 28, {0, kPanel.y * 0.5f - 100}, {500, 40},
                                Color(0.86f, 0.89f, 1, 1), int(TextAnchor::MiddleCenter));
 

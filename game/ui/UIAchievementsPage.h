@@ -15,8 +15,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/RecyclingAllocator.h"
 #include "engine/platform/GameServices.h"
-#include "game/ui/UIPage.h"
-#include "game/ui/UIScalableObject.h"
+#include "game/ui/PopupPanel.h"
 
 namespace engine {
 class Button;
@@ -26,7 +25,7 @@ class ScrollRect;
 class Text;
 }  // namespace engine
 
-class UIAchievementsPage : public UIPage {
+class UIAchievementsPage : public UIPopupPage {
  public:
   static constexpr int kSortingOrder = 65;
   static constexpr float kRowHeight = 80;  // five and a half rows show: the list plainly goes on
@@ -47,8 +46,6 @@ class UIAchievementsPage : public UIPage {
   std::vector<Row> rows;
   engine::Handle<engine::Text> countText;
   engine::Handle<engine::ScrollRect> scroll;
-  engine::Handle<engine::Button> closeButton;
-  UIScalableObject panelScalable;
 
   /// Marks every achievement from the loaded states (matched by id; one not reported is
   /// locked) and shows the list from the top.
@@ -59,10 +56,7 @@ class UIAchievementsPage : public UIPage {
   static std::string FormatDate(std::chrono::system_clock::time_point when);
 
   void Initialise() override {}
-  void PlayShowAnimation() override;
-  void PlayHideAnimation() override;
   void Update() override;
-  void CloseButton();
 
   static UIAchievementsPage* Build();
 };

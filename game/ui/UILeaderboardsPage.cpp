@@ -1,24 +1,20 @@
-// UILeaderboardsPage: filling the boards, the entrance and exit, the back key, the widgets.
+// UILeaderboardsPage: filling the boards, the back key, the widgets.
 #include "game/ui/UILeaderboardsPage.h"
 
 #include <string>
 #include <string_view>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIFactory.h"
-#include "game/framework/AudioController.h"
 #include "game/shell/GameServicesConfig.h"
 #include "game/ui/PopupPanel.h"
 #include "game/ui/TextUtils.h"
-#include "game/ui/UIController.h"
 
 using namespace engine;
 
@@ -92,30 +88,10 @@ void UILeaderboardsPage::SetBoards(const std::vector<LeaderboardScores>& boards)
   }
 }
 
-// --- entrance and exit -----------------------------------------------------------------------
-
-void UILeaderboardsPage::PlayShowAnimation() {
-  panelScalable.Hide(true);
-  panelScalable.Show(false, 1.06f, 0.35f);
-  UIController::OnPageOpened(this);
-}
-
-void UILeaderboardsPage::PlayHideAnimation() {
-  Handle<UILeaderboardsPage> self(this);
-  panelScalable.Hide(false, 1.06f, 0.25f, [self] {
-    if (UILeaderboardsPage* page = self.Get()) UIController::OnPageClosed(page);
-  });
-}
-
-void UILeaderboardsPage::CloseButton() { UIController::HidePage(this, nullptr); }
+// --- the keys ------------------------------------------------------------------------------
 
 void UILeaderboardsPage::Update() {
-  if (!isPageDisplayed) return;
-  const GraphicRaycaster* touch = graphicRaycaster.Get();
-  if (!Input::GetBackKeyDown() || (touch && !touch->enabled())) return;
-  // The key is the page's: the menu beneath must not ask to quit.
-  Input::ConsumeKeys();
-  CloseButton();
+  if (TakingInput()) CloseOnBackKey();
 }
 
 // --- the widgets -----------------------------------------------------------------------------
@@ -125,12 +101,7 @@ UILeaderboardsPage* UILeaderboardsPage::Build() {
   PopupPanel frame = PopupPanel::Build("LeaderboardsPage", kSortingOrder, kPanel,
                                        TextUtils::LocalizeTextView("Leaderboards_Title"), Icon::Trophy);
   auto* page = frame.canvas->gameObject()->AddComponent<UILeaderboardsPage>();
-  page->panelScalable.rect = frame.panel;
-  page->closeButton = frame.closeButton;
-  frame.closeButton->onClick.AddListener([page] {
-    if (AudioController::IsInitialised()) AudioController::PlaySound(AudioController::GetSounds().buttonSound, 1, 1);
-    page->CloseButton();
-  });
+  page->AttachFrame(frame);
 
   const auto& boards = GameServicesConfig::Shipped().leaderboards;
   constexpr Vector2 kCard{480, 500};

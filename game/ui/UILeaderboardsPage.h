@@ -13,8 +13,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/platform/GameServices.h"
-#include "game/ui/UIPage.h"
-#include "game/ui/UIScalableObject.h"
+#include "game/ui/PopupPanel.h"
 
 namespace engine {
 class Button;
@@ -23,7 +22,7 @@ class Image;
 class Text;
 }  // namespace engine
 
-class UILeaderboardsPage : public UIPage {
+class UILeaderboardsPage : public UIPopupPage {
  public:
   static constexpr int kBoards = 2;
   /// Entries shown per board.
@@ -52,18 +51,13 @@ class UILeaderboardsPage : public UIPage {
   };
 
   std::array<Column, kBoards> columns;
-  engine::Handle<engine::Button> closeButton;
-  UIScalableObject panelScalable;
 
   /// Fills the columns from loaded boards (matched by id; a board not loaded shows empty).
   void SetBoards(const std::vector<engine::LeaderboardScores>& boards);
 
   void Initialise() override {}
-  void PlayShowAnimation() override;
-  void PlayHideAnimation() override;
   /// While shown: the back key closes the page.
   void Update() override;
-  void CloseButton();
 
   /// Builds the page (hidden) with the catalogue's boards.
   static UILeaderboardsPage* Build();

@@ -17,6 +17,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UIFactory.h"
 #include "engine/ui/UISystem.h"
+#include "game/ui/PopupPanel.h"
 #include "game/ui/TextUtils.h"
 
 using namespace engine;
@@ -179,16 +180,9 @@ UISignInDialog* UISignInDialog::Build(Transform* parent) {
   UIFactory::CreateImage(root, "Shade", Color(0.01f, 0.01f, 0.05f, 0.72f), {}, true);
 
   constexpr Vector2 kPanel{880, 480};
-  GameObject* panelObj = UIFactory::CreateObject("Panel", root);
-  RectOf(panelObj->transform())->SetSizeDelta(kPanel);
-  dialog->panel = RectOf(panelObj->transform());
-  Image* rim = UIFactory::CreateImage(panelObj->transform(), "Rim", Color::FromRGBA8(255, 206, 72, 170),
-                                      Sprite::RoundedRect(33));
-  RectOf(rim)->SetSizeDelta({kPanel.x + 8, kPanel.y + 8});
-  Image* back = UIFactory::CreateImage(panelObj->transform(), "Background", Color::FromRGBA8(34, 40, 84, 255),
-                                       Sprite::RoundedRect(30));
-  RectOf(back)->SetSizeDelta(kPanel);
-  Transform* p = back->transform();
+  const PopupPanelBody body = PopupPanelBody::Build(root, kPanel);
+  dialog->panel = body.panel;
+  Transform* p = body.content;
 
   Text* title = UIFactory::CreateText(p, "Title", TextUtils::LocalizeTextView("SignIn_Title"), 44, Color::white());
   title->SetFontStyle(FontStyle::Bold);

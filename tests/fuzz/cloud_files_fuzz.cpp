@@ -10,20 +10,12 @@
 #include "engine/core/Log.h"
 #include "engine/core/StoredSettings.h"
 #include "engine/platform/DesktopCloudFiles.h"
+#include "tests/fuzz/FuzzScratch.h"
 
 namespace {
 
 const std::string& Dir() {
-  static const std::string dir = [] {
-    // tmpfs where there is one: every write is flushed to disk.
-    char tmpl[] = "/dev/shm/pogo_fuzz_cloud_XXXXXX";
-    char fallback[] = "/tmp/pogo_fuzz_cloud_XXXXXX";
-    const char* made = mkdtemp(tmpl);
-    if (!made) made = mkdtemp(fallback);
-    if (!made) std::abort();
-    engine::Log::SetMinimumLevel(engine::LogLevel::Error);
-    return std::string(made) + "/";
-  }();
+  static const std::string dir = fuzz::MakeScratchDir("pogo_fuzz_cloud") + "/";
   return dir;
 }
 

@@ -7,19 +7,11 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/StoredSettings.h"
+#include "tests/fuzz/FuzzScratch.h"
 
 namespace {
 const std::string& Dir() {
-  static const std::string dir = [] {
-    // tmpfs where there is one: the loader flushes every write to disk.
-    char tmpl[] = "/dev/shm/pogo_fuzz_settings_XXXXXX";
-    char fallback[] = "/tmp/pogo_fuzz_settings_XXXXXX";
-    const char* made = mkdtemp(tmpl);
-    if (!made) made = mkdtemp(fallback);
-    if (!made) std::abort();
-    engine::Log::SetMinimumLevel(engine::LogLevel::Error);
-    return std::string(made);
-  }();
+  static const std::string dir = fuzz::MakeScratchDir("pogo_fuzz_settings");
   return dir;
 }
 }  // namespace

@@ -142,8 +142,7 @@ class FakeGameServices final : public engine::GameServices {
   }
   void ReadBinaryData(const engine::SavedGameMetadata& open, ReadCallback callback) override {
     reads.push_back(open.filename);
-    Status status = Check(failRead);
-    if (status == Status::Success && !IsOpen(open)) status = Status::BadInputError;
+    Status status = CheckOpen(failRead, open);
     std::vector<uint8_t> data;
     if (status == Status::Success && saved.count(open.filename)) data = saved[open.filename].data;
     Queue([status, data = std::move(data), callback = std::move(callback)] {
@@ -154,8 +153,7 @@ class FakeGameServices final : public engine::GameServices {
                     std::vector<uint8_t> data, CommitCallback callback) override {
     commitsAsked.emplace_back(open.filename, data);
     commitUpdates.push_back(update);
-    Status status = Check(failCommit);
-    if (status == Status::Success && !IsOpen(open)) status = Status::BadInputError;
+    Status status = CheckOpen(failCommit, open);
     engine::SavedGameMetadata meta = open;
     if (status == Status::Success) {
       ++commits;
@@ -172,8 +170,7 @@ class FakeGameServices final : public engine::GameServices {
   }
   void Delete(const engine::SavedGameMetadata& open, DeleteCallback callback) override {
     deletes.push_back(open.filename);
-    Status status = Check(failDelete);
-    if (status == Status::Success && !IsOpen(open)) status = Status::BadInputError;
+    Status status = CheckOpen(failDelete, open);
     if (status == Status::Success) saved.erase(open.filename);
     Close(open);
     Queue([status, callback = std::move(callback)] {
@@ -270,6 +267,12 @@ class FakeGameServices final : public engine::GameServices {
   Status Check(const std::optional<Status>& failure) const {
     if (!signedIn) return Status::AuthenticationError;
     return failure ? *failure : Status::Success;
+  }
+  /// Check, and then a saved game that is not open (never opened, or closed by a commit or
+  /// a delete) is a bad input.
+  Status CheckOpen(const std::optional<Status>& failure, const engine::SavedGameMetadata& open) const {
+    const Status status = Check(failure);
+    return status == Status::Success && !IsOpen(open) ? Status::BadInputError : status;
   }
   bool IsOpen(const engine::SavedGameMetadata& m) const {
     return m.isOpen && std::find(openHandles_.begin(), openHandles_.end(), m.handle) != openHandles_.end();

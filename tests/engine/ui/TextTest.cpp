@@ -131,6 +131,10 @@ TEST_F(TextTest, MalformedUtf8DecodesAsReplacementWithoutOverrun) {
   size_t i = 0;
   EXPECT_EQ(DecodeUtf8("\xE0\xB9\x84", i), char32_t(0x0E44));
   EXPECT_EQ(i, 3u);
+  // A replacement character in the text is one character of three bytes, not damage.
+  i = 0;
+  EXPECT_EQ(DecodeUtf8("\xEF\xBF\xBDx", i), char32_t(0xFFFD));
+  EXPECT_EQ(i, 3u);
 }
 
 TEST_F(TextTest, LineBreaksWrappingAlignmentAndOutline) {
