@@ -99,6 +99,7 @@ constexpr std::pair<std::string_view, std::string_view> kCloudEnglish[] = {
     {"Achievements_Title", "ACHIEVEMENTS"},
     {"Achievements_Count", "{0} / {1} unlocked"},
     {"Achievements_Locked", "Locked"},
+    {"Achievements_Unlocked", "Unlocked"},
     {"Leaderboard_HighestScores", "Best score"},
     {"Leaderboard_HighestCombos", "Best combo"},
     {"Achievement_Score_100", "First Hundred"},

@@ -55,7 +55,10 @@ void UIAchievementsPage::SetStates(const std::vector<AchievementState>& states) 
     if (Text* t = row.title.Get()) t->color = row.unlocked ? Color::white() : kGrey;
     if (Text* d = row.description.Get()) d->color = row.unlocked ? Color(0.86f, 0.89f, 1, 1) : kGreyDim;
     if (Text* s = row.state.Get()) {
-      s->SetText(row.unlocked ? FormatDate(state->unlockedAt) : std::string(TextUtils::LocalizeTextView("Achievements_Locked")));
+      // An unlock with no time kept (a copy from elsewhere) says "Unlocked", not 1970-01-01.
+      const bool dated = row.unlocked && state->unlockedAt.time_since_epoch().count() > 0;
+      s->SetText(dated ? FormatDate(state->unlockedAt)
+                       : std::string(TextUtils::LocalizeTextView(row.unlocked ? "Achievements_Unlocked" : "Achievements_Locked")));
       s->color = row.unlocked ? kGold : kGreyDim;
     }
   }

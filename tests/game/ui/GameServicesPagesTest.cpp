@@ -252,6 +252,11 @@ TEST_F(GameServicesPagesTest, AchievementsCountTheUnlockedOnesAndGreyTheRest) {
   partial.id = catalogue[1].id;
   partial.progress = 40;
   states.push_back(partial);
+  AchievementState undated;  // unlocked in a copy that kept no time
+  undated.id = catalogue[13].id;
+  undated.unlocked = true;
+  undated.progress = 100;
+  states.push_back(undated);
   AchievementState stranger;  // not in the catalogue
   stranger.id = "someone.else";
   stranger.unlocked = true;
@@ -262,14 +267,15 @@ TEST_F(GameServicesPagesTest, AchievementsCountTheUnlockedOnesAndGreyTheRest) {
   UIAchievementsPage* page = UIController::GetPage<UIAchievementsPage>();
   ASSERT_NE(page, nullptr);
   ASSERT_TRUE(page->IsPageDisplayed());
-  EXPECT_EQ(page->UnlockedCount(), 3);
-  EXPECT_EQ(page->countText->text(), "3 / 25 unlocked");
+  EXPECT_EQ(page->UnlockedCount(), 4);
+  EXPECT_EQ(page->countText->text(), "4 / 25 unlocked");
   ASSERT_EQ(page->rows.size(), 25u);
   EXPECT_EQ(page->rows[12].title->text(), TextUtils::GetLocalizeText(catalogue[12].titleKey));
   EXPECT_EQ(page->rows[12].description->text(), TextUtils::GetLocalizeText(catalogue[12].descriptionKey));
   EXPECT_TRUE(page->rows[0].unlocked);
   EXPECT_EQ(page->rows[0].state->text(), UIAchievementsPage::FormatDate(day));
   EXPECT_EQ(page->rows[0].icon->sprite.icon, Icon::Medal);
+  EXPECT_EQ(page->rows[13].state->text(), TextUtils::GetLocalizeText("Achievements_Unlocked")) << "no 1970-01-01";
   EXPECT_FALSE(page->rows[1].unlocked) << "40% is still locked";
   EXPECT_EQ(page->rows[1].state->text(), TextUtils::GetLocalizeText("Achievements_Locked"));
   EXPECT_EQ(page->rows[1].icon->sprite.icon, Icon::Padlock);
