@@ -120,6 +120,16 @@ class Initialiser : public engine::Component {
   void OnSavedGameOpened(engine::SavedGameRequestStatus status, const engine::SavedGameMetadata& game);
   void OnSavedGameWritten(engine::SavedGameRequestStatus status, const engine::SavedGameMetadata& game);
   void OnLoadedGameOpened(engine::SavedGameRequestStatus status, const engine::SavedGameMetadata& game);
+  /// Save keys of the device's sync state with the cloud copy: "cloud_unsynced" (progress
+  /// saved here since the last commit the copy took) and "cloud_synced_stamp" (the copy's
+  /// version this device last wrote).
+  static constexpr const char* kCloudUnsynced = "cloud_unsynced";
+  static constexpr const char* kCloudSyncedStamp = "cloud_synced_stamp";
+  /// The copy the load opened is the one this device last wrote, and the device has saved
+  /// progress since: the device is ahead of the copy.
+  bool LocalIsAheadOfCloud() const;
+  /// The record's products take this device's ownership and watched videos.
+  void RefreshProductsFromSaves();
   void OnLoadedGameDataRead(engine::SavedGameRequestStatus status, const std::vector<uint8_t>& data);
   void OnClearSaveGame(engine::SavedGameRequestStatus status, const engine::SavedGameMetadata& game);
   /// Applies a cloud copy read at load to the local save objects (energy, coins, the
@@ -238,6 +248,10 @@ class Initialiser : public engine::Component {
   /// The load has read the save file but not yet credited the energy recharged since its
   /// stamp: until then the file's stamp and recharge time must not be overwritten.
   bool energyCatchUpPending_ = false;
+  /// Which version of the cloud copy the load opened, and which one the commit in flight
+  /// was made on (see CloudStamp in InitialiserCloud.cpp).
+  engine::SavedGameMetadata loadedCopy_;
+  uint64_t commitBaseVersion_ = 0;
   /// Products the record has room for from the start (the store sells about a dozen).
   static constexpr size_t kCloudProductRoom = 32;
   /// The commit's text and bytes, reserved once and reused by every save.

@@ -50,6 +50,32 @@ Currency::Save* CoinsSave() {
   return SaveController::GetSaveObject<Currency::Save>(key);
 }
 
+// Progress saved on this device that the cloud copy may not hold yet: set by every save,
+// cleared by a commit the services took as the next version of the copy this device read.
+// (By hash: a save after every run looks them up, and the key texts would be temporaries.)
+SimpleBoolSave* UnsyncedSave() {
+  static const int hash = GlobalSave::NameHash(Initialiser::kCloudUnsynced);
+  return SaveController::GetSaveObject<SimpleBoolSave>(hash);
+}
+// Which version of the cloud copy this device last wrote ("version:milliseconds").
+SimpleStringSave* SyncedStampSave() {
+  static const int hash = GlobalSave::NameHash(Initialiser::kCloudSyncedStamp);
+  return SaveController::GetSaveObject<SimpleStringSave>(hash);
+}
+
+// A saved game's version as text, in `buf`; empty for one never committed.
+std::string_view CloudStamp(const SavedGameMetadata& game, char (&buf)[48]) {
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(game.lastModifiedTimestamp.time_since_epoch()).count();
+  if (game.version == 0 && ms == 0) return {};
+  const auto end = fmt::format_to_n(buf, sizeof buf - 1, "{}:{}", game.version, ms).out;
+  return std::string_view(buf, size_t(end - buf));
+}
+
+void MarkUnsynced(bool unsynced) {
+  if (!SaveController::IsSaveLoaded()) return;
+  if (SimpleBoolSave* s = UnsyncedSave()) s->SetValue(unsynced);
+}
+
 int LocalEnergy() {
   SimpleIntSave* s = SaveController::IsSaveLoaded() ? EnergySave() : nullptr;
   return s ? s->Value() : 0;
@@ -182,6 +208,7 @@ void Initialiser::OnLoadedGameOpened(SavedGameRequestStatus status, const SavedG
     return;
   }
   Log::Info("OnLoadedGameOpened - Success Loaded Open");
+  loadedCopy_ = game;
   Services().ReadBinaryData(game, [](SavedGameRequestStatus readStatus, const std::vector<uint8_t>& data) {
     if (instance) instance->OnLoadedGameDataRead(readStatus, data);
   });
@@ -213,6 +240,20 @@ void Initialiser::OnLoadedGameDataRead(SavedGameRequestStatus status, const std:
       return;
     }
     CloudUserData = std::move(read);
+    if (LocalIsAheadOfCloud()) {
+      // The copy is the one this device last wrote, and the device has saved since (a
+      // session whose cloud steps failed, played offline): its progress is newer than the
+      // copy's, so it stands and the start-up save sends it up.
+      Log::Info("OnLoadedGameDataRead - the cloud copy is the one this device last wrote; this device's later "
+                "progress is kept");
+      CloudUserData.IsDirty = false;
+      cloudCopyRead_ = true;
+      lastCloudEnergy_ = CloudUserData.Energy_Value;
+      lastCloudGold_ = CloudUserData.Gold_Value;
+      RefreshProductsFromSaves();
+      IsLoadCloud = false;
+      return;
+    }
     const SaveDateTime lastExit = SaveController::LastExitTime();
     const int64_t days =
         std::chrono::duration_cast<std::chrono::hours>(CurrentLocalTime() - lastExit).count() / 24;
@@ -229,6 +270,24 @@ void Initialiser::OnLoadedGameDataRead(SavedGameRequestStatus status, const std:
   lastCloudEnergy_ = CloudUserData.Energy_Value;
   lastCloudGold_ = CloudUserData.Gold_Value;
   IsLoadCloud = false;
+}
+
+bool Initialiser::LocalIsAheadOfCloud() const {
+  if (!SaveController::IsSaveLoaded()) return false;
+  SimpleBoolSave* unsynced = UnsyncedSave();
+  SimpleStringSave* synced = SyncedStampSave();
+  char buf[48];
+  const std::string_view stamp = CloudStamp(loadedCopy_, buf);
+  return unsynced && unsynced->Value() && synced && !stamp.empty() && synced->Value() == stamp;
+}
+
+void Initialiser::RefreshProductsFromSaves() {
+  for (GooglePlayUserData_V1::StoreProduct& product : CloudUserData.StoreProduct_Values) {
+    auto* save = SaveController::GetSaveObject<ProductData::StoreItemSave>(ProductData::kSavePrefix + product.UniqueID);
+    if (!save) continue;
+    product.isUnlocked = save->isUnlocked;
+    product.rewardedVideoWatchedAmount = save->rewardedVideoWatchedAmount;
+  }
 }
 
 void Initialiser::InitSaveDataFromCloud() {
@@ -265,6 +324,8 @@ Routine Initialiser::SaveData(bool useCloud, bool fromFile) {
   }
   UIBusyOverlay::Show();
   SaveUserData(fromFile);
+  // Until the services take this save as the copy's next version, the device is ahead.
+  MarkUnsynced(true);
   // What the save is for (a purchase, a finished run) is on disk at once; the cloud may
   // take a while to answer, and the stamp follows when it has.
   if (SaveController::IsSaveLoaded()) SaveController::ForceSave();
@@ -337,6 +398,7 @@ void Initialiser::OnSavedGameOpened(SavedGameRequestStatus status, const SavedGa
     if (cloudBytes_.capacity() < cloudText_.size()) cloudBytes_.reserve(std::max(cloudText_.capacity(), cloudText_.size()));
   }
   cloudBytes_.assign(cloudText_.begin(), cloudText_.end());
+  commitBaseVersion_ = game.version;
   committedEnergy_ = CloudUserData.Energy_Value;
   committedGold_ = CloudUserData.Gold_Value;
   // An empty update: a commit changes no description, picture or played time.
@@ -347,11 +409,27 @@ void Initialiser::OnSavedGameOpened(SavedGameRequestStatus status, const SavedGa
                           });
 }
 
-void Initialiser::OnSavedGameWritten(SavedGameRequestStatus status, const SavedGameMetadata&) {
+void Initialiser::OnSavedGameWritten(SavedGameRequestStatus status, const SavedGameMetadata& after) {
   if (status == SavedGameRequestStatus::Success) {
     Log::Info("OnSaveGameWritten - Success Saved Written");
     lastCloudEnergy_ = committedEnergy_;
     lastCloudGold_ = committedGold_;
+    // The copy now holds this device's progress, unless another device had committed since
+    // it was opened (the services then keep the commit aside and answer the stored version).
+    if (SaveController::IsSaveLoaded() && (after.version == 0 || after.version == commitBaseVersion_ + 1)) {
+      char buf[48];
+      if (SimpleStringSave* synced = SyncedStampSave()) {
+        const std::string_view stamp = CloudStamp(after, buf);
+        if (synced->ValueRef().capacity() < sizeof buf) {
+          // Room for any stamp once, so a later save whose version grows a digit needs no heap.
+          std::string room;
+          room.reserve(sizeof buf);
+          synced->SetValue(std::move(room));
+        }
+        synced->AssignText(stamp);
+      }
+      MarkUnsynced(false);
+    }
   } else {
     Log::Warning("OnSaveGameWritten - Failed Saved Written");
   }

@@ -125,7 +125,12 @@ void Initialiser::OnApplicationPause(bool pause) {
   }
 }
 
-void Initialiser::JustSaveData() { LocalSave::StampAndForceSave(CurrentLocalTime()); }
+void Initialiser::JustSaveData() {
+  // A save that goes to this device only: the cloud copy is behind it until the next commit.
+  if (SaveController::IsSaveLoaded())
+    if (auto* unsynced = SaveController::GetSaveObject<SimpleBoolSave>(kCloudUnsynced)) unsynced->SetValue(true);
+  LocalSave::StampAndForceSave(CurrentLocalTime());
+}
 
 void Initialiser::Update() {
   LocalNotifications::Service().Poll();

@@ -466,6 +466,66 @@ TEST(CloudTwoDevices, CoinsAndABoughtSkinFollowThePlayerToTheSecondDevice) {
   fs::remove_all(second);
 }
 
+TEST(CloudTwoDevices, ASessionPlayedWithoutTheCloudIsKeptUnlessAnotherDeviceSavedSince) {
+  LogCapture log;
+  const std::string cloud = Temp("offline_cloud"), here = Temp("offline_here"), other = Temp("offline_other");
+  auto services = [&] {
+    DesktopGameServicesOptions o;
+    o.cloudDirectory = cloud;
+    o.autoPlayerName = "Player";
+    o.deliverOnNextFrame = true;
+    return std::make_unique<DesktopGameServices>(std::move(o));
+  };
+  struct Case {
+    bool otherDeviceSavesMeanwhile;
+    int coinsAtTheNextStart;
+  } cases[] = {
+      {false, 700},  // the copy is still the one this device wrote: the offline coins stand
+      {true, 90},    // another device moved the copy on: its coins win, as at every start
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.otherDeviceSavesMeanwhile ? "another device saved meanwhile" : "the copy is unchanged");
+    fs::remove_all(cloud);
+    {
+      Device d(here, services());
+      ASSERT_TRUE(d.RunToMenu());
+      CurrenciesController::Set(kCoins, 400);
+      ASSERT_TRUE(d.Quit());  // committed: the copy holds 400
+    }
+    {
+      // A session whose cloud can't be reached: the copy is not read, so not replaced.
+      auto offline = std::make_unique<gstest::FakeGameServices>();
+      offline->failOpen = SavedGameRequestStatus::TimeoutError;
+      Device d(here, std::move(offline), true);
+      ASSERT_TRUE(d.RunToMenu());
+      EXPECT_EQ(CurrenciesController::Get(kCoins), 400);
+      CurrenciesController::Set(kCoins, 700);
+      ASSERT_TRUE(d.Quit());
+    }
+    if (c.otherDeviceSavesMeanwhile) {
+      Device d(other, services());
+      ASSERT_TRUE(d.RunToMenu());
+      CurrenciesController::Set(kCoins, 90);
+      ASSERT_TRUE(d.Quit());
+    }
+    {
+      Device d(here, services(), true);
+      ASSERT_TRUE(d.RunToMenu());
+      EXPECT_EQ(CurrenciesController::Get(kCoins), c.coinsAtTheNextStart);
+      ASSERT_TRUE(d.Quit());
+    }
+    {
+      // And the copy carries it on to any device.
+      Device d(other, services());
+      ASSERT_TRUE(d.RunToMenu());
+      EXPECT_EQ(CurrenciesController::Get(kCoins), c.coinsAtTheNextStart);
+    }
+  }
+  fs::remove_all(cloud);
+  fs::remove_all(here);
+  fs::remove_all(other);
+}
+
 // A run ended by a fall, stepped until the game-over page is up.
 bool EndARun(Device& d, int score) {
   GameController::OnStartGame();
