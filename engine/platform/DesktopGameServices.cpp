@@ -173,7 +173,8 @@ class DesktopGameServices::Core {
   void Poll() {
     if (polling_) return;  // a completion that polls again
     polling_ = true;
-    Deliver(options_.deliverOnNextFrame);
+    // Nothing asked for is still out (most frames): no lock to take, no worker to wait on.
+    if (delivered_ != submitted_) Deliver(options_.deliverOnNextFrame);
     AskForNameIfWaiting();
     polling_ = false;
   }
