@@ -41,6 +41,10 @@ std::string NewPlayerId() {
   return fmt::format("p{:016x}", gen());
 }
 
+// The name a request carries back in its metadata, cut to 200 bytes (a longer one is
+// refused and logged, not echoed whole); assigned so the job's buffer keeps its capacity.
+void AssignFilename(std::string& out, std::string_view name) { out.assign(name.substr(0, 200)); }
+
 }  // namespace
 
 bool DesktopGameServices::IsValidSavedGameName(std::string_view name) { return IsValidCloudId(name); }
@@ -629,7 +633,7 @@ void DesktopGameServices::OpenWithAutomaticConflictResolution(const std::string&
   job->meta.lastModifiedTimestamp = {};
   job->meta.version = 0;
   job->meta.handle = 0;
-  job->meta.filename.assign(filename.size() <= 200 ? filename : std::string_view(filename).substr(0, 200));
+  AssignFilename(job->meta.filename, filename);
   job->name.assign(job->meta.filename);
   job->strategy = strategy;
   if (!core_->signedIn()) return core_->Refuse(job, Status::AuthenticationError);
@@ -653,7 +657,7 @@ void DesktopGameServices::CommitUpdate(const SavedGameMetadata& open, const Save
                                        std::vector<uint8_t> data, CommitCallback callback) {
   Core::Job* job = core_->Take(Core::Kind::Commit);
   job->metaCb = std::move(callback);
-  job->meta.filename.assign(open.filename.size() <= 200 ? open.filename : open.filename.substr(0, 200));
+  AssignFilename(job->meta.filename, open.filename);
   job->meta.isOpen = false;
   job->meta.handle = 0;
   Core::OpenHandle* h = core_->AcceptOpen(job, open);
