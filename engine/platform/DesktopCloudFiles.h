@@ -33,12 +33,14 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/platform/DesktopGameServices.h"
 #include "engine/platform/GameServices.h"
 
 namespace engine::cloudfiles {
 
-constexpr size_t kMaxFileBytes = size_t(1) << 20;
-constexpr size_t kMaxSavedGameBytes = size_t(3) << 20;
+// The caps the services check a request against are the caps the files are read with.
+constexpr size_t kMaxFileBytes = DesktopGameServices::kMaxFileBytes;
+constexpr size_t kMaxSavedGameBytes = DesktopGameServices::kMaxSavedGameBytes;
 constexpr size_t kMaxCoverBytes = size_t(800) << 10;
 constexpr size_t kMaxDescriptionBytes = 512;
 constexpr size_t kMaxHeaderBytes = 8192;
