@@ -33,6 +33,22 @@ size_t NextBoundary(std::string_view s, size_t at) {
   return i;
 }
 
+// Hands `keep` each printable character of `s` (its bytes), in order, until it answers
+// false. An invalid byte is dropped, never kept half.
+template <class Keep>
+void ForEachPrintable(std::string_view s, Keep keep) {
+  for (size_t i = 0; i < s.size();) {
+    char32_t cp;
+    const size_t len = DecodeUtf8Strict(s, i, cp);
+    if (len == 0) {
+      ++i;
+      continue;
+    }
+    if (InputField::IsPrintable(cp) && !keep(s.substr(i, len))) return;
+    i += len;
+  }
+}
+
 }  // namespace
 
 bool InputField::IsPrintable(char32_t cp) {
@@ -61,20 +77,12 @@ size_t InputField::CountCharacters(std::string_view s) {
 std::string InputField::Printable(std::string_view utf8, int maxCharacters) {
   std::string out;
   int n = 0;
-  for (size_t i = 0; i < utf8.size();) {
-    char32_t cp;
-    const size_t len = DecodeUtf8Strict(utf8, i, cp);
-    if (len == 0) {
-      ++i;
-      continue;
-    }
-    if (IsPrintable(cp)) {
-      if (maxCharacters > 0 && n >= maxCharacters) break;
-      out.append(utf8.substr(i, len));
-      ++n;
-    }
-    i += len;
-  }
+  ForEachPrintable(utf8, [&](std::string_view character) {
+    if (maxCharacters > 0 && n >= maxCharacters) return false;
+    out.append(character);
+    ++n;
+    return true;
+  });
   return out;
 }
 
@@ -95,22 +103,14 @@ void InputField::SetTextWithoutNotify(std::string_view value) {
 
 int InputField::InsertRaw(std::string_view s) {
   int added = 0;
-  for (size_t i = 0; i < s.size();) {
-    char32_t cp;
-    const size_t len = DecodeUtf8Strict(s, i, cp);
-    if (len == 0) {
-      ++i;  // an invalid byte is dropped, not kept half
-      continue;
-    }
-    if (IsPrintable(cp)) {
-      if (characterLimit > 0 && count_ >= size_t(characterLimit)) break;
-      text_.insert(caret_, s.substr(i, len));
-      caret_ += len;
-      ++count_;
-      ++added;
-    }
-    i += len;
-  }
+  ForEachPrintable(s, [&](std::string_view character) {
+    if (characterLimit > 0 && count_ >= size_t(characterLimit)) return false;
+    text_.insert(caret_, character);
+    caret_ += character.size();
+    ++count_;
+    ++added;
+    return true;
+  });
   return added;
 }
 
