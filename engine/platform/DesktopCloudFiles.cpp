@@ -818,7 +818,9 @@ bool CloudFiles::ReportScore(const std::string& boardId, const std::string& play
     }
     entry->playerName.assign(playerName);
   }
-  return WriteBoards();
+  if (WriteBoards()) return true;
+  boardsLoaded_ = false;  // the change never reached the file: read it again before the next one
+  return false;
 }
 
 bool CloudFiles::LoadBoards(const std::string& playerId, std::vector<LeaderboardScores>& out) {
@@ -913,7 +915,9 @@ bool CloudFiles::ReportProgress(const std::string& achievementId, const std::str
   }
   rec->progress = std::max(rec->progress, progress);
   if (rec->progress >= 100 && rec->unlockedMs == 0) rec->unlockedMs = nowMs;
-  return WriteAchievements();
+  if (WriteAchievements()) return true;
+  achievementsLoaded_ = false;  // the change never reached the file: read it again before the next one
+  return false;
 }
 
 bool CloudFiles::LoadAchievements(const std::string& playerId, std::vector<AchievementState>& out) {

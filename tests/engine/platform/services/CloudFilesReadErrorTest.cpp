@@ -133,6 +133,32 @@ TEST_F(CloudFilesReadErrorTest, EveryDamagedFilePutAsideKeepsItsOwnName) {
   EXPECT_EQ(FileText(dir / "leaderboards.json.bad"), "first garbage");
 }
 
+TEST_F(CloudFilesReadErrorTest, AReportWhoseWriteFailedIsWrittenWhenItIsMadeAgain) {
+  engine::LogCapture quiet;
+  CloudFiles device(dir.string());
+  { CloudFiles::Lock lock(device); }
+  ASSERT_TRUE(device.ReportScore("board", "p1", "Ann", 5, Now()));
+  ASSERT_TRUE(device.ReportProgress("ach", "p1", 40, Now()));
+  // A directory where the files' temporaries go: the next writes fail.
+  for (const char* file : {"leaderboards.json.tmp", "achievements.json.tmp"}) fs::create_directories(dir / file / "x");
+  EXPECT_FALSE(device.ReportScore("board", "p1", "Ann", 9, Now()));
+  EXPECT_FALSE(device.ReportProgress("ach", "p1", 100, Now()));
+  for (const char* file : {"leaderboards.json.tmp", "achievements.json.tmp"}) fs::remove_all(dir / file);
+  // The same reports again: the failed ones never reached the files, so they are written now.
+  EXPECT_TRUE(device.ReportScore("board", "p1", "Ann", 9, Now()));
+  EXPECT_TRUE(device.ReportProgress("ach", "p1", 100, Now()));
+  CloudFiles fresh(dir.string());
+  std::vector<engine::LeaderboardScores> boards;
+  std::vector<engine::AchievementState> states;
+  ASSERT_TRUE(fresh.LoadBoards("p1", boards));
+  ASSERT_TRUE(fresh.LoadAchievements("p1", states));
+  ASSERT_EQ(boards.size(), 1u);
+  ASSERT_TRUE(boards[0].player.has_value());
+  EXPECT_EQ(boards[0].player->value, 9);
+  ASSERT_EQ(states.size(), 1u);
+  EXPECT_TRUE(states[0].unlocked);
+}
+
 TEST_F(CloudFilesReadErrorTest, AConflictingVersionThatCantBeOpenedForAMomentIsKeptForTheNextOpen) {
   engine::LogCapture quiet;
   CloudFiles device(dir.string()), other(dir.string());
