@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "engine/core/GameObject.h"
-#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
