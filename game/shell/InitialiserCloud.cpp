@@ -221,6 +221,9 @@ void Initialiser::OnLoadedGameDataRead(SavedGameRequestStatus status, const std:
     IsLoadCloud = false;
     return;
   }
+  // The merged record is applied to the save objects after the load; a device ahead of the
+  // copy keeps its own progress instead.
+  bool merge = true;
   if (data.empty()) {
     // No progress saved for this player yet: a first start, whatever the device held.
     Log::Info("OnLoadedGameDataRead - Data is empty..");
@@ -246,26 +249,22 @@ void Initialiser::OnLoadedGameDataRead(SavedGameRequestStatus status, const std:
       // copy's, so it stands and the start-up save sends it up.
       Log::Info("OnLoadedGameDataRead - the cloud copy is the one this device last wrote; this device's later "
                 "progress is kept");
-      CloudUserData.IsDirty = false;
-      cloudCopyRead_ = true;
-      lastCloudEnergy_ = CloudUserData.Energy_Value;
-      lastCloudGold_ = CloudUserData.Gold_Value;
+      merge = false;
       RefreshProductsFromSaves();
-      IsLoadCloud = false;
-      return;
-    }
-    const SaveDateTime lastExit = SaveController::LastExitTime();
-    const int64_t days =
-        std::chrono::duration_cast<std::chrono::hours>(CurrentLocalTime() - lastExit).count() / 24;
-    const int local = LocalEnergy();
-    // A save that was never written has no exit time: it counts as older than any limit.
-    if (lastExit != SaveDateTime{} && days <= kEnergyCompareDays && local < CloudUserData.Energy_Value) {
-      Log::Info("OnLoadedGameDataRead - Compare Energy : File( " + std::to_string(local) + " ), Cloud( " +
-                std::to_string(CloudUserData.Energy_Value) + ")");
-      CloudUserData.Energy_Value = local;
+    } else {
+      const SaveDateTime lastExit = SaveController::LastExitTime();
+      const int64_t days =
+          std::chrono::duration_cast<std::chrono::hours>(CurrentLocalTime() - lastExit).count() / 24;
+      const int local = LocalEnergy();
+      // A save that was never written has no exit time: it counts as older than any limit.
+      if (lastExit != SaveDateTime{} && days <= kEnergyCompareDays && local < CloudUserData.Energy_Value) {
+        Log::Info("OnLoadedGameDataRead - Compare Energy : File( " + std::to_string(local) + " ), Cloud( " +
+                  std::to_string(CloudUserData.Energy_Value) + ")");
+        CloudUserData.Energy_Value = local;
+      }
     }
   }
-  CloudUserData.IsDirty = true;
+  CloudUserData.IsDirty = merge;
   cloudCopyRead_ = true;
   lastCloudEnergy_ = CloudUserData.Energy_Value;
   lastCloudGold_ = CloudUserData.Gold_Value;

@@ -18,12 +18,10 @@ void GameServicesPages::Awake() {
   // A second start-up object is refused (and removed): its screens are not installed.
   if (Initialiser::InitialiserObject && Initialiser::InitialiserObject != gameObject()) return;
   game_services::SetScreens(this);
-  installed_ = true;
 }
 
 void GameServicesPages::OnDestroy() {
-  if (installed_ && game_services::Screens() == this) game_services::SetScreens(nullptr);
-  installed_ = false;
+  if (game_services::Screens() == this) game_services::SetScreens(nullptr);
 }
 
 UISignInDialog* GameServicesPages::SignInDialog() {

@@ -44,5 +44,4 @@ class GameServicesPages : public engine::Component, public engine::GameServicesS
   engine::Handle<UISignInDialog> dialog_;
   engine::Handle<UILeaderboardsPage> leaderboards_;
   engine::Handle<UIAchievementsPage> achievements_;
-  bool installed_ = false;
 };

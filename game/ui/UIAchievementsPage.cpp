@@ -6,7 +6,6 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
-#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"

@@ -13,13 +13,10 @@
 #include <vector>
 
 #include "engine/core/Object.h"
-#include "engine/core/RecyclingAllocator.h"
 #include "engine/platform/GameServices.h"
 #include "game/ui/PopupPanel.h"
 
 namespace engine {
-class Button;
-class GameObject;
 class Image;
 class ScrollRect;
 class Text;

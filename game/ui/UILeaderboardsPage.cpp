@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "engine/core/GameObject.h"
-#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
@@ -119,9 +118,8 @@ UILeaderboardsPage* UILeaderboardsPage::Build() {
     if (b < boards.size()) col.boardId = boards[b].id;
     col.title = PanelLabel(c, "Title", TextUtils::LocalizeTextView(titleKey), 34, {0, 210}, {440, 50}, kGold,
                            int(TextAnchor::MiddleCenter));
-    col.playerBest = PanelLabel(c, "PlayerBest", "", 30, {-10, 158}, {300, 44}, Color::white(),
+    col.playerBest = PanelLabel(c, "PlayerBest", "", 30, {-60, 158}, {300, 44}, Color::white(),
                                 int(TextAnchor::MiddleLeft));
-    RectOf(col.playerBest.Get())->SetAnchoredPosition({-60, 158});
     col.playerRank = PanelLabel(c, "PlayerRank", "", 28, {150, 158}, {150, 44}, kSoft, int(TextAnchor::MiddleRight));
     Image* rule = UIFactory::CreateImage(c, "Rule", Color(1, 1, 1, 0.18f));
     rule->raycastTarget = false;

@@ -16,7 +16,6 @@
 #include "game/ui/PopupPanel.h"
 
 namespace engine {
-class Button;
 class GameObject;
 class Image;
 class Text;

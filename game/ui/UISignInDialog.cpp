@@ -116,7 +116,8 @@ void UISignInDialog::Update() {
     Cancel();
     return;
   }
-  RefreshValidity();
+  // The OK button and the rule follow the name from the field's onValueChanged (and Ask),
+  // not from here.
 
   // The entrance: a quick fade and settle, in real time.
   shownFor_ += Time::unscaledDeltaTime();

@@ -70,8 +70,7 @@ class UISignInDialog : public engine::Component {
   /// Builds the dialog, hidden, on its own root canvas under `parent` (the start-up object).
   static UISignInDialog* Build(engine::Transform* parent);
 
-  /// While shown: OK follows the name, Escape cancels, the focus ring follows the focus,
-  /// and the entrance plays.
+  /// While shown: Escape cancels, the focus ring follows the focus and the entrance plays.
   void Update() override;
 
  private:
