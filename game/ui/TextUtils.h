@@ -3,6 +3,7 @@
 // English text of the keys the game uses so far, and any other key as itself.
 #pragma once
 
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -20,4 +21,8 @@ class TextUtils {
   /// The text of `key` with "{0}", "{1}"... replaced by the arguments in that order (a
   /// placeholder without an argument stays as it is).
   static std::string Format(std::string_view key, std::initializer_list<std::string_view> args);
+  /// Calls `callback` after every change of the selected language (main thread); returns
+  /// an id for UnsubscribeLanguageChanged.
+  static int SubscribeLanguageChanged(std::function<void()> callback);
+  static void UnsubscribeLanguageChanged(int id);
 };

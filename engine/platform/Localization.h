@@ -1,0 +1,78 @@
+// Localization: the game's languages and its string tables. The tables live in one JSON
+// data asset (assets/locale_table.json): the available locales in a fixed order (the
+// settings page's drop-down uses the same order), each with its identifier code
+// ("ko-KR"), its three-letter ISO 639-2 language name ("kor"), the name shown in the
+// language list and the texts of every key in that language.
+//
+// One locale is selected at a time. A lookup gives the selected locale's text of a key;
+// a key the locale lacks falls back to the first locale's text (English), with one
+// warning per key; a key no locale has comes back as itself, also warned once. Selecting
+// another locale raises the change event at once, so every text on screen can be set
+// again without a restart.
+//
+// The device's culture comes from the operating system: SDL's preferred locales first,
+// then the LANG environment variable ("ko_KR.UTF-8" -> "ko-KR").
+//
+// Main thread only.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+/// One available language.
+struct Locale {
+  /// Identifier code, language and region: "en-US", "ko-KR", "zh-CN".
+  std::string code;
+  /// Three-letter ISO 639-2 language name, lower case: "eng", "kor".
+  std::string iso639_2;
+  /// The name shown in the language list, in the language itself.
+  std::string displayName;
+};
+
+class Localization {
+ public:
+  /// Reads the locale table from `path`. False (with the reason in `error`, and the
+  /// previous table kept) when the file can't be read or is not a valid table.
+  static bool LoadTable(const std::string& path, std::string* error = nullptr);
+  /// The same from the file's text.
+  static bool LoadTableText(std::string_view json, std::string* error = nullptr);
+  /// Loads "<assets>/locale_table.json" unless a table is loaded (logs a failure).
+  static void EnsureLoaded();
+  /// A table is loaded and ready for lookups and selection.
+  static bool IsInitialised();
+
+  /// The available locales, in the table's order.
+  static const std::vector<Locale>& AvailableLocales();
+  /// Index of the selected locale in AvailableLocales (0 before any selection).
+  static int SelectedIndex();
+  /// The selected locale (null when no table is loaded).
+  static const Locale* SelectedLocale();
+  /// Selects AvailableLocales()[index] (ignored when out of range) and raises the change
+  /// event when it changed.
+  static void SelectLocale(int index);
+  /// Index of the locale with this identifier code, or -1.
+  static int FindLocale(std::string_view code);
+
+  /// The selected locale's text of `key` in `table` (with the fallbacks above). The view
+  /// stays valid until the table is loaded again.
+  static std::string_view Lookup(std::string_view table, std::string_view key);
+
+  /// Called after every change of the selected locale (main thread). Returns an id for
+  /// Unsubscribe.
+  static int SubscribeLocaleChanged(std::function<void()> callback);
+  static void UnsubscribeLocaleChanged(int id);
+
+  /// The device's culture name ("en-US"): SDL's first preferred locale, else LANG, else
+  /// "en-US". Tests override it with SetDeviceCultureForTests.
+  static std::string DeviceCulture();
+  static void SetDeviceCultureForTests(std::string culture);
+
+  /// Drops the table, the selection, the subscribers and the warnings given (tests).
+  static void Reset();
+};
+
+}  // namespace engine
