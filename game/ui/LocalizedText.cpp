@@ -16,6 +16,11 @@ LocalizedText* LocalizedText::Bind(engine::Text* text, std::string_view key) {
   return self;
 }
 
+LocalizedText* LocalizedText::BindLabel(engine::Component* owner, std::string_view key) {
+  if (!owner || !owner->gameObject()) return nullptr;
+  return Bind(owner->gameObject()->GetComponentInChildren<engine::Text>(true), key);
+}
+
 LocalizedText* LocalizedText::BindFormat(engine::Text* text, std::string_view key, ArgsFn args) {
   LocalizedText* self = Bind(text, {});
   if (self) self->SetFormat(key, std::move(args));
@@ -91,6 +96,21 @@ void LocalizedText::OnLanguageChanged() {
 void LocalizedText::OnEnable() { Refresh(); }
 
 void LocalizedText::OnDestroy() {
+  if (subscription_ >= 0) TextUtils::UnsubscribeLanguageChanged(subscription_);
+  subscription_ = -1;
+}
+
+LanguageChangeListener* LanguageChangeListener::Attach(engine::GameObject* object, std::function<void()> onChanged) {
+  if (!object) return nullptr;
+  auto* self = object->AddComponent<LanguageChangeListener>();
+  self->onChanged_ = std::move(onChanged);
+  self->subscription_ = TextUtils::SubscribeLanguageChanged([self] {
+    if (self->onChanged_) self->onChanged_();
+  });
+  return self;
+}
+
+void LanguageChangeListener::OnDestroy() {
   if (subscription_ >= 0) TextUtils::UnsubscribeLanguageChanged(subscription_);
   subscription_ = -1;
 }

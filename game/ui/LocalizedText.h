@@ -32,6 +32,9 @@ class LocalizedText : public engine::Component {
   /// Binds `text` to `key`: the component on the text's object (added when missing) takes
   /// the key and sets the text now. Null text: nothing, null result.
   static LocalizedText* Bind(engine::Text* text, std::string_view key);
+  /// Binds the first Text on `owner`'s object or under it (a button's label, inactive
+  /// ones included). No text there: nothing, null result.
+  static LocalizedText* BindLabel(engine::Component* owner, std::string_view key);
   /// The same for a text with placeholders; `args` is called at every refresh.
   static LocalizedText* BindFormat(engine::Text* text, std::string_view key, ArgsFn args);
   /// The same with a callback that fills the arguments in place (no allocation per refresh).
@@ -65,5 +68,19 @@ class LocalizedText : public engine::Component {
   ArgsIntoFn argsInto_;
   std::vector<std::string> argValues_;
   std::string formatted_;
+  int subscription_ = -1;
+};
+
+// LanguageChangeListener: runs a callback at every change of language for as long as its
+// object lives, for pages whose texts are composed (counts, ranks, a countdown) and are
+// built again by the page rather than by a LocalizedText.
+class LanguageChangeListener : public engine::Component {
+ public:
+  /// Adds a listener to `object` that calls `onChanged` after every change of language.
+  static LanguageChangeListener* Attach(engine::GameObject* object, std::function<void()> onChanged);
+  void OnDestroy() override;
+
+ private:
+  std::function<void()> onChanged_;
   int subscription_ = -1;
 };
