@@ -8,16 +8,35 @@
 #include <string_view>
 #include <vector>
 
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
 #include "bench/support/AllocCounter.h"
+#include "engine/core/Paths.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Localization.h"
 #include "game/ui/TextUtils.h"
 
 namespace {
 
-void Lookups(benchmark::State& state, const char* code, bool unknownKeys) {
+// The shipped table, with the texts of `emptied` taken out (a language still being
+// translated) when it is not empty.
+void LoadShipped(const char* emptied) {
+  std::ifstream in(engine::Paths::assetsPath() + "locale_table.json");
+  std::stringstream text;
+  text << in.rdbuf();
+  nlohmann::json doc = nlohmann::json::parse(text.str());
+  for (nlohmann::json& l : doc["locales"])
+    if (l["code"] == emptied) l["texts"] = nlohmann::json::object();
+  engine::Localization::LoadTableText(doc.dump());
+}
+
+void Lookups(benchmark::State& state, const char* code, bool unknownKeys, const char* emptied = "") {
   engine::Log::SetMinimumLevel(engine::LogLevel::Error);
   TextUtils::EnsureLocaleTable();
+  LoadShipped(emptied);
   engine::Localization::SelectLocale(engine::Localization::FindLocale(code));
   std::vector<std::string> keys = {"PopupButton_OK", "GameOver_Title", "Setting_Language", "Menu_TapToPlay",
                                    "Skin_Sunny", "Leaderboards_Rank", "Achievement_Combo_200_Desc"};
@@ -39,12 +58,14 @@ void Lookups(benchmark::State& state, const char* code, bool unknownKeys) {
 }
 
 void BM_LookupEnglish(benchmark::State& s) { Lookups(s, "en-US", false); }
-void BM_LookupFallingBackToEnglish(benchmark::State& s) { Lookups(s, "th-TH", false); }
+void BM_LookupKorean(benchmark::State& s) { Lookups(s, "ko-KR", false); }
+void BM_LookupFallingBackToEnglish(benchmark::State& s) { Lookups(s, "th-TH", false, "th-TH"); }
 void BM_LookupKeyNoLanguageHas(benchmark::State& s) { Lookups(s, "ko-KR", true); }
 
 }  // namespace
 
 BENCHMARK(BM_LookupEnglish);
+BENCHMARK(BM_LookupKorean);
 BENCHMARK(BM_LookupFallingBackToEnglish);
 BENCHMARK(BM_LookupKeyNoLanguageHas);
 
