@@ -81,6 +81,8 @@ int gSubscription = 0;
 
 }  // namespace
 
+const std::vector<LocalizedText*>& LocalizedText::BoundLabels() { return Listed(); }
+
 void LocalizedText::Register() {
   if (listed_ >= 0) return;
   std::vector<LocalizedText*>& listed = Listed();

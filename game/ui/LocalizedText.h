@@ -52,8 +52,12 @@ class LocalizedText : public engine::Component {
   std::string_view key() const { return key_.view(); }
   /// The label this component keeps (null once it is destroyed).
   engine::Text* text() const { return text_.Get(); }
+  /// Whether the key's text has placeholders filled by a callback.
+  bool formatted() const { return args_ || argsInto_; }
   /// Sets the text again from the key in the selected language (and the arguments).
   void Refresh();
+  /// Every label bound now, in no particular order (tests).
+  static const std::vector<LocalizedText*>& BoundLabels();
 
   /// `pattern` with each "{n}" (one digit naming an argument) replaced by args[n], into
   /// `out` (cleared first; its capacity is kept). A placeholder without an argument stays.
