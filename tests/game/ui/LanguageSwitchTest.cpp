@@ -187,6 +187,20 @@ TEST_F(LanguageSwitchTest, HanCharactersTakeTheFormsOfTheSelectedLanguage) {
   }
 }
 
+TEST_F(LanguageSwitchTest, AShrinkingLabelFitsItsBoxAndGrowsBackForAShortText) {
+  engine::Text* label = UIFactory::CreateText(UIFactory::CreateObject("Box")->transform(), "Label", "", 40, Color::white());
+  static_cast<RectTransform*>(label->transform())->SetSizeDelta({160, 50});
+  LocalizedText* localized = LocalizedText::Bind(label, "PopupMsg_QuitGame")->ShrinkToFit(0.5f);
+  EXPECT_LT(label->fontSize(), 40);
+  EXPECT_LE(label->preferredWidth(), 160.5f);
+  localized->SetKey("PopupButton_OK");
+  EXPECT_EQ(label->fontSize(), 40);
+  localized->SetKey("PopupMsg_QuitGame");
+  localized->ShrinkToFit(0.5f);  // asked again: it still fits down from 40, not from its shrunk size
+  localized->SetKey("PopupButton_OK");
+  EXPECT_EQ(label->fontSize(), 40);
+}
+
 // Every character of every language's texts (and of the language names the settings list
 // shows) has a glyph in the font chain, so no label ever draws a missing-glyph box.
 TEST(LocaleTableGlyphs, EveryCharacterOfEveryLanguageHasAGlyph) {
@@ -211,6 +225,41 @@ TEST(LocaleTableGlyphs, EveryCharacterOfEveryLanguageHasAGlyph) {
         bool found = false;
         fonts.Resolve(cp, language, &found);
         EXPECT_TRUE(found) << code << " " << key << ": no glyph for U+" << std::hex << uint32_t(cp);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Every label bound on the game scene's pages and on the game services' pages (shown or
+// not: each is set to its text first) fits its box across, in every language; a text
+// that wraps fits its box's height, give or take the line's own spacing.
+TEST_F(LanguageSwitchTest, NoLabelOutgrowsItsBoxInAnyLanguage) {
+  GameObject* holder = GameObject::Create("Screens");
+  GameObject::DontDestroyOnLoad(holder);
+  auto* screens = holder->AddComponent<GameServicesPages>();
+  screens->ShowAchievements({});
+  screens->ShowLeaderboards({});
+  screens->AskForPlayerName([](std::optional<std::string>) {});
+  rt->RunFrames(30);
+  ASSERT_GT(LocalizedText::BoundLabels().size(), 60u);
+  for (const Locale& locale : Localization::AvailableLocales()) {
+    SCOPED_TRACE(locale.code);
+    Select(locale.code);
+    for (LocalizedText* label : LocalizedText::BoundLabels()) {
+      label->Refresh();
+      engine::Text* t = label->text();
+      const Vector2 size = t->preferredSize();
+      const Rect box = static_cast<RectTransform*>(t->transform())->rect();
+      EXPECT_EQ(t->missingGlyphCount(), 0) << label->key();
+      if (box.width <= 0) continue;  // a label sized by its text
+      if (t->horizontalOverflow() == engine::Text::Overflow::Wrap) {
+        EXPECT_LE(size.y, box.height * 1.25f) << label->key() << ": " << std::string_view(t->text());
+      } else {
+        EXPECT_LE(size.x, box.width + 0.5f) << label->key() << ": " << std::string_view(t->text());
       }
     }
   }
