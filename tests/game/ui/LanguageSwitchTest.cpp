@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "tests/support/FreshData.h"
+#include "tests/support/PictureWindow.h"
+#include "tests/support/ScriptedAdsProvider.h"
 
 #include "engine/core/Assets.h"
 #include "engine/core/GameObject.h"
@@ -21,6 +23,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "engine/render/Renderer.h"
 #include "engine/platform/Localization.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/FontLibrary.h"
@@ -30,6 +33,7 @@
 #include "game/run/GameController.h"
 #include "game/run/PlayerController.h"
 #include "game/scenes/Scenes.h"
+#include "game/shell/AdsManager.h"
 #include "game/shell/SaveController.h"
 #include "game/store/StoreController.h"
 #include "game/store/UIStorePage.h"
@@ -266,3 +270,71 @@ TEST_F(LanguageSwitchTest, NoLabelOutgrowsItsBoxInAnyLanguage) {
 }
 
 }  // namespace
+
+// Pictures of the menu, a run's HUD with the first-run hint and the game-over page with
+// its revive offer in Korean, Simplified Chinese, Japanese and Thai (skipped where nothing
+// can be drawn). The language is changed on the scene already built, in English, so the
+// pictures show the switch without a restart; every label drawn has all its glyphs.
+TEST(LanguageShowcaseTest, MenuHudAndGameOverInFourLanguages) {
+  LogCapture quiet;
+  const fs::path dir = testutil::StartOnFreshData("pogo_language_showcase_");
+  testutil::PictureRun pic;
+  if (!pic.Open("Language showcase", 1280, 720)) GTEST_SKIP() << "no display to draw on: " << pic.error;
+  AdsManager::ResetForTests();
+  ScriptedAdsProvider* ads = ScriptedAds::Start();
+  ads->videoLoaded = true;
+  game::RegisterScenes();
+  SceneManager::LoadScene("Game");
+  ASSERT_TRUE(Renderer::Install(pic.window).ready());
+  pic.Draw(100);
+  auto expectGlyphs = [](const std::string& where) {
+    for (LocalizedText* label : LocalizedText::BoundLabels()) {
+      if (label->isActiveAndEnabled()) {
+        EXPECT_EQ(label->text()->missingGlyphCount(), 0) << where << " " << label->key();
+      }
+    }
+  };
+  struct Case {
+    const char* code;
+    const char* suffix;
+  };
+  for (Case c : {Case{"ko-KR", "ko"}, Case{"zh-CN", "zh-CN"}, Case{"ja-JP", "ja"}, Case{"th-TH", "th"}}) {
+    SCOPED_TRACE(c.code);
+    Select(c.code);
+    UIMainMenu* menu = UIController::GetPage<UIMainMenu>();
+    ASSERT_TRUE(menu && menu->IsPageDisplayed());
+    pic.Draw(2);
+    expectGlyphs("menu");
+    testutil::ShootScreen(pic, ("menu-" + std::string(c.suffix) + ".png").c_str());
+
+    GameController::SetHighScore(40);
+    GameController::OnStartGame();
+    pic.Draw(90);
+    ASSERT_TRUE(GameController::IsGameActive());
+    expectGlyphs("hud");
+    testutil::ShootScreen(pic, ("hud-" + std::string(c.suffix) + ".png").c_str());
+
+    GameController::instance->score = 57;
+    PlayerController* p = PlayerController::instance;
+    p->isShieldActive = false;
+    p->rigidbodyRef->SetPosition({30, -2.5f});
+    p->rigidbodyRef->SetVelocity({3, -6});
+    UIGameOver* page = UIController::GetPage<UIGameOver>();
+    for (int i = 0; i < 120 && !page->reviveAvailable; ++i) pic.Draw(1);
+    ASSERT_TRUE(page->reviveAvailable);
+    pic.Draw(80);
+    expectGlyphs("game over");
+    testutil::ShootScreen(pic, ("gameover-" + std::string(c.suffix) + ".png").c_str());
+
+    page->HomeButton();
+    for (int i = 0; i < 200 && !(UIController::GetPage<UIMainMenu>() && UIController::GetPage<UIMainMenu>()->IsPageDisplayed()); ++i)
+      pic.Draw(1);
+    pic.Draw(60);
+  }
+  Select("en-US");
+  pic.rt.reset();
+  pic.window.Close();
+  AdsManager::ResetForTests();
+  SaveController::Reset();
+  fs::remove_all(dir);
+}
