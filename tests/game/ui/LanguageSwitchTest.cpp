@@ -32,6 +32,8 @@
 #include "engine/ui/UIFactory.h"
 #include "game/run/GameController.h"
 #include "game/run/PlayerController.h"
+#include "game/run/ScorePointer.h"
+#include "engine/render/TextMesh.h"
 #include "game/scenes/Scenes.h"
 #include "game/shell/AdsManager.h"
 #include "game/shell/SaveController.h"
@@ -203,6 +205,24 @@ TEST_F(LanguageSwitchTest, AShrinkingLabelFitsItsBoxAndGrowsBackForAShortText) {
   localized->ShrinkToFit(0.5f);  // asked again: it still fits down from 40, not from its shrunk size
   localized->SetKey("PopupButton_OK");
   EXPECT_EQ(label->fontSize(), 40);
+}
+
+// The best-distance marker's world label is drawn with one font: it follows the language
+// and takes the face of the label's script.
+TEST_F(LanguageSwitchTest, TheBestMarkerFollowsTheLanguageWithAFontOfItsScript) {
+  ScorePointer* marker = Instantiate(Templates::Get("ScorePointer"))->GetComponent<ScorePointer>();
+  ASSERT_NE(marker, nullptr);
+  marker->InitializeLocalized(ScorePointer::kBestKey, 20);
+  struct Case {
+    const char* code;
+    const char* font;
+  };
+  for (Case c : {Case{"ko-KR", "NotoSansCJK-Bold.ttc"}, Case{"th-TH", "Garuda-Bold.ttf"}, Case{"ja-JP", "NotoSansCJK-Bold.ttc"},
+                 Case{"en-US", ""}}) {
+    Select(c.code);
+    EXPECT_EQ(marker->scoreText->text, Text(ScorePointer::kBestKey)) << c.code;
+    EXPECT_EQ(marker->scoreText->font, c.font) << c.code;
+  }
 }
 
 // Every character of every language's texts (and of the language names the settings list
