@@ -38,6 +38,7 @@
 #include "game/shell/AdsManager.h"
 #include "game/shell/SaveController.h"
 #include "game/store/StoreController.h"
+#include "game/store/UIInAppStore.h"
 #include "game/store/UIStorePage.h"
 #include "game/ui/GameServicesPages.h"
 #include "game/ui/LocalizedText.h"
@@ -349,6 +350,41 @@ TEST(LanguageShowcaseTest, MenuHudAndGameOverInFourLanguages) {
     page->HomeButton();
     for (int i = 0; i < 200 && !(UIController::GetPage<UIMainMenu>() && UIController::GetPage<UIMainMenu>()->IsPageDisplayed()); ++i)
       pic.Draw(1);
+    pic.Draw(60);
+  }
+  Select("en-US");
+  pic.rt.reset();
+  pic.window.Close();
+  AdsManager::ResetForTests();
+  SaveController::Reset();
+  fs::remove_all(dir);
+}
+
+// Pictures of the store and the energy shop over it in Indonesian and Thai, the two
+// languages with the longest texts (skipped where nothing can be drawn).
+TEST(LanguageShowcaseTest, StoreAndEnergyShopInTheLongestLanguages) {
+  LogCapture quiet;
+  const fs::path dir = testutil::StartOnFreshData("pogo_language_store_showcase_");
+  testutil::PictureRun pic;
+  if (!pic.Open("Language store showcase", 1280, 720)) GTEST_SKIP() << "no display to draw on: " << pic.error;
+  AdsManager::ResetForTests();
+  ScriptedAds::Start()->videoLoaded = true;
+  game::RegisterScenes();
+  SceneManager::LoadScene("Game");
+  ASSERT_TRUE(Renderer::Install(pic.window).ready());
+  pic.Draw(100);
+  UIController::GetPage<UIMainMenu>()->storeButton->Press();
+  pic.Draw(60);
+  UIStorePage* store = UIController::GetPage<UIStorePage>();
+  ASSERT_TRUE(store && store->IsPageDisplayed());
+  for (const char* code : {"id-ID", "th-TH"}) {
+    Select(code);
+    pic.Draw(2);
+    testutil::ShootScreen(pic, ("store-" + std::string(code).substr(0, 2) + ".png").c_str());
+    store->inAppStoreButton->Press();
+    pic.Draw(60);
+    testutil::ShootScreen(pic, ("energyshop-" + std::string(code).substr(0, 2) + ".png").c_str());
+    if (UIInAppStore* shop = UIController::GetPage<UIInAppStore>()) shop->CloseButton();
     pic.Draw(60);
   }
   Select("en-US");
