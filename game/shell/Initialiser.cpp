@@ -9,6 +9,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/GameServices.h"
+#include "engine/platform/HttpClient.h"
+#include "engine/platform/UpdateService.h"
 #include "engine/ui/Image.h"
 #include "game/shell/AdsManager.h"
 #include "game/shell/LocalNotifications.h"
@@ -82,6 +84,10 @@ void Initialiser::ResetStatics() {
   engine::game_services::SetScreens(nullptr);
   engine::game_services::Install(nullptr);
   UIBusyOverlay::Reset();
+  // No network and no update of one start-up in the next: the application installs its
+  // client before the start-up scene; a booted test never reaches a network.
+  engine::http::Install(std::make_unique<engine::OfflineHttpClient>());
+  engine::update_service::Install(nullptr);
   lastCloudEnergy_ = -1;
   lastCloudGold_ = -1;
 }
@@ -120,10 +126,6 @@ void Initialiser::Initialise(bool loadingScene) {
   else
     GameLoading::SimpleLoad(nullptr);
 }
-
-// --- services ------------------------------------------------------------------------------
-
-Routine Initialiser::AppVerify(std::string_view) { co_return; }
 
 // --- quit ----------------------------------------------------------------------------------
 
