@@ -13,7 +13,9 @@
 //
 // It signs in to the game services, keeps the cloud copy of the progress (read and merged
 // at start-up, written back after runs, store changes and at quit) and reports the bests
-// to the leaderboards and achievements (InitialiserCloud.cpp). The language belongs to a
+// to the leaderboards and achievements (InitialiserCloud.cpp). At every start of the game
+// scene it compares the version on the store page with the installed one, and it can run
+// the store's in-app update (InitialiserVersion.cpp). The language belongs to a
 // service that is not part of this game yet; its step ends at once.
 #pragma once
 
