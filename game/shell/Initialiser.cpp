@@ -10,6 +10,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/platform/GameServices.h"
 #include "engine/platform/HttpClient.h"
+#include "engine/platform/Localization.h"
 #include "engine/platform/UpdateService.h"
 #include "engine/ui/Image.h"
 #include "game/shell/AdsManager.h"
@@ -59,7 +60,7 @@ void Initialiser::InitializeSystemInfo() {
   apiLevel = ParseApiLevel(operatingSystem, apiLevel);
   Log::Info("InitializeSystemInfo - Android info: " + operatingSystem +
             ", ApiLevel: " + std::to_string(apiLevel));
-  // The first available language is chosen here once languages are part of the game.
+  InitializeLocale();
 }
 
 void Initialiser::OnDestroy() {
@@ -88,6 +89,9 @@ void Initialiser::ResetStatics() {
   // client before the start-up scene; a booted test never reaches a network.
   engine::http::Install(std::make_unique<engine::OfflineHttpClient>());
   engine::update_service::Install(nullptr);
+  // The language chosen by one start-up is not the next one's.
+  engine::Localization::ResetSelection();
+  SessionLanguage.clear();
   lastCloudEnergy_ = -1;
   lastCloudGold_ = -1;
 }
