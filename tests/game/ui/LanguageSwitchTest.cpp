@@ -1,6 +1,6 @@
 // Changing the language on a built game scene: every bound label of the menu, the store,
 // the run's HUD and the game-over page reads the new language at once, composed labels
-// (the coins-for-a-video button, the achievements count) are written again, Han
+// (the coins-for-a-video button, the achievements count, the leaderboards lines) are written again, Han
 // characters take the regional forms of the new language, and every character of every
 // language's texts has a glyph in the font chain.
 #include <gtest/gtest.h>
@@ -47,6 +47,7 @@
 #include "game/ui/UIBusyOverlay.h"
 #include "game/ui/UIController.h"
 #include "game/ui/UIGameOver.h"
+#include "game/ui/UILeaderboardsPage.h"
 #include "game/ui/UIMainMenu.h"
 
 using namespace engine;
@@ -146,7 +147,7 @@ TEST_F(LanguageSwitchTest, TheRunsHintsAndTheGameOverPageReadTheNewLanguageAtOnc
   ExpectLabelsFollow({"GameOver_Title", "GameOver_NewBest", "GameOver_Home"});
 }
 
-TEST_F(LanguageSwitchTest, TheAchievementsCountIsWrittenAgainInTheNewLanguage) {
+TEST_F(LanguageSwitchTest, TheAchievementsCountAndTheLeaderboardsLinesAreWrittenAgainInTheNewLanguage) {
   GameObject* holder = GameObject::Create("Screens");
   GameObject::DontDestroyOnLoad(holder);
   auto* screens = holder->AddComponent<GameServicesPages>();
@@ -167,6 +168,16 @@ TEST_F(LanguageSwitchTest, TheAchievementsCountIsWrittenAgainInTheNewLanguage) {
     if (std::string_view(code) == "ko-KR") {
       EXPECT_NE(page->countText->text(), englishCount);
     }
+  }
+
+  // The leaderboards' composed lines ("No score yet", "You  1234") are filled again.
+  screens->ShowLeaderboards({});
+  rt->RunFrames(30);
+  UILeaderboardsPage* boards = UIController::GetPage<UILeaderboardsPage>();
+  ASSERT_TRUE(boards && boards->IsPageDisplayed());
+  for (const char* code : kLanguages) {
+    Select(code);
+    EXPECT_EQ(boards->columns[0].playerBest->text(), Text("Leaderboards_NoScore")) << code;
   }
 }
 
