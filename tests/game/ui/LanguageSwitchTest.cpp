@@ -1,8 +1,9 @@
 // Changing the language on a built game scene: every bound label of the menu, the store,
 // the run's HUD and the game-over page reads the new language at once, composed labels
-// (the coins-for-a-video button, the achievements count, the leaderboards lines) are written again, Han
-// characters take the regional forms of the new language, and every character of every
-// language's texts has a glyph in the font chain.
+// (the coins-for-a-video button, the achievements count, the leaderboards' lines) are
+// written again, Han characters take the regional forms of the new language, labels fit
+// their boxes in every language, and every character of every language's texts has a
+// glyph in the font chain.
 #include <gtest/gtest.h>
 
 #include <filesystem>
