@@ -20,6 +20,7 @@
 
 #include "engine/core/Assets.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
@@ -50,6 +51,7 @@
 #include "game/ui/UIGameOver.h"
 #include "game/ui/UILeaderboardsPage.h"
 #include "game/ui/UIMainMenu.h"
+#include "game/ui/UISystemPopup.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -113,8 +115,19 @@ struct LanguageSwitchTest : ::testing::Test {
   }
 };
 
-TEST_F(LanguageSwitchTest, TheMenuAndTheStoreReadTheNewLanguageAtOnce) {
+TEST_F(LanguageSwitchTest, TheMenuItsQuitPromptAndTheStoreReadTheNewLanguageAtOnce) {
   ExpectLabelsFollow({"Menu_TapToPlay"});
+
+  // The quit prompt while it is up: its message and both buttons.
+  Input::FeedKeyDown(Key::Back);
+  rt->Frame();
+  Input::FeedKeyUp(Key::Back);
+  rt->Frame();
+  UISystemPopup* popup = UIController::GetPage<UISystemPopup>();
+  ASSERT_TRUE(popup && popup->IsPageDisplayed());
+  ExpectLabelsFollow({"PopupMsg_QuitGame", "PopupButton_OK", "PopupButton_Cancel"});
+  popup->ClosePopup(PopupButtonType::CANCEL);
+  rt->RunFrames(30);
 
   UIController::GetPage<UIMainMenu>()->storeButton->Press();
   rt->RunFrames(50);
