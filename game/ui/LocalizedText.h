@@ -3,6 +3,11 @@
 // language, so a page built once follows the player's language choice without a restart.
 // A formatted label gives a callback that supplies the "{0}", "{1}"... arguments again at
 // each refresh.
+//
+// A refresh that gives the text the label already shows allocates nothing: the key's text
+// is a view into the loaded table, a formatted text is built in a buffer the component
+// keeps, and Text::SetText ignores an unchanged text. A change of language while the
+// component is disabled or its object inactive does nothing: enabling it refreshes it.
 #pragma once
 
 #include <functional>
@@ -11,6 +16,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/ObjectName.h"
 
 namespace engine {
 class Text;
@@ -19,24 +25,62 @@ class Text;
 class LocalizedText : public engine::Component {
  public:
   using ArgsFn = std::function<std::vector<std::string>()>;
+  /// Fills the arguments in place (the vector keeps its size and capacity between
+  /// refreshes, so an argument of the same length reuses its storage).
+  using ArgsIntoFn = std::function<void(std::vector<std::string>& args)>;
 
   /// Binds `text` to `key`: the component on the text's object (added when missing) takes
   /// the key and sets the text now. Null text: nothing, null result.
   static LocalizedText* Bind(engine::Text* text, std::string_view key);
+  /// Binds the first Text on `owner`'s object or under it (a button's label, inactive
+  /// ones included). No text there: nothing, null result.
+  static LocalizedText* BindLabel(engine::Component* owner, std::string_view key);
   /// The same for a text with placeholders; `args` is called at every refresh.
   static LocalizedText* BindFormat(engine::Text* text, std::string_view key, ArgsFn args);
+  /// The same with a callback that fills the arguments in place (no allocation per refresh).
+  static LocalizedText* BindFormatInto(engine::Text* text, std::string_view key, ArgsIntoFn args);
 
   /// Shows another key (and drops the arguments callback).
   void SetKey(std::string_view key);
-  const std::string& key() const { return key_; }
-  /// Sets the text again from the key in the selected language.
+  /// Shows another key with placeholders and their arguments.
+  void SetFormat(std::string_view key, ArgsFn args);
+  void SetFormatInto(std::string_view key, ArgsIntoFn args);
+  std::string_view key() const { return key_.view(); }
+  /// The label this component keeps (null once it is destroyed).
+  engine::Text* text() const { return text_.Get(); }
+  /// Sets the text again from the key in the selected language (and the arguments).
   void Refresh();
+
+  /// `pattern` with each "{n}" (one digit naming an argument) replaced by args[n], into
+  /// `out` (cleared first; its capacity is kept). A placeholder without an argument stays.
+  static void FormatInto(std::string& out, std::string_view pattern, const std::vector<std::string>& args);
 
   void OnEnable() override;
   void OnDestroy() override;
 
  private:
-  std::string key_;
+  void Subscribe();
+  void OnLanguageChanged();
+
+  engine::ObjectName key_;  // recycled storage: labels are bound again at every page build
+  engine::Handle<engine::Text> text_;
   ArgsFn args_;
+  ArgsIntoFn argsInto_;
+  std::vector<std::string> argValues_;
+  std::string formatted_;
+  int subscription_ = -1;
+};
+
+// LanguageChangeListener: runs a callback at every change of language for as long as its
+// object lives, for pages whose texts are composed (counts, ranks, a countdown) and are
+// built again by the page rather than by a LocalizedText.
+class LanguageChangeListener : public engine::Component {
+ public:
+  /// Adds a listener to `object` that calls `onChanged` after every change of language.
+  static LanguageChangeListener* Attach(engine::GameObject* object, std::function<void()> onChanged);
+  void OnDestroy() override;
+
+ private:
+  std::function<void()> onChanged_;
   int subscription_ = -1;
 };

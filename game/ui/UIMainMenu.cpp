@@ -16,7 +16,9 @@
 #include "game/run/GameController.h"
 #include "game/shell/Initialiser.h"
 #include "game/shell/SaveController.h"
+#include "game/ui/LocalizedText.h"
 #include "game/ui/TapZone.h"
+#include "game/ui/TextUtils.h"
 #include "game/ui/UIController.h"
 #include "game/ui/UIGameOver.h"
 #include "game/ui/UISystemPopup.h"
@@ -145,7 +147,7 @@ void UIMainMenu::UpdatePass(float deltaTime) {
 
   Text* label = energyCount.Get();
   if (IsEnergyFull()) {
-    if (label && label->text() != "Full") label->SetText("Full");
+    if (label) label->SetText(TextUtils::LocalizeTextView("Menu_EnergyFull"));
     return;
   }
   RemainTime = Initialiser::RemainRechargeTime;
@@ -301,7 +303,8 @@ UIMainMenu* UIMainMenu::Build() {
 
   // Under the energy row, well above the platform tops the menu camera shows (on wide
   // screens too, where the page scales up with the width), and above the ball's bounce.
-  Text* hint = UIFactory::CreateText(root, "Hint", "TAP TO PLAY", 42, Color::white());
+  Text* hint = UIFactory::CreateText(root, "Hint", "", 42, Color::white());
+  LocalizedText::Bind(hint, "Menu_TapToPlay");
   hint->SetFontStyle(FontStyle::Bold);
   hint->SetOutlineSize(3);
   hint->outlineColor = kInk;
