@@ -34,6 +34,7 @@
 #include "game/ui/TextUtils.h"
 #include "game/ui/UIBusyOverlay.h"
 #include "game/ui/UIController.h"
+#include "game/ui/UISettingPopup.h"
 #include "game/ui/UISystemPopup.h"
 
 using namespace engine;
@@ -367,6 +368,8 @@ void UISettingPage::Update() {
   RefreshSwitches();
   const GraphicRaycaster* touch = graphicRaycaster.Get();
   if (!Input::GetBackKeyDown() || (touch && !touch->enabled())) return;
+  // A notice over the page answers the key itself.
+  if (const UISettingPopup* notice = UIController::GetPage<UISettingPopup>(); notice && notice->IsPageDisplayed()) return;
   // The back key closes what is on top: the open language list, a pop-up shown over the
   // page, else the page. The keys go no further, so the menu beneath does not ask to quit.
   Input::ConsumeKeys();
