@@ -57,7 +57,9 @@ constexpr float kRowHeight = 76;
 constexpr float kRowStep = 88;
 constexpr float kFirstRowY = 176;
 constexpr Vector2 kSwitchSize{132, 56};
-constexpr Vector2 kDropdownSize{420, 60};
+constexpr Vector2 kDropdownSize{460, 60};
+// The open list shows all nine names at once, above the row (below it the panel ends).
+constexpr float kListItemHeight = 44;
 
 // Which glyphs each language's name is drawn with (a name with Han characters takes its
 // region's forms), in the order of the language list.
@@ -448,9 +450,9 @@ UISettingPage* UISettingPage::Build() {
       kDropdownSize);
   RectOf(dropdown)->SetAnchoredPosition({kRowWidth * 0.5f - 24 - kDropdownSize.x * 0.5f, 0});
   dropdown->optionLanguages.assign(kLanguageGlyphs.begin(), kLanguageGlyphs.end());
-  dropdown->itemHeight = 52;
-  dropdown->itemFontSize = 26;
-  dropdown->maxListHeight = 9 * 52 + 12;  // the whole list at once
+  dropdown->itemHeight = kListItemHeight;
+  dropdown->itemFontSize = 24;
+  dropdown->maxListHeight = float(kLanguageTexts.size()) * kListItemHeight + 12;
   dropdown->RefreshShownValue();
   page->languageDropdown = dropdown;
 

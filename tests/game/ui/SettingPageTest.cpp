@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "tests/support/BootedGame.h"
+#include "tests/support/DrawnGame.h"
 #include "tests/support/LoopbackTls.h"
 #include "tests/support/RecordingNotifications.h"
 
@@ -31,6 +32,7 @@
 #include "engine/platform/HttpClient.h"
 #include "engine/platform/Localization.h"
 #include "engine/platform/UrlOpener.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Dropdown.h"
@@ -523,6 +525,70 @@ TEST_F(SettingPageTest, TheNoticeShowsItsTextOverThePageAndOkClosesIt) {
   Key(engine::Key::Escape);
   EXPECT_FALSE(notice->IsPageDisplayed());
   EXPECT_TRUE(page->IsPageDisplayed());
+}
+
+}  // namespace
+
+namespace {
+
+// Draws the page (skipped where nothing can be drawn): in English at 16:9, 4:3 and 21:9,
+// with its language list open, and in Korean, Japanese and Thai; the pictures land beside
+// the test binary.
+TEST(SettingPageShowcaseTest, ThePageInItsShapesAndLanguages) {
+  LogCapture quiet;
+  struct Shot {
+    const char* file;
+    int w, h;
+    const char* locale;
+    bool listOpen;
+  };
+  const Shot shots[] = {{"settings_page.png", 1280, 720, "en-US", false},
+                        {"settings_page_4x3.png", 1024, 768, "en-US", false},
+                        {"settings_page_21x9.png", 1680, 720, "en-US", false},
+                        {"settings_page_languages.png", 1280, 720, "en-US", true},
+                        {"settings_page_ko.png", 1280, 720, "ko-KR", false},
+                        {"settings_page_ja.png", 1280, 720, "ja-JP", false},
+                        {"settings_page_th.png", 1280, 720, "th-TH", false}};
+  for (const Shot& s : shots) {
+    SCOPED_TRACE(s.file);
+    testutil::DrawnGame drawn("pogo_settings_showcase_");
+    testutil::PictureRun& pic = drawn.pic;
+    if (!drawn.Open("Settings showcase", s.w, s.h)) GTEST_SKIP() << "no display to draw on: " << pic.error;
+    ASSERT_TRUE(Renderer::Install(pic.window).ready());
+    pic.Draw(60);
+    Localization::SelectLocale(Localization::FindLocale(s.locale));
+    UIController::ShowPage<UISettingPage>();
+    pic.Draw(40);
+    auto* page = UIController::GetPage<UISettingPage>();
+    ASSERT_NE(page, nullptr);
+    if (s.listOpen) {
+      page->languageDropdown->Show();
+      pic.Draw(5);
+    }
+    testutil::ShootScreen(pic, s.file);
+    if (&s == &shots[0]) {
+      // In every language, each label fits beside its control and the button's label in the
+      // button.
+      for (int i = 0; i < int(Localization::AvailableLocales().size()); ++i) {
+        Localization::SelectLocale(i);
+        SCOPED_TRACE(Localization::AvailableLocales()[size_t(i)].code);
+        for (Component* control : std::initializer_list<Component*>{page->soundToggle.Get(), page->vibroToggle.Get(),
+                                                                      page->notifyToggle.Get(), page->languageDropdown.Get()}) {
+          Text* label = RowLabel(control);
+          auto* rt = static_cast<RectTransform*>(label->transform());
+          const float left = rt->anchoredPosition().x - rt->rect().width * 0.5f;
+          const float controlLeft = static_cast<RectTransform*>(control->transform())->anchoredPosition().x -
+                                    static_cast<RectTransform*>(control->transform())->rect().width * 0.5f;
+          EXPECT_GT(label->preferredWidth(), 0.0f);
+          EXPECT_LT(left + label->preferredWidth(), controlLeft - 8) << label->text().view();
+        }
+        Text* button = Child(page->customerButton.Get(), "Label");
+        EXPECT_LT(button->preferredWidth(), static_cast<RectTransform*>(button->transform())->rect().width) << button->text().view();
+        EXPECT_EQ(button->missingGlyphCount(), 0);
+      }
+    }
+    Localization::SelectLocale(0);
+  }
 }
 
 }  // namespace
