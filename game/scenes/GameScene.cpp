@@ -60,7 +60,6 @@
 #include "game/ui/UIGameOver.h"
 #include "game/ui/UIMainMenu.h"
 #include "game/ui/UISettingPage.h"
-#include "game/ui/UISettingPopup.h"
 #include "game/ui/UISystemPopup.h"
 
 using namespace engine;
@@ -300,9 +299,7 @@ void BuildGameScene() {
     ui->pages.emplace_back(page);
   ui->pages.emplace_back(UIInAppStore::Build());  // the energy shop, from the menu's no-energy prompt
   UIMainMenu::openEnergyShop = [] { UIController::ShowPage<UIInAppStore>(); };
-  ui->pages.emplace_back(UISettingPage::Build());  // over the menu, from its settings button
-  ui->pages.emplace_back(UISettingPopup::Build());
-  UIMainMenu::openSettings = [] { UIController::ShowPage<UISettingPage>(); };
+  UIMainMenu::openSettings = &UISettingPage::Open;  // built over the menu when first opened
   UIMainMenu::openSkinStore = &StoreController::OpenStore;
   ui->currencyCloud = uiRoot->AddComponent<FloatingCloud>();
   UIController::currencyCloudInitialise = [](FloatingCloud* cloud) { cloud->Initialise(); };

@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <memory>
+#include <typeindex>
 
 #include <nlohmann/json.hpp>
 
@@ -416,6 +417,29 @@ Toggle* UISettingPage::BuildSwitch(Transform* row, size_t slot) {
   switches_[slot] = Switch{toggle, RectOf(knob), state, -1};
   toggle->SetIsOnWithoutNotify(false);
   return toggle;
+}
+
+namespace {
+template <class Page>
+Page* BuildAndRegister() {
+  Page* page = Page::Build();
+  page->CacheComponents();
+  page->Initialise();
+  page->DisableCanvas();
+  UIController::pagesLink[std::type_index(typeid(Page))] = page;
+  return page;
+}
+}  // namespace
+
+UISettingPage* UISettingPage::GetOrBuild() {
+  if (!UIController::uiController) return nullptr;
+  if (UISettingPage* page = UIController::GetPage<UISettingPage>()) return page;
+  if (!UIController::GetPage<UISettingPopup>()) BuildAndRegister<UISettingPopup>();
+  return BuildAndRegister<UISettingPage>();
+}
+
+void UISettingPage::Open() {
+  if (UISettingPage* page = GetOrBuild()) UIController::ShowPage(page);
 }
 
 UISettingPage* UISettingPage::Build() {

@@ -9,7 +9,8 @@
 // the locale table, selects the locale, stores "locale_code") and the customer-service
 // sign-in (one request at a time; the flag clears after every attempt).
 //
-// The close button or the back key (Escape) closes it; the main menu stays beneath.
+// The close button or the back key (Escape) closes it; the main menu stays beneath. The
+// page is built the first time it is opened in a game scene (GetOrBuild).
 #pragma once
 
 #include <array>
@@ -90,6 +91,13 @@ class UISettingPage : public UIPage {
   void Update() override;
   void OnDestroy() override;
 
+  /// The game scene's settings page, built over its pages at the first call after the
+  /// scene started (registered with the page controller with its notice pop-up, set up and
+  /// hidden), so a scene load that never opens it builds nothing. Null without a page
+  /// controller.
+  static UISettingPage* GetOrBuild();
+  /// The menu's settings button: shows the page above the menu.
+  static void Open();
   /// Builds the page on its own canvas (not yet registered with the page controller).
   static UISettingPage* Build();
 

@@ -174,10 +174,8 @@ class SettingPageTest : public testutil::BootedGame {
 
   void SetUp() override {
     RunSeconds(6);  // logo, loading, the menu
-    page = UIController::GetPage<UISettingPage>();
     menu = UIController::GetPage<UIMainMenu>();
     popup = UIController::GetPage<UISystemPopup>();
-    ASSERT_NE(page, nullptr);
     ASSERT_NE(menu, nullptr);
     ASSERT_NE(popup, nullptr);
     ASSERT_TRUE(menu->IsPageDisplayed());
@@ -193,6 +191,8 @@ class SettingPageTest : public testutil::BootedGame {
   void Open() {
     TapCentre(menu->settingButton.Get());
     rt->RunFrames(30);  // the panel's entrance
+    page = UIController::GetPage<UISettingPage>();
+    ASSERT_NE(page, nullptr) << "built when first opened";
     ASSERT_TRUE(page->IsPageDisplayed());
   }
   void Key(engine::Key k) {
@@ -506,9 +506,10 @@ TEST_F(SettingPageTest, WithoutUsableSettingsTheButtonExplainsAndSendsNothing) {
 // --- the notice ------------------------------------------------------------------------------
 
 TEST_F(SettingPageTest, TheNoticeShowsItsTextOverThePageAndOkClosesIt) {
+  EXPECT_EQ(UIController::GetPage<UISettingPopup>(), nullptr) << "nothing is built before the page is opened";
+  Open();
   auto* notice = UIController::GetPage<UISettingPopup>();
   ASSERT_NE(notice, nullptr);
-  Open();
   notice->SetNotifyText("Notifications are off in the system settings.");
   UIController::ShowPage<UISettingPopup>();
   rt->RunFrames(40);
@@ -557,7 +558,7 @@ TEST(SettingPageShowcaseTest, ThePageInItsShapesAndLanguages) {
     ASSERT_TRUE(Renderer::Install(pic.window).ready());
     pic.Draw(60);
     Localization::SelectLocale(Localization::FindLocale(s.locale));
-    UIController::ShowPage<UISettingPage>();
+    UISettingPage::Open();
     pic.Draw(40);
     auto* page = UIController::GetPage<UISettingPage>();
     ASSERT_NE(page, nullptr);
