@@ -183,4 +183,31 @@ std::string CustomerServiceConfig::PageUrl(std::string_view mid, std::string_vie
   return url;
 }
 
+bool CustomerServiceConfig::ReadSignInReply(std::string_view body, std::string& sessionToken, std::string& problem) {
+  nlohmann::json reply;
+  if (!ParseJsonLimited(body, reply, nullptr, 8) || !reply.is_object()) {
+    problem = "the reply is not a JSON object";
+    return false;
+  }
+  const auto ack = reply.find("Ack");
+  if (ack == reply.end() || !ack->is_string()) {
+    problem = "the reply carries no Ack";
+    return false;
+  }
+  if (const std::string& value = ack->get_ref<const std::string&>(); value != "Success") {
+    // The server's word, short and printable.
+    std::string shown;
+    for (char c : std::string_view(value).substr(0, 40)) shown += (c >= 0x20 && c < 0x7f) ? c : '?';
+    problem = "the sign-in was refused: Ack \"" + shown + (value.size() > 40 ? "...\"" : "\"");
+    return false;
+  }
+  const auto token = reply.find("Token");
+  if (token == reply.end() || !token->is_string() || token->get_ref<const std::string&>().empty()) {
+    problem = "the reply carries no Token";
+    return false;
+  }
+  sessionToken = token->get_ref<const std::string&>();
+  return true;
+}
+
 void CustomerServiceConfig::SetTrustedCaFileForTests(std::string path) { TrustedCaFile() = std::move(path); }

@@ -66,6 +66,11 @@ struct CustomerServiceConfig {
   std::string PageUrl(std::string_view mid, std::string_view language, std::string_view id,
                       std::string_view sessionToken) const;
 
+  /// Reads the sign-in's reply: a JSON object whose "Ack" is "Success" and whose "Token" is
+  /// a non-empty string, which goes to `sessionToken`. Otherwise false, with the reason (it
+  /// never quotes the token) in `problem`.
+  static bool ReadSignInReply(std::string_view body, std::string& sessionToken, std::string& problem);
+
   /// Tests with a loopback TLS server: the certificates Load puts in `caFile` (empty: none).
   static void SetTrustedCaFileForTests(std::string path);
 };

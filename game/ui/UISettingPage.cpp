@@ -6,8 +6,6 @@
 #include <memory>
 #include <typeindex>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
@@ -26,7 +24,6 @@
 #include "game/shell/AppInfo.h"
 #include "game/shell/CustomerServiceConfig.h"
 #include "game/shell/Initialiser.h"
-#include "game/shell/JsonLimits.h"
 #include "game/shell/LocalNotifications.h"
 #include "game/shell/SaveController.h"
 #include "game/shell/SaveObjects.h"
@@ -70,14 +67,6 @@ constexpr std::array<TextLanguage, 9> kLanguageGlyphs = {
     TextLanguage::Other,    TextLanguage::Other,  TextLanguage::Other};
 
 SimpleBoolSave* NotifySave() { return SaveController::GetSaveObject<SimpleBoolSave>(SaveController::notify_toggle); }
-
-// A server's word as it may appear in a log line: short and printable.
-std::string Printable(std::string_view s) {
-  std::string out;
-  for (char c : s.substr(0, 40)) out += (c >= 0x20 && c < 0x7f) ? c : '?';
-  if (s.size() > 40) out += "...";
-  return out;
-}
 
 void PlayButtonSound() {
   if (AudioController::IsInitialised()) AudioController::PlaySound(AudioController::GetSounds().buttonSound, 1, 1);
@@ -308,23 +297,9 @@ Routine UISettingPage::SendCustomerService() {
     ShowNotice("CustomerService_Failed");
     co_return;
   }
-  nlohmann::json reply;
-  if (!ParseJsonLimited(request->text(), reply, nullptr, 8) || !reply.is_object()) {
-    Log::Error("[CustomerService]: the sign-in's reply is not a JSON object");
-    ShowNotice("CustomerService_Failed");
-    co_return;
-  }
-  const auto ack = reply.find("Ack");
-  if (ack == reply.end() || !ack->is_string() || ack->get_ref<const std::string&>() != "Success") {
-    Log::Error(ack != reply.end() && ack->is_string()
-                   ? "[CustomerService]: the sign-in was refused: Ack \"" + Printable(ack->get_ref<const std::string&>()) + "\""
-                   : std::string("[CustomerService]: the sign-in's reply carries no Ack"));
-    ShowNotice("CustomerService_Failed");
-    co_return;
-  }
-  const auto token = reply.find("Token");
-  if (token == reply.end() || !token->is_string() || token->get_ref<const std::string&>().empty()) {
-    Log::Error("[CustomerService]: the sign-in's reply carries no Token");
+  std::string sessionToken, problem;
+  if (!CustomerServiceConfig::ReadSignInReply(request->text(), sessionToken, problem)) {
+    Log::Error("[CustomerService]: " + problem);
     ShowNotice("CustomerService_Failed");
     co_return;
   }
@@ -334,7 +309,7 @@ Routine UISettingPage::SendCustomerService() {
     language = selected->iso639_2;
     for (char& c : language) c = char(std::toupper(static_cast<unsigned char>(c)));
   }
-  const std::string url = config.PageUrl(mid, language, id, token->get_ref<const std::string&>());
+  const std::string url = config.PageUrl(mid, language, id, sessionToken);
   // Checked here, so a refusal is logged without the address (it carries the session token).
   if (!IsOpenableURL(url)) {
     Log::Error("[CustomerService]: the customer-service page address can't be opened (too long or not a web address)");
