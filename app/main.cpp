@@ -29,6 +29,7 @@
 #include "engine/core/StoredSettings.h"
 #include "engine/core/Time.h"
 #include "engine/platform/DesktopGameServices.h"
+#include "engine/platform/Localization.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 #include "engine/render/Window.h"
@@ -44,6 +45,7 @@
 #include "game/store/Currency.h"
 #include "game/store/SkinPortraits.h"
 #include "game/store/StoreController.h"
+#include "game/ui/TextUtils.h"
 
 namespace {
 
@@ -286,6 +288,8 @@ int main(int argc, char** argv) {
       ->check(CLI::IsMember({"classic", "expert", "casual"}));
   app.add_option("--skin", opt.skin,
                  "Wear the store product with this id for the session, owned or not (e.g. skin_titan)");
+  std::string language;
+  app.add_option("--language", language, "Play in the language with this code (e.g. ko-KR), stored as the player's choice");
   app.add_option("--balance-log", opt.balanceLog, "Write one JSON line per finished run to this file (balance report)");
   std::string windowSize;
   app.add_option("--window", windowSize, "Window size as WIDTHxHEIGHT, e.g. 1024x768 (default: the engine asset's)")
@@ -330,6 +334,17 @@ int main(int argc, char** argv) {
                    known.c_str());
       return 2;
     }
+  }
+  if (!language.empty()) {
+    TextUtils::EnsureLocaleTable();
+    if (engine::Localization::FindLocale(language) < 0) {
+      std::string known;
+      for (const engine::Locale& l : engine::Localization::AvailableLocales()) known += (known.empty() ? "" : ", ") + l.code;
+      std::fprintf(stderr, "pogovale: --language: no language has the code \"%s\"; the codes are: %s\n",
+                   language.c_str(), known.c_str());
+      return 2;
+    }
+    Initialiser::SessionLanguage = language;
   }
   if (!opt.dataDir.empty() && !engine::Paths::SetPersistentDataPath(opt.dataDir)) return 1;
   if (!opt.cloudDir.empty() && !engine::Paths::CreateDirectories(opt.cloudDir)) {

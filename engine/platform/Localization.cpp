@@ -398,20 +398,20 @@ int Localization::FindLocaleForCulture(std::string_view culture) {
   // Chinese is two written languages: the script, or a region that implies it, picks
   // Simplified or Traditional before the language alone does.
   if (EqualsNoCase(language, "zh")) {
-    bool traditional = false;
+    // A script names the writing outright; a region implies it (Taiwan, Hong Kong and
+    // Macau write Traditional characters, the rest Simplified).
+    int script = 0;  // 1 Simplified, 2 Traditional
+    bool traditionalRegion = false;
     std::string_view rest = culture.substr(language.size());
-    while (!rest.empty()) {
+    while (!rest.empty() && script == 0) {
       rest.remove_prefix(1);  // the '-'
       const std::string_view part = rest.substr(0, rest.find('-'));
-      if (EqualsNoCase(part, "Hant") || EqualsNoCase(part, "TW") || EqualsNoCase(part, "HK") ||
-          EqualsNoCase(part, "MO"))
-        traditional = true;
-      if (EqualsNoCase(part, "Hans") || EqualsNoCase(part, "CN") || EqualsNoCase(part, "SG")) {
-        traditional = false;
-        break;  // a script names the writing outright; a region after it changes nothing
-      }
+      if (EqualsNoCase(part, "Hans")) script = 1;
+      if (EqualsNoCase(part, "Hant")) script = 2;
+      if (EqualsNoCase(part, "TW") || EqualsNoCase(part, "HK") || EqualsNoCase(part, "MO")) traditionalRegion = true;
       rest.remove_prefix(part.size());
     }
+    const bool traditional = script == 2 || (script == 0 && traditionalRegion);
     const int found = FindLocale(traditional ? "zh-TW" : "zh-CN");
     if (found >= 0) return found;
   }
@@ -482,29 +482,33 @@ void Localization::SetSelectionListener(void (*listener)(const Locale*)) {
 }
 
 std::string Localization::CultureFromPosixLocale(std::string_view value) {
-  // language[_territory][.codeset][@modifier]
+  // language[_territory][.codeset][@modifier]; a script may stand before the territory
+  // ("zh_Hant_TW").
   value = value.substr(0, value.find_first_of(".@"));
-  if (value.empty() || value == "C" || value == "POSIX") return {};
-  const size_t sep = value.find_first_of("_-");
-  const std::string_view language = value.substr(0, sep);
-  const std::string_view region = sep == std::string_view::npos ? std::string_view() : value.substr(sep + 1);
-  if (language.size() < 2 || language.size() > 3) return {};
-  for (char c : language)
-    if (!IsAsciiAlpha(c)) return {};
-  if (sep != std::string_view::npos && (region.empty() || region.size() > 8)) return {};
-  for (char c : region)
-    if (!IsAsciiAlnum(c)) return {};
+  if (value.empty() || value == "C" || value == "POSIX" || value.size() > kMaxCodeLength) return {};
   std::string out;
-  for (char c : language) out.push_back(Lower(c));
-  if (!region.empty()) {
-    out.push_back('-');
-    // A two-letter region is upper case ("KR"), a script title case ("Hant").
-    if (region.size() == 4) {
-      out.push_back(Upper(region[0]));
-      for (size_t i = 1; i < region.size(); ++i) out.push_back(Lower(region[i]));
+  size_t part = 0;
+  while (!value.empty()) {
+    const size_t sep = value.find_first_of("_-");
+    const std::string_view sub = value.substr(0, sep);
+    value = sep == std::string_view::npos ? std::string_view() : value.substr(sep + 1);
+    if (sep != std::string_view::npos && value.empty()) return {};  // a trailing separator
+    if (part == 0) {
+      if (sub.size() < 2 || sub.size() > 3) return {};
+      for (char c : sub) {
+        if (!IsAsciiAlpha(c)) return {};
+        out.push_back(Lower(c));
+      }
     } else {
-      for (char c : region) out.push_back(Upper(c));
+      if (sub.empty() || sub.size() > 8) return {};
+      for (char c : sub)
+        if (!IsAsciiAlnum(c)) return {};
+      out.push_back('-');
+      // A region is upper case ("KR"), a script title case ("Hant").
+      for (size_t i = 0; i < sub.size(); ++i)
+        out.push_back(sub.size() == 4 ? (i == 0 ? Upper(sub[i]) : Lower(sub[i])) : Upper(sub[i]));
     }
+    ++part;
   }
   return out;
 }

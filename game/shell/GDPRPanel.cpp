@@ -17,6 +17,7 @@
 #include "game/shell/GDPRLoadingTask.h"
 #include "game/ui/CanvasTemplate.h"
 #include "game/ui/LocalizedText.h"
+#include "game/ui/TextUtils.h"
 
 using namespace engine;
 
@@ -95,7 +96,7 @@ void GDPRPanel::RegisterTemplate() {
     panel->termsOfUseObject = Link(c, "TermsOfUse", "GDPR_TermsOfUse", {-170, -80});
     panel->privacyPolicyObject = Link(c, "PrivacyPolicy", "GDPR_PrivacyPolicy", {170, -80});
 
-    Button* accept = UIFactory::CreateButton(c, "Accept", "", {360, 88}, Color::FromRGBA8(64, 190, 110));
+    Button* accept = UIFactory::CreateButton(c, "Accept", TextUtils::LocalizeTextView("GDPR_Accept"), {360, 88}, Color::FromRGBA8(64, 190, 110));
     LocalizedText::BindLabel(accept, "GDPR_Accept");
     accept->isDefault = true;  // Enter accepts
     if (Text* label = accept->gameObject()->GetComponentInChildren<Text>(true)) {

@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/GameServices.h"
+#include "engine/platform/Localization.h"
 #include "engine/ui/Image.h"
 #include "game/shell/AdsManager.h"
 #include "game/shell/LocalNotifications.h"
@@ -57,7 +58,7 @@ void Initialiser::InitializeSystemInfo() {
   apiLevel = ParseApiLevel(operatingSystem, apiLevel);
   Log::Info("InitializeSystemInfo - Android info: " + operatingSystem +
             ", ApiLevel: " + std::to_string(apiLevel));
-  // The first available language is chosen here once languages are part of the game.
+  InitializeLocale();
 }
 
 void Initialiser::OnDestroy() {
@@ -82,6 +83,9 @@ void Initialiser::ResetStatics() {
   engine::game_services::SetScreens(nullptr);
   engine::game_services::Install(nullptr);
   UIBusyOverlay::Reset();
+  // The language chosen by one start-up is not the next one's.
+  engine::Localization::ResetSelection();
+  SessionLanguage.clear();
   lastCloudEnergy_ = -1;
   lastCloudGold_ = -1;
 }

@@ -13,8 +13,9 @@
 //
 // It signs in to the game services, keeps the cloud copy of the progress (read and merged
 // at start-up, written back after runs, store changes and at quit) and reports the bests
-// to the leaderboards and achievements (InitialiserCloud.cpp). The language belongs to a
-// service that is not part of this game yet; its step ends at once.
+// to the leaderboards and achievements (InitialiserCloud.cpp). It chooses the language:
+// the first one when created, the stored (or the device's) one once the save is loaded
+// (InitialiserLocale.cpp).
 #pragma once
 
 #include <memory>
@@ -176,6 +177,19 @@ class Initialiser : public engine::Component {
   /// The version check against the store page of the application. The routine keeps the
   /// view, so the id must outlive it (kApplicationId does); no text is copied per scene.
   engine::Routine AppVerify(std::string_view applicationId);
+
+  // --- language (InitialiserLocale.cpp) ---------------------------------------------------
+  /// Selects the first available language (the table is loaded here when it is not yet).
+  void InitializeLocale();
+  /// Restores the chosen language once the save is loaded: the stored "locale_code", else
+  /// the device's culture (a culture with no exact match takes a language of the same
+  /// tongue, "es-MX" -> "es-ES"); an unknown code selects the first language. The code
+  /// selected is stored.
+  void LoadLocaleInfo();
+  /// A language chosen for this session (the command line's --language), as if the
+  /// player picked it on the settings page: it replaces the stored code when the save is
+  /// loaded. Empty: none.
+  static inline std::string SessionLanguage;
 
   /// Back to the state before the first Initialiser (tests).
   static void ResetStatics();

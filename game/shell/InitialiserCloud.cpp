@@ -187,7 +187,7 @@ Routine Initialiser::LoadData(bool useCloud) {
     InitSaveDataFromCloud();
   }
   LoadNotification();
-  // The language is restored here once the game has a language service.
+  LoadLocaleInfo();
   LoadEnergy();
   energyCatchUpPending_ = false;
   IsLoadCloud = true;

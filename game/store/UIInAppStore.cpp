@@ -47,7 +47,7 @@ RectTransform* RectOf(Component* c) { return c ? static_cast<RectTransform*>(c->
 void UIInAppStore::PlayShowAnimation() {
   // "GET\n50" in the player's language, with the amount a video pays now.
   if (Text* amount = coinsForAdsText.Get())
-    LocalizedText::BindFormatInto(amount, "Store_GetCoins", [](std::vector<std::string>& args) {
+    LocalizedText::BindFormatInto(amount, "Store_GetCoins", [](LocalizedText::Args& args) {
       args.resize(1);
       args[0] = std::to_string(StoreController::CoinsForAdsAmount());
     });

@@ -58,7 +58,7 @@ const Color kVideoButton = Color::FromRGBA8(150, 52, 190);
 
 // "GET\n50": the coins a video pays, in the player's language.
 void BindGetCoinsText(Text* text) {
-  LocalizedText::BindFormatInto(text, "Store_GetCoins", [](std::vector<std::string>& args) {
+  LocalizedText::BindFormatInto(text, "Store_GetCoins", [](LocalizedText::Args& args) {
     args.resize(1);
     args[0] = std::to_string(StoreController::CoinsForAdsAmount());
   });

@@ -11,7 +11,7 @@ LocalizedText* LocalizedText::Bind(engine::Text* text, std::string_view key) {
   auto* self = text->GetComponent<LocalizedText>();
   if (!self) self = text->gameObject()->AddComponent<LocalizedText>();
   self->text_ = text;
-  self->Subscribe();
+  self->Register();
   self->SetKey(key);
   return self;
 }
@@ -64,28 +64,50 @@ void LocalizedText::Refresh() {
   if (argsInto_) {
     argsInto_(argValues_);
   } else {
-    argValues_ = args_();
+    std::vector<std::string> given = args_();
+    argValues_.assign(given.begin(), given.end());
   }
   FormatInto(formatted_, TextUtils::LocalizeTextView(key_), argValues_);
-  text->SetText(formatted_);
+  text->SetText(std::string_view(formatted_.data(), formatted_.size()));
 }
 
-void LocalizedText::FormatInto(std::string& out, std::string_view pattern, const std::vector<std::string>& args) {
-  out.clear();
-  for (size_t i = 0; i < pattern.size();) {
-    if (pattern[i] == '{' && i + 2 < pattern.size() && pattern[i + 2] == '}' && pattern[i + 1] >= '0' &&
-        pattern[i + 1] <= '9' && size_t(pattern[i + 1] - '0') < args.size()) {
-      out.append(args[size_t(pattern[i + 1] - '0')]);
-      i += 3;
-      continue;
-    }
-    out.push_back(pattern[i++]);
+namespace {
+
+std::vector<LocalizedText*>& Listed() {
+  static std::vector<LocalizedText*> listed;
+  return listed;
+}
+int gSubscription = 0;
+
+}  // namespace
+
+void LocalizedText::Register() {
+  if (listed_ >= 0) return;
+  std::vector<LocalizedText*>& listed = Listed();
+  if (listed.capacity() == 0) listed.reserve(2048);
+  if (listed.empty()) gSubscription = TextUtils::SubscribeLanguageChanged(&LocalizedText::RefreshAll);
+  listed_ = int(listed.size());
+  listed.push_back(this);
+}
+
+void LocalizedText::Unregister() {
+  if (listed_ < 0) return;
+  std::vector<LocalizedText*>& listed = Listed();
+  LocalizedText* last = listed.back();
+  listed[size_t(listed_)] = last;
+  last->listed_ = listed_;
+  listed.pop_back();
+  listed_ = -1;
+  if (listed.empty()) {
+    TextUtils::UnsubscribeLanguageChanged(gSubscription);
+    gSubscription = 0;
   }
 }
 
-void LocalizedText::Subscribe() {
-  if (subscription_ >= 0) return;
-  subscription_ = TextUtils::SubscribeLanguageChanged([this] { OnLanguageChanged(); });
+void LocalizedText::RefreshAll() {
+  // By index: a refresh that binds or drops a label moves the list, never past its end.
+  std::vector<LocalizedText*>& listed = Listed();
+  for (size_t i = 0; i < listed.size(); ++i) listed[i]->OnLanguageChanged();
 }
 
 void LocalizedText::OnLanguageChanged() {
@@ -95,10 +117,9 @@ void LocalizedText::OnLanguageChanged() {
 
 void LocalizedText::OnEnable() { Refresh(); }
 
-void LocalizedText::OnDestroy() {
-  if (subscription_ >= 0) TextUtils::UnsubscribeLanguageChanged(subscription_);
-  subscription_ = -1;
-}
+void LocalizedText::OnDestroy() { Unregister(); }
+
+LocalizedText::~LocalizedText() { Unregister(); }
 
 LanguageChangeListener* LanguageChangeListener::Attach(engine::GameObject* object, std::function<void()> onChanged) {
   if (!object) return nullptr;

@@ -17,6 +17,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/ObjectName.h"
+#include "engine/core/RecyclingAllocator.h"
 
 namespace engine {
 class Text;
@@ -25,9 +26,12 @@ class Text;
 class LocalizedText : public engine::Component {
  public:
   using ArgsFn = std::function<std::vector<std::string>()>;
+  /// The arguments of a formatted label, in recycled storage (pages are built again with
+  /// every game scene).
+  using Args = std::vector<std::string, engine::RecyclingAllocator<std::string>>;
   /// Fills the arguments in place (the vector keeps its size and capacity between
   /// refreshes, so an argument of the same length reuses its storage).
-  using ArgsIntoFn = std::function<void(std::vector<std::string>& args)>;
+  using ArgsIntoFn = std::function<void(Args& args)>;
 
   /// Binds `text` to `key`: the component on the text's object (added when missing) takes
   /// the key and sets the text now. Null text: nothing, null result.
@@ -53,22 +57,41 @@ class LocalizedText : public engine::Component {
 
   /// `pattern` with each "{n}" (one digit naming an argument) replaced by args[n], into
   /// `out` (cleared first; its capacity is kept). A placeholder without an argument stays.
-  static void FormatInto(std::string& out, std::string_view pattern, const std::vector<std::string>& args);
+  template <class Out, class ArgList>
+  static void FormatInto(Out& out, std::string_view pattern, const ArgList& args) {
+    out.clear();
+    for (size_t i = 0; i < pattern.size();) {
+      if (pattern[i] == '{' && i + 2 < pattern.size() && pattern[i + 2] == '}' && pattern[i + 1] >= '0' &&
+          pattern[i + 1] <= '9' && size_t(pattern[i + 1] - '0') < args.size()) {
+        const auto& arg = args[size_t(pattern[i + 1] - '0')];
+        out.append(arg.data(), arg.size());
+        i += 3;
+        continue;
+      }
+      out.push_back(pattern[i++]);
+    }
+  }
 
+  ~LocalizedText() override;
   void OnEnable() override;
   void OnDestroy() override;
 
  private:
-  void Subscribe();
+  // Every bound label is listed once; one subscription to the change event, held while
+  // any label is listed, refreshes them all (the list's room is taken once, so the labels
+  // of every rebuilt page cost no allocation).
+  void Register();
+  void Unregister();
+  static void RefreshAll();
   void OnLanguageChanged();
 
   engine::ObjectName key_;  // recycled storage: labels are bound again at every page build
   engine::Handle<engine::Text> text_;
   ArgsFn args_;
   ArgsIntoFn argsInto_;
-  std::vector<std::string> argValues_;
-  std::string formatted_;
-  int subscription_ = -1;
+  Args argValues_;
+  engine::ObjectName::Storage formatted_;
+  int listed_ = -1;  // index in the list of bound labels
 };
 
 // LanguageChangeListener: runs a callback at every change of language for as long as its

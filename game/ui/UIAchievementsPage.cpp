@@ -70,7 +70,7 @@ void UIAchievementsPage::SetStates(const std::vector<AchievementState>& states) 
   if (Text* c = countText.Get()) {
     if (auto* localized = c->GetComponent<LocalizedText>()) localized->Refresh();
     else
-      LocalizedText::BindFormatInto(c, "Achievements_Count", [this](std::vector<std::string>& args) {
+      LocalizedText::BindFormatInto(c, "Achievements_Count", [this](LocalizedText::Args& args) {
         args.resize(2);
         args[0] = std::to_string(UnlockedCount());
         args[1] = std::to_string(rows.size());

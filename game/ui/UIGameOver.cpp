@@ -23,6 +23,7 @@
 #include "game/store/CurrencyUIPanelSimple.h"
 #include "game/store/FloatingCloud.h"
 #include "game/ui/LocalizedText.h"
+#include "game/ui/TextUtils.h"
 #include "game/ui/UIController.h"
 
 using namespace engine;
@@ -353,7 +354,7 @@ UIGameOver* UIGameOver::Build() {
   page->reviveFillImage = ring;
   page->reviveButtonScalable.rect = RectFor(revive);
 
-  Button* skip = UIFactory::CreateButton(root, "SkipReviveButton", "", {230, 68}, Color::FromRGBA8(92, 96, 128));
+  Button* skip = UIFactory::CreateButton(root, "SkipReviveButton", TextUtils::LocalizeTextView("GameOver_NoThanks"), {230, 68}, Color::FromRGBA8(92, 96, 128));
   LocalizedText::BindLabel(skip, "GameOver_NoThanks");
   RectFor(skip)->SetAnchors({1, 0}, {1, 0});
   RectFor(skip)->SetAnchoredPosition({-160, 64});

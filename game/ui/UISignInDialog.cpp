@@ -19,6 +19,7 @@
 #include "engine/ui/UISystem.h"
 #include "game/ui/PopupPanel.h"
 #include "game/ui/LocalizedText.h"
+#include "game/ui/TextUtils.h"
 
 using namespace engine;
 
@@ -223,13 +224,13 @@ UISignInDialog* UISignInDialog::Build(Transform* parent) {
   rule->gameObject()->SetActive(false);
   dialog->ruleText = rule;
 
-  Button* ok = UIFactory::CreateButton(p, "OK", "", {270, 80}, Color::FromRGBA8(64, 190, 110));
+  Button* ok = UIFactory::CreateButton(p, "OK", TextUtils::LocalizeTextView("PopupButton_OK"), {270, 80}, Color::FromRGBA8(64, 190, 110));
   LocalizedText::BindLabel(ok, "PopupButton_OK");
   ok->isDefault = true;
   RectOf(ok)->SetAnchoredPosition({155, -146});
   ok->onClick.AddListener([dialog] { dialog->Confirm(); });
   dialog->okButton = ok;
-  Button* cancel = UIFactory::CreateButton(p, "Cancel", "", {270, 80}, Color::FromRGBA8(96, 104, 140));
+  Button* cancel = UIFactory::CreateButton(p, "Cancel", TextUtils::LocalizeTextView("PopupButton_Cancel"), {270, 80}, Color::FromRGBA8(96, 104, 140));
   LocalizedText::BindLabel(cancel, "PopupButton_Cancel");
   RectOf(cancel)->SetAnchoredPosition({-155, -146});
   cancel->onClick.AddListener([dialog] { dialog->Cancel(); });

@@ -7,6 +7,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIFactory.h"
 #include "game/ui/LocalizedText.h"
+#include "game/ui/TextUtils.h"
 #include "game/ui/UIController.h"
 
 void UISystemPopup::Initialise() {
@@ -97,10 +98,10 @@ UISystemPopup* UISystemPopup::Build() {
   static_cast<RectTransform*>(row->transform())->SetAnchoredPosition({0, -86});
   static_cast<RectTransform*>(row->transform())->SetSizeDelta({620, 96});
   page->okButtonScalable.rect = static_cast<RectTransform*>(row->transform());
-  Button* confirm = UIFactory::CreateButton(row->transform(), "Confirm", "", {290, 84}, Color::FromRGBA8(64, 190, 110));
+  Button* confirm = UIFactory::CreateButton(row->transform(), "Confirm", TextUtils::LocalizeTextView("PopupButton_OK"), {290, 84}, Color::FromRGBA8(64, 190, 110));
   confirm->isDefault = true;  // Enter confirms
   rect(confirm)->SetAnchoredPosition({165, 0});
-  Button* cancel = UIFactory::CreateButton(row->transform(), "Cancel", "", {290, 84}, Color::FromRGBA8(96, 104, 140));
+  Button* cancel = UIFactory::CreateButton(row->transform(), "Cancel", TextUtils::LocalizeTextView("PopupButton_Cancel"), {290, 84}, Color::FromRGBA8(96, 104, 140));
   rect(cancel)->SetAnchoredPosition({-165, 0});
   LocalizedText::BindLabel(confirm, "PopupButton_OK");
   LocalizedText::BindLabel(cancel, "PopupButton_Cancel");

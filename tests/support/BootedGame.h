@@ -17,6 +17,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/core/StoredSettings.h"
+#include "engine/platform/Localization.h"
 #include "game/scenes/Scenes.h"
 #include "game/shell/AdsManager.h"
 #include "game/shell/Initialiser.h"
@@ -44,6 +45,8 @@ class BootedGame : public ::testing::Test {
     engine::StoredSettings::SetInt(AdsManager::GDPR_PREF_NAME, 0);
     GameLoading::Reset();
     Initialiser::ResetStatics();
+    // The machine's own language must not change what a booted game shows.
+    engine::Localization::SetDeviceCultureForTests("en-US");
     engine::SceneManager::ClearRegistry();
     game::RegisterScenes();
     engine::SceneManager::LoadScene(0);
@@ -53,6 +56,7 @@ class BootedGame : public ::testing::Test {
     GameLoading::Reset();
     engine::SceneManager::ClearRegistry();
     Initialiser::ResetStatics();
+    engine::Localization::SetDeviceCultureForTests("");
     SaveController::Reset();
     std::filesystem::remove_all(dataDir);
   }
