@@ -114,10 +114,55 @@ bool ReadName(JsonReader& r, const nlohmann::json& obj, const char* key, std::st
   return true;
 }
 
+// Finds a key written twice in one object. The parser keeps the last of them without a
+// word, and in a file translators edit by hand that silently drops a translation.
+class DuplicateKeyFinder : public nlohmann::json_sax<nlohmann::json> {
+ public:
+  std::string duplicate;
+  bool null() override { return true; }
+  bool boolean(bool) override { return true; }
+  bool number_integer(number_integer_t) override { return true; }
+  bool number_unsigned(number_unsigned_t) override { return true; }
+  bool number_float(number_float_t, const string_t&) override { return true; }
+  bool string(string_t&) override { return true; }
+  bool binary(binary_t&) override { return true; }
+  bool start_object(std::size_t) override {
+    keys_.emplace_back();
+    return true;
+  }
+  bool key(string_t& k) override {
+    if (!keys_.empty() && !keys_.back().insert(k).second) {
+      duplicate = k;
+      return false;  // stop at the first
+    }
+    return true;
+  }
+  bool end_object() override {
+    if (!keys_.empty()) keys_.pop_back();
+    return true;
+  }
+  bool start_array(std::size_t) override { return true; }
+  bool end_array() override { return true; }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+ private:
+  std::vector<std::unordered_set<std::string>> keys_;  // one per open object
+};
+
 bool ReadTable(const std::string& text, const std::string& label, Table& table, std::string& error) {
   nlohmann::json doc;
   // The table nests four levels (document, locale list, locale, texts).
   if (!ParseJsonText(text, label, doc, error, 8, Localization::kMaxTableBytes)) return false;
+  {
+    // The text parsed above, so this pass sees the same bounded nesting.
+    DuplicateKeyFinder finder;
+    nlohmann::json::sax_parse(text, &finder, nlohmann::json::input_format_t::json, false);
+    if (!finder.duplicate.empty()) {
+      error = label + ": the key \"" + finder.duplicate.substr(0, 80) +
+              "\" is written twice in one object; only one of its texts would be kept";
+      return false;
+    }
+  }
   JsonReader r(label, &text);
   const auto done = [&] {
     error = r.error();

@@ -81,8 +81,11 @@ class Localization {
   /// stays valid until the table is loaded again.
   static std::string_view Lookup(std::string_view table, std::string_view key);
 
-  /// Called after every change of the selected locale (main thread). Returns an id for
-  /// Unsubscribe.
+  /// Called after every change of the selected locale, and after the table is loaded
+  /// again (its texts may differ), on the main thread. Callbacks may subscribe and
+  /// unsubscribe while the event is raised: one that joins is first called at the next
+  /// change, one that leaves is not called again. Returns an id for Unsubscribe (0 for an
+  /// empty callback).
   static int SubscribeLocaleChanged(std::function<void()> callback);
   static void UnsubscribeLocaleChanged(int id);
 

@@ -79,6 +79,8 @@ TEST_F(LocalizationTest, RefusedTablesSayWhyAndKeepThePreviousOne) {
       {"an empty key", Locale1(R"("code": "ko-KR", "iso639_2": "kor", "name": "k", "texts": {"": "x"})"), "key"},
       {"a text that is not UTF-8", badUtf8Text, "UTF-8"},
       {"an overlong UTF-8 name", overlong, "UTF-8"},
+      {"a key written twice", Locale1(R"("code": "ko-KR", "iso639_2": "kor", "name": "k", "texts": {"A": "x", "A": "y"})"),
+       "written twice"},
       {"first locale without texts", R"({"locales": [{"code": "en-US", "iso639_2": "eng", "name": "E"}]})",
        "first locale"},
       {"too large", std::string(Localization::kMaxTableBytes + 1, ' '), "larger than"},

@@ -132,14 +132,20 @@ TEST_F(LocaleInfoTest, TheFontLanguageFollowsTheSelection) {
   EXPECT_EQ(TextUtils::FontLanguageFor("zh-SG"), TextLanguage::ChineseSimplified);
 }
 
-TEST_F(LocaleInfoTest, TextsComeFromTheSelectedLanguageWithEnglishBehind) {
+TEST_F(LocaleInfoTest, TextUtilsReadsTheTableAndForwardsTheLanguageEvent) {
+  TextUtils::EnsureLocaleTable();
   // The English texts the game shipped with live in the table now.
   EXPECT_EQ(TextUtils::GetLocalizeText("PopupButton_OK"), "OK");
   EXPECT_EQ(TextUtils::Format("Store_GetCoins", {"250"}), "GET\n250");
   int calls = 0;
-  const int id = TextUtils::SubscribeLanguageChanged([&] { ++calls; });
-  Localization::SelectLocale(Localization::FindLocale("th-TH"));
+  std::string seen;
+  const int id = TextUtils::SubscribeLanguageChanged([&] {
+    ++calls;
+    seen = TextUtils::GetLocalizeText("PopupButton_OK");
+  });
+  Localization::SelectLocale(Localization::FindLocale("ko-KR"));
   EXPECT_EQ(calls, 1);
+  EXPECT_NE(seen, "OK") << "the event comes after the texts changed";
   TextUtils::UnsubscribeLanguageChanged(id);
   Localization::SelectLocale(0);
   EXPECT_EQ(calls, 1);
