@@ -6,7 +6,9 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <chrono>
+#include <limits>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -99,7 +101,8 @@ std::string Configure(Transfer& t) {
   curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
   if (!o.caFile.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, o.caFile.c_str());
   // A reply that announces its size past the cap is refused before its body arrives.
-  curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(o.maxResponseBytes));
+  constexpr size_t kLargestSize = size_t(std::numeric_limits<curl_off_t>::max());
+  curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(std::min(o.maxResponseBytes, kLargestSize)));
   curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &OnBody);
   curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
   curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
