@@ -542,6 +542,7 @@ TEST(SettingPageShowcaseTest, ThePageInItsShapesAndLanguages) {
     int w, h;
     const char* locale;
     bool listOpen;
+    bool customerService = false;  // the button pressed with nothing configured
   };
   const Shot shots[] = {{"settings_page.png", 1280, 720, "en-US", false},
                         {"settings_page_4x3.png", 1024, 768, "en-US", false},
@@ -549,7 +550,9 @@ TEST(SettingPageShowcaseTest, ThePageInItsShapesAndLanguages) {
                         {"settings_page_languages.png", 1280, 720, "en-US", true},
                         {"settings_page_ko.png", 1280, 720, "ko-KR", false},
                         {"settings_page_ja.png", 1280, 720, "ja-JP", false},
-                        {"settings_page_th.png", 1280, 720, "th-TH", false}};
+                        {"settings_page_th.png", 1280, 720, "th-TH", false},
+                        {"settings_page_zh.png", 1280, 720, "zh-CN", false},
+                        {"settings_page_not_configured.png", 1280, 720, "en-US", false, true}};
   for (const Shot& s : shots) {
     SCOPED_TRACE(s.file);
     testutil::DrawnGame drawn("pogo_settings_showcase_");
@@ -565,6 +568,11 @@ TEST(SettingPageShowcaseTest, ThePageInItsShapesAndLanguages) {
     if (s.listOpen) {
       page->languageDropdown->Show();
       pic.Draw(5);
+    }
+    if (s.customerService) {
+      page->customerButton->Press();
+      pic.Draw(40);
+      ASSERT_TRUE(UIController::GetPage<UISystemPopup>()->IsPageDisplayed());
     }
     testutil::ShootScreen(pic, s.file);
     if (&s == &shots[0]) {
