@@ -468,6 +468,24 @@ TEST_F(SettingPageTest, TwoQuickTapsSendOneRequestAndTheTokenStaysOutOfTheLogAnd
   fs::remove(server.pem());
 }
 
+TEST_F(SettingPageTest, ASignInCutShortByASceneLoadLeavesNoBusyLayerBehind) {
+  SignInServer server(dataDir.parent_path() / ("pogo_settings_cert_" + std::to_string(getpid()) + ".pem"));
+  ASSERT_TRUE(server.ok());
+  server.reply = R"({"Ack": "Success", "Token": "abc"})";
+  server.delayMs = 300;
+  ConfigureFor(server);
+  Open();
+  page->customerButton->Press();
+  ASSERT_TRUE(UIBusyOverlay::IsShown());
+  SceneManager::LoadScene("Game");  // the page goes with its scene while the request is out
+  rt->RunFrames(5);
+  EXPECT_FALSE(UIBusyOverlay::IsShown()) << "the layer would take every tap from then on";
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  rt->RunFrames(5);
+  EXPECT_TRUE(opened.empty()) << "nothing is opened for a page that is gone";
+  fs::remove(server.pem());
+}
+
 TEST_F(SettingPageTest, WithoutUsableSettingsTheButtonExplainsAndSendsNothing) {
   struct Case {
     const char* name;
