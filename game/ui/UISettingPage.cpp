@@ -66,7 +66,16 @@ constexpr std::array<TextLanguage, 9> kLanguageGlyphs = {
     TextLanguage::ChineseTraditional, TextLanguage::Other, TextLanguage::Japanese,
     TextLanguage::Other,    TextLanguage::Other,  TextLanguage::Other};
 
-SimpleBoolSave* NotifySave() { return SaveController::GetSaveObject<SimpleBoolSave>(SaveController::notify_toggle); }
+// The stored settings, or null before a save record is in place (a page drawn without the
+// start-up).
+SimpleBoolSave* NotifySave() {
+  return SaveController::IsSaveLoaded() ? SaveController::GetSaveObject<SimpleBoolSave>(SaveController::notify_toggle)
+                                        : nullptr;
+}
+SimpleStringSave* LocaleCodeSave() {
+  return SaveController::IsSaveLoaded() ? SaveController::GetSaveObject<SimpleStringSave>(SaveController::locale_code)
+                                        : nullptr;
+}
 
 void PlayButtonSound() {
   if (AudioController::IsInitialised()) AudioController::PlaySound(AudioController::GetSounds().buttonSound, 1, 1);
@@ -109,14 +118,17 @@ void UISettingPage::Initialise() {
   if (Toggle* t = soundToggle.Get())
     t->onValueChanged.AddListener([self](bool v) {
       if (UISettingPage* p = self.Get()) p->OnSoundToggleValueChanged(v);
+      PlayButtonSound();  // after the change: silent once the sound is off
     });
   if (Toggle* t = vibroToggle.Get())
     t->onValueChanged.AddListener([self](bool v) {
       if (UISettingPage* p = self.Get()) p->OnVibroToggleValueChanged(v);
+      PlayButtonSound();  // after the change: silent once the sound is off
     });
   if (Toggle* t = notifyToggle.Get())
     t->onValueChanged.AddListener([self](bool v) {
       if (UISettingPage* p = self.Get()) p->OnNotifyToggleValueChanged(v);
+      PlayButtonSound();  // after the change: silent once the sound is off
     });
   if (Dropdown* d = languageDropdown.Get())
     d->onValueChanged.AddListener([self](int index) {
@@ -232,7 +244,7 @@ Routine UISettingPage::LocaleChange(int index) {
   const std::vector<Locale>& locales = Localization::AvailableLocales();
   if (index >= 0 && size_t(index) < locales.size()) {
     Localization::SelectLocale(index);
-    if (SimpleStringSave* code = SaveController::GetSaveObject<SimpleStringSave>(SaveController::locale_code)) {
+    if (SimpleStringSave* code = LocaleCodeSave()) {
       if (code->ValueRef() != locales[size_t(index)].code) {
         code->AssignText(locales[size_t(index)].code);
         SaveController::MarkAsSaveIsRequired();
