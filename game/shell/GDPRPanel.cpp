@@ -13,6 +13,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UIFactory.h"
 #include "engine/platform/UrlOpener.h"
+#include "game/shell/AdsData.h"
 #include "game/shell/AdsManager.h"
 #include "game/shell/GDPRLoadingTask.h"
 #include "game/ui/CanvasTemplate.h"
@@ -90,7 +91,7 @@ void GDPRPanel::RegisterTemplate() {
     Text* title = Label(c, "Title", "", 44, Color::white(), {760, 64}, {0, 240});
     title->SetFontStyle(FontStyle::Bold);
     LocalizedText::Bind(title, "GDPR_Title");
-    LocalizedText::Bind(Label(c, "Explanation", "", 28, kBody, {760, 150}, {0, 120}), "GDPR_Text");
+    LocalizedText::Bind(Label(c, "Explanation", "", 28, kBody, {760, 150}, {0, 120}), "GDPR_Text")->ShrinkToFit();
     panel->trackingText = Label(c, "Tracking", "", 24, kNote, {760, 80}, {0, 10});
 
     panel->termsOfUseObject = Link(c, "TermsOfUse", "GDPR_TermsOfUse", {-170, -80});
@@ -119,7 +120,16 @@ void GDPRPanel::Initialise(const std::shared_ptr<GDPRLoadingTask>& task) {
     if (Button* b = privacyPolicyObject.Get()) b->onClick.AddListener([this] { OpenPrivacyPolicy(); });
     if (Button* b = acceptButton.Get()) b->onClick.AddListener([this] { SetGDPRStateButton(false); });
   }
-  if (Text* t = trackingText.Get()) t->SetText(trackingDescription);
+  if (Text* t = trackingText.Get()) {
+    // The shipped sentence is in the string table, so it reads in the player's language; a
+    // deployment's own sentence is shown as it is written.
+    if (trackingDescription == AdsData{}.trackingDescription) {
+      LocalizedText::Bind(t, "GDPR_Tracking")->ShrinkToFit();
+    } else {
+      if (auto* localized = t->GetComponent<LocalizedText>()) localized->SetKey({});
+      t->SetText(trackingDescription);
+    }
+  }
   gameObject()->SetActive(true);
   FitToScreen();
 }

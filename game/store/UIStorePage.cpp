@@ -332,7 +332,7 @@ void UIStorePage::OnProductSelected(TabType, ProductData* product) {
       ability->gameObject()->SetActive(false);
     } else {
       ability->gameObject()->SetActive(true);
-      LocalizedText::Bind(ability, product->GetAbility01());
+      LocalizedText::Bind(ability, product->GetAbility01())->ShrinkToFit();
     }
   }
 }

@@ -1,8 +1,10 @@
 // LocalizedText: a label bound to a text key, set again at every change of language.
 #include "game/ui/LocalizedText.h"
 
+#include <algorithm>
 #include <utility>
 
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/ui/TextUtils.h"
 
@@ -59,6 +61,7 @@ void LocalizedText::Refresh() {
   if (!text || key_.empty()) return;
   if (!args_ && !argsInto_) {
     text->SetText(TextUtils::LocalizeTextView(key_));
+    FitToBox();
     return;
   }
   if (argsInto_) {
@@ -69,6 +72,33 @@ void LocalizedText::Refresh() {
   }
   FormatInto(formatted_, TextUtils::LocalizeTextView(key_), argValues_);
   text->SetText(std::string_view(formatted_.data(), formatted_.size()));
+  FitToBox();
+}
+
+LocalizedText* LocalizedText::ShrinkToFit(float minScale) {
+  engine::Text* text = text_.Get();
+  if (!text) return this;
+  // Asked again (a page filled anew), the label keeps fitting down from its first size.
+  if (fitSize_ == 0) fitSize_ = text->fontSize();
+  fitMinSize_ = std::max(1, int(float(fitSize_) * minScale));
+  FitToBox();
+  return this;
+}
+
+void LocalizedText::FitToBox() {
+  engine::Text* text = text_.Get();
+  if (!text || fitSize_ <= 0) return;
+  const engine::Rect box = static_cast<engine::RectTransform*>(text->transform())->rect();
+  if (box.width <= 0 || box.height <= 0) return;
+  const bool wrap = text->horizontalOverflow() == engine::Text::Overflow::Wrap;
+  auto fits = [&] {
+    const engine::Vector2 size = text->preferredSize();
+    return wrap ? size.y <= box.height : size.x <= box.width;
+  };
+  // Measured without rasterising; only a refresh gets here, never a frame.
+  int size = fitSize_;
+  text->SetFontSize(size);
+  while (size > fitMinSize_ && !fits()) text->SetFontSize(--size);
 }
 
 namespace {
@@ -80,6 +110,8 @@ std::vector<LocalizedText*>& Listed() {
 int gSubscription = 0;
 
 }  // namespace
+
+const std::vector<LocalizedText*>& LocalizedText::BoundLabels() { return Listed(); }
 
 void LocalizedText::Register() {
   if (listed_ >= 0) return;

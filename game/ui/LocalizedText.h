@@ -52,8 +52,16 @@ class LocalizedText : public engine::Component {
   std::string_view key() const { return key_.view(); }
   /// The label this component keeps (null once it is destroyed).
   engine::Text* text() const { return text_.Get(); }
+  /// Makes the label fit its box at every refresh: a text too wide for it (or, wrapping,
+  /// too tall) is set a size smaller until it fits, down to `minScale` of the label's font
+  /// size when first asked. For labels whose longest language is longer than their box.
+  LocalizedText* ShrinkToFit(float minScale = 0.6f);
+  /// Whether the key's text has placeholders filled by a callback.
+  bool formatted() const { return args_ || argsInto_; }
   /// Sets the text again from the key in the selected language (and the arguments).
   void Refresh();
+  /// Every label bound now, in no particular order (tests).
+  static const std::vector<LocalizedText*>& BoundLabels();
 
   /// `pattern` with each "{n}" (one digit naming an argument) replaced by args[n], into
   /// `out` (cleared first; its capacity is kept). A placeholder without an argument stays.
@@ -84,6 +92,7 @@ class LocalizedText : public engine::Component {
   void Unregister();
   static void RefreshAll();
   void OnLanguageChanged();
+  void FitToBox();
 
   engine::ObjectName key_;  // recycled storage: labels are bound again at every page build
   engine::Handle<engine::Text> text_;
@@ -92,6 +101,8 @@ class LocalizedText : public engine::Component {
   Args argValues_;
   engine::ObjectName::Storage formatted_;
   int listed_ = -1;  // index in the list of bound labels
+  int fitSize_ = 0;  // the font size the label fits down from (0: no fitting)
+  int fitMinSize_ = 0;
 };
 
 // LanguageChangeListener: runs a callback at every change of language for as long as its

@@ -196,10 +196,11 @@ UISignInDialog* UISignInDialog::Build(Transform* parent) {
   dialog->titleText = title;
 
   Text* message = UIFactory::CreateText(p, "Message", "", 26, Color(0.86f, 0.89f, 1, 1));
-  LocalizedText::Bind(message, "SignIn_Text");
   message->SetHorizontalOverflow(Text::Overflow::Wrap);
   message->SetLineSpacing(1.1f);
-  RectOf(message)->SetSizeDelta({800, 80});
+  // Two lines in every language: a longer text is set smaller rather than run into the field.
+  RectOf(message)->SetSizeDelta({800, 92});
+  LocalizedText::Bind(message, "SignIn_Text")->ShrinkToFit();
   RectOf(message)->SetAnchoredPosition({0, 108});
   dialog->messageText = message;
 

@@ -44,7 +44,7 @@ void UISystemPopup::Fill(PopupType type, const std::string& content,
         ->SetAnchoredPosition({type == PopupType::CONFIRM_CANCEL ? confirmOffset : 0.0f, 0});
   // The labels keep their keys, so a pop-up that is up when the language changes reads
   // the new language at once.
-  LocalizedText::Bind(contentText.Get(), content);
+  if (LocalizedText* message = LocalizedText::Bind(contentText.Get(), content)) message->ShrinkToFit();
   LocalizedText::Bind(confirmButtonText.Get(), confirmText);
   LocalizedText::Bind(cancelButtonText.Get(), cancelText);
   if (cancelText.empty())
