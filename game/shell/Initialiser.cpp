@@ -85,13 +85,13 @@ void Initialiser::ResetStatics() {
   engine::game_services::SetScreens(nullptr);
   engine::game_services::Install(nullptr);
   UIBusyOverlay::Reset();
-  // The language chosen by one start-up is not the next one's.
-  engine::Localization::ResetSelection();
-  SessionLanguage.clear();
   // No network and no update of one start-up in the next: the application installs its
   // client before the start-up scene; a booted test never reaches a network.
   engine::http::Install(std::make_unique<engine::OfflineHttpClient>());
   engine::update_service::Install(nullptr);
+  // The language chosen by one start-up is not the next one's.
+  engine::Localization::ResetSelection();
+  SessionLanguage.clear();
   lastCloudEnergy_ = -1;
   lastCloudGold_ = -1;
 }

@@ -15,7 +15,9 @@
 // at start-up, written back after runs, store changes and at quit) and reports the bests
 // to the leaderboards and achievements (InitialiserCloud.cpp). It chooses the language:
 // the first one when created, the stored (or the device's) one once the save is loaded
-// (InitialiserLocale.cpp).
+// (InitialiserLocale.cpp). At every start of the game scene it compares the version on
+// the store page with the installed one, and it can run the store's in-app update
+// (InitialiserVersion.cpp).
 #pragma once
 
 #include <array>
