@@ -583,6 +583,15 @@ TEST(SettingPageShowcaseTest, ThePageInItsShapesAndLanguages) {
     pic.Draw(40);
     auto* page = UIController::GetPage<UISettingPage>();
     ASSERT_NE(page, nullptr);
+    // The whole panel is on screen, whatever the screen's shape.
+    Vector3 corners[4];
+    page->panelScalable.RectTransform()->GetWorldCorners(corners);
+    for (const Vector3& c : corners) {
+      EXPECT_GE(c.x, 0.0f);
+      EXPECT_LE(c.x, float(s.w));
+      EXPECT_GE(c.y, 0.0f);
+      EXPECT_LE(c.y, float(s.h));
+    }
     if (s.listOpen) {
       page->languageDropdown->Show();
       pic.Draw(5);
