@@ -242,6 +242,8 @@ UIInAppStore* UIInAppStore::Build() {
   }
   page->energyCountText = Label(row->transform(), "Countdown", "", 30, {left + 66 + kStep * kPips + 12 + 60, 0},
                                 {124, 50}, TextAnchor::MiddleLeft);
+  // A new language: the countdown (or "Full") is written again at the next refresh.
+  LanguageChangeListener::Attach(row, [page] { page->shownSeconds_ = -2; });
 
   // The offers: one energy for coins, coins for a video.
   constexpr Vector2 kCard{330, 300};

@@ -32,10 +32,13 @@
 #include "engine/ui/UIFactory.h"
 #include "game/run/GameController.h"
 #include "game/run/PlayerController.h"
+#include "game/run/ScorePointer.h"
+#include "engine/render/TextMesh.h"
 #include "game/scenes/Scenes.h"
 #include "game/shell/AdsManager.h"
 #include "game/shell/SaveController.h"
 #include "game/store/StoreController.h"
+#include "game/store/UIInAppStore.h"
 #include "game/store/UIStorePage.h"
 #include "game/ui/GameServicesPages.h"
 #include "game/ui/LocalizedText.h"
@@ -205,6 +208,24 @@ TEST_F(LanguageSwitchTest, AShrinkingLabelFitsItsBoxAndGrowsBackForAShortText) {
   EXPECT_EQ(label->fontSize(), 40);
 }
 
+// The best-distance marker's world label is drawn with one font: it follows the language
+// and takes the face of the label's script.
+TEST_F(LanguageSwitchTest, TheBestMarkerFollowsTheLanguageWithAFontOfItsScript) {
+  ScorePointer* marker = Instantiate(Templates::Get("ScorePointer"))->GetComponent<ScorePointer>();
+  ASSERT_NE(marker, nullptr);
+  marker->InitializeLocalized(ScorePointer::kBestKey, 20);
+  struct Case {
+    const char* code;
+    const char* font;
+  };
+  for (Case c : {Case{"ko-KR", "NotoSansCJK-Bold.ttc"}, Case{"th-TH", "Garuda-Bold.ttf"}, Case{"ja-JP", "NotoSansCJK-Bold.ttc"},
+                 Case{"en-US", ""}}) {
+    Select(c.code);
+    EXPECT_EQ(marker->scoreText->text, Text(ScorePointer::kBestKey)) << c.code;
+    EXPECT_EQ(marker->scoreText->font, c.font) << c.code;
+  }
+}
+
 // Every character of every language's texts (and of the language names the settings list
 // shows) has a glyph in the font chain, so no label ever draws a missing-glyph box.
 TEST(LocaleTableGlyphs, EveryCharacterOfEveryLanguageHasAGlyph) {
@@ -329,6 +350,41 @@ TEST(LanguageShowcaseTest, MenuHudAndGameOverInFourLanguages) {
     page->HomeButton();
     for (int i = 0; i < 200 && !(UIController::GetPage<UIMainMenu>() && UIController::GetPage<UIMainMenu>()->IsPageDisplayed()); ++i)
       pic.Draw(1);
+    pic.Draw(60);
+  }
+  Select("en-US");
+  pic.rt.reset();
+  pic.window.Close();
+  AdsManager::ResetForTests();
+  SaveController::Reset();
+  fs::remove_all(dir);
+}
+
+// Pictures of the store and the energy shop over it in Indonesian and Thai, the two
+// languages with the longest texts (skipped where nothing can be drawn).
+TEST(LanguageShowcaseTest, StoreAndEnergyShopInTheLongestLanguages) {
+  LogCapture quiet;
+  const fs::path dir = testutil::StartOnFreshData("pogo_language_store_showcase_");
+  testutil::PictureRun pic;
+  if (!pic.Open("Language store showcase", 1280, 720)) GTEST_SKIP() << "no display to draw on: " << pic.error;
+  AdsManager::ResetForTests();
+  ScriptedAds::Start()->videoLoaded = true;
+  game::RegisterScenes();
+  SceneManager::LoadScene("Game");
+  ASSERT_TRUE(Renderer::Install(pic.window).ready());
+  pic.Draw(100);
+  UIController::GetPage<UIMainMenu>()->storeButton->Press();
+  pic.Draw(60);
+  UIStorePage* store = UIController::GetPage<UIStorePage>();
+  ASSERT_TRUE(store && store->IsPageDisplayed());
+  for (const char* code : {"id-ID", "th-TH"}) {
+    Select(code);
+    pic.Draw(2);
+    testutil::ShootScreen(pic, ("store-" + std::string(code).substr(0, 2) + ".png").c_str());
+    store->inAppStoreButton->Press();
+    pic.Draw(60);
+    testutil::ShootScreen(pic, ("energyshop-" + std::string(code).substr(0, 2) + ".png").c_str());
+    if (UIInAppStore* shop = UIController::GetPage<UIInAppStore>()) shop->CloseButton();
     pic.Draw(60);
   }
   Select("en-US");
