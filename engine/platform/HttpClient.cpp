@@ -91,6 +91,11 @@ std::string Configure(Transfer& t) {
   CURL* e = t.easy;
   curl_easy_setopt(e, CURLOPT_URL, o.url.c_str());
   curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+  // A transfer that ends (timeout, abort, shutdown) while its host name is still being
+  // looked up leaves the lookup thread to finish on its own. Without this curl joins that
+  // thread, so a name server that never answers would hold the request past its timeout
+  // and the game's quit until the system's lookup gives up.
+  curl_easy_setopt(e, CURLOPT_QUICK_EXIT, 1L);
   curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, o.httpsOnly ? "https" : "http,https");
   curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, o.httpsOnly ? "https" : "http,https");
   curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, o.maxRedirects > 0 ? 1L : 0L);
