@@ -5,8 +5,41 @@
 
 #include "engine/ui/GlyphCache.h"
 #include "engine/ui/TextScript.h"
+#include "engine/ui/ThaiBreaker.h"
 
 namespace engine {
+
+namespace {
+
+bool IsThaiLetter(char32_t cp) { return ScriptOf(cp) == Script::Thai; }
+
+// Word starts (absolute byte offsets) inside text[begin, end): each stretch of Thai letters
+// is broken on its own. Where Thai meets digits or punctuation of the same run no break is
+// offered, as in Latin text without a space.
+void FindThaiBreaks(std::string_view text, size_t begin, size_t end,
+                    LayoutVector<uint32_t>& out) {
+  ThaiBreaker* breaker = nullptr;
+  size_t i = begin;
+  while (i < end) {
+    size_t next = i;
+    if (!IsThaiLetter(DecodeUtf8(text, next))) {
+      i = next;
+      continue;
+    }
+    const size_t stretch = i;
+    size_t stop = next;
+    while (stop < end) {
+      size_t k = stop;
+      if (!IsThaiLetter(DecodeUtf8(text, k))) break;
+      stop = k;
+    }
+    if (!breaker) breaker = &ThaiBreaker::Current();
+    if (!breaker->FindBreaks(text.substr(stretch, stop - stretch), uint32_t(stretch), out)) return;
+    i = stop;
+  }
+}
+
+}  // namespace
 
 int TextLayout::Itemize(std::string_view text, TextLanguage language, LayoutVector<TextRun>& out) {
   out.clear();
@@ -52,6 +85,19 @@ int TextLayout::Itemize(std::string_view text, TextLanguage language, LayoutVect
   return missing;
 }
 
+TextLayout::LineSpan TextLayout::lineSpan(int line) const {
+  const Line& l = lines_[size_t(line)];
+  size_t end = l.endUnit;
+  while (end > l.firstUnit && units_[end - 1].space) --end;
+  if (end == l.firstUnit) {
+    const size_t at = l.firstUnit < units_.size() ? units_[l.firstUnit].begin
+                      : units_.empty()            ? 0
+                                                  : units_.back().end;
+    return {at, at};
+  }
+  return {units_[l.firstUnit].begin, units_[end - 1].end};
+}
+
 void TextLayout::Build(std::string_view text, const TextSettings& st, bool rasterize) {
   outline_.clear();
   fill_.clear();
@@ -73,11 +119,19 @@ void TextLayout::Build(std::string_view text, const TextSettings& st, bool raste
       continue;
     }
     if (r.shaped) {
-      const RunEntry* e = cache.Run(r.face, st.style, px, 0, text.substr(r.begin, r.end - r.begin),
-                                    rasterize);
-      const bool afterSpace = !units_.empty() && units_.back().space;
-      units_.push_back(
-          Unit{r.begin, r.end, r.face, true, false, false, afterSpace, 0, float(e->width), e});
+      // A wrapped Thai run is cut into its words, one shaped unit each, so a line can break
+      // between them; unwrapped, or without the dictionary, it stays one unit.
+      breaks_.clear();
+      if (st.wrapWidth > 0) FindThaiBreaks(text, r.begin, r.end, breaks_);
+      breaks_.push_back(uint32_t(r.end));
+      size_t from = r.begin;
+      for (const uint32_t to : breaks_) {
+        const RunEntry* e = cache.Run(r.face, st.style, px, 0, text.substr(from, to - from), rasterize);
+        const bool breakBefore = from != r.begin || (!units_.empty() && units_.back().space);
+        units_.push_back(
+            Unit{from, to, r.face, true, false, false, breakBefore, 0, float(e->width), e});
+        from = to;
+      }
       continue;
     }
     char32_t prev = 0;
