@@ -29,10 +29,13 @@
 #include "game/run/GameController.h"
 #include "game/run/PlayerController.h"
 #include "game/shell/AdsManager.h"
+#include "game/shell/GDPRLoadingTask.h"
+#include "game/shell/GDPRPanel.h"
 #include "game/shell/GameServicesConfig.h"
 #include "game/store/StoreController.h"
 #include "game/store/UIStorePage.h"
 #include "game/ui/GameServicesPages.h"
+#include "game/ui/LoadingGraphics.h"
 #include "game/ui/TextUtils.h"
 #include "game/ui/UIAchievementsPage.h"
 #include "game/ui/UIController.h"
@@ -51,15 +54,21 @@ bool HasThai(std::string_view text) {
   return false;
 }
 
-// Every drawn label with Thai in it: all glyphs present, and within its box (wrapped
-// labels in width and, with a little slack for descenders, in height).
-void ExpectThaiLabelsFit(const char* where) {
+// Every drawn label with Thai in it (under `only`, else in the active scene): all glyphs
+// present, and within its box.
+void ExpectThaiLabelsFit(const char* where, GameObject* only = nullptr) {
   SCOPED_TRACE(where);
   UISystem& ui = UISystem::Require();
   ui.Collect();
+  std::vector<GameObject*> roots;
+  if (only) {
+    roots.push_back(only);
+  } else {
+    for (GameObject* root : SceneManager::GetActiveScene()->rootObjects()) roots.push_back(root);
+  }
   std::vector<Text*> texts;
   int thai = 0;
-  for (GameObject* root : SceneManager::GetActiveScene()->rootObjects()) {
+  for (GameObject* root : roots) {
     texts.clear();
     root->GetComponentsInChildren<Text>(texts);
     for (Text* t : texts) {
@@ -71,7 +80,9 @@ void ExpectThaiLabelsFit(const char* where) {
       if (box.width <= 0) continue;  // sized by its text
       const Vector2 size = t->preferredSize();
       EXPECT_LE(size.x, box.width + 0.5f) << t->gameObject()->name << ": " << text;
-      if (t->horizontalOverflow() == Text::Overflow::Wrap && box.height > 0) {
+      // Wrapped into several lines, they stay in the box's height too (a single line is as
+      // tall as the face's line, which stacked Thai marks make taller than Latin's).
+      if (t->horizontalOverflow() == Text::Overflow::Wrap && box.height > 0 && t->layout().lineCount() > 1) {
         EXPECT_LE(size.y, box.height * 1.25f) << t->gameObject()->name << ": " << text;
       }
     }
@@ -88,16 +99,58 @@ LeaderboardEntry Entry(const char* id, const char* name, int64_t value, int rank
   return e;
 }
 
-TEST(ThaiPagesShowcaseTest, EveryPageInThaiFitsItsBoxes) {
-  LogCapture quiet;
-  testutil::DrawnGame drawn("pogo_thai_pages_");
-  testutil::PictureRun& pic = drawn.pic;
+void SelectThai() {
   Localization::EnsureLoaded();
   Localization::SetDeviceCultureForTests("th-TH");
   const int thai = Localization::FindLocale("th-TH");
   ASSERT_GE(thai, 0);
   Localization::SelectLocale(thai);
-  if (!drawn.Open("Thai pages", 1280, 720)) GTEST_SKIP() << "no display to draw on: " << pic.error;
+}
+
+void ForgetThai() {
+  Localization::ResetSelection();
+  Localization::SetDeviceCultureForTests("");
+}
+
+// The consent panel a first start shows: its long explanation is the text that ran out of
+// its box when Thai could break only at spaces.
+TEST(ThaiPagesShowcaseTest, ConsentPanelWrapsItsExplanation) {
+  LogCapture quiet;
+  testutil::PictureRun pic;
+  SelectThai();
+  if (!pic.Open("Thai consent", 1280, 720)) {
+    ForgetThai();
+    GTEST_SKIP() << "no display to draw on: " << pic.error;
+  }
+  SceneManager::ClearRegistry();
+  SceneManager::Register("Init", [] { LoadingGraphics::Build(); });
+  SceneManager::LoadScene("Init");
+  ASSERT_TRUE(Renderer::Install(pic.window).ready());
+  pic.Draw(150);
+  GDPRPanel::RegisterTemplate();
+  AdsManager::gdprPrefab = "GDPRPanel";
+  auto task = std::make_shared<GDPRLoadingTask>();
+  task->Activate();
+  ASSERT_NE(task->gdprPanel, nullptr);
+  task->gdprPanel->Initialise(task);
+  pic.Draw(3);
+  ExpectThaiLabelsFit("consent", task->gdprPanel->gameObject());
+  testutil::ShootScreen(pic, "thai_consent.png");
+  AdsManager::gdprPrefab.clear();
+  SceneManager::ClearRegistry();
+  ForgetThai();
+}
+
+TEST(ThaiPagesShowcaseTest, EveryPageInThaiFitsItsBoxes) {
+  LogCapture quiet;
+  testutil::DrawnGame drawn("pogo_thai_pages_");
+  testutil::PictureRun& pic = drawn.pic;
+  SelectThai();
+  const int thai = Localization::SelectedIndex();
+  if (!drawn.Open("Thai pages", 1280, 720)) {
+    ForgetThai();
+    GTEST_SKIP() << "no display to draw on: " << pic.error;
+  }
   AdsManager::ResetForTests();
   ASSERT_TRUE(Renderer::Install(pic.window).ready());
   pic.Draw(100);
@@ -179,8 +232,7 @@ TEST(ThaiPagesShowcaseTest, EveryPageInThaiFitsItsBoxes) {
   ExpectThaiLabelsFit("game over");
   testutil::ShootScreen(pic, "thai_gameover.png");
 
-  Localization::ResetSelection();
-  Localization::SetDeviceCultureForTests("");
+  ForgetThai();
 }
 
 }  // namespace
