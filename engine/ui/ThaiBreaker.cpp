@@ -4,8 +4,6 @@
 #include <thai/thbrk.h>
 #include <thai/thwbrk.h>
 
-#include <atomic>
-
 #include "engine/core/Log.h"
 #include "engine/ui/TextScript.h"
 
@@ -73,7 +71,7 @@ void ThaiBreaker::Compute(std::string_view thai, std::vector<uint32_t>& breaks) 
   if (n < 2) return;
   wide_.push_back(0);
   positions_.resize(n);
-  ++libraryCalls_;
+  libraryCalls_.fetch_add(1, std::memory_order_relaxed);
   const int found = th_brk_wc_find_breaks(brk_, wide_.data(), positions_.data(), positions_.size());
   for (int k = 0; k < found; ++k) {
     const int p = positions_[size_t(k)];

@@ -8,6 +8,7 @@
 // nor the heap.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
@@ -49,7 +50,7 @@ class ThaiBreaker {
 
   /// Texts whose breaks are kept (for benchmarks and tests), and calls into the library.
   size_t cachedTexts() const;
-  uint64_t libraryCalls() const { return libraryCalls_; }
+  uint64_t libraryCalls() const { return libraryCalls_.load(std::memory_order_relaxed); }
 
   /// Kept texts are dropped all at once past these bounds (a screen of changing numbers
   /// mixed into Thai would otherwise grow the store without end).
@@ -67,7 +68,7 @@ class ThaiBreaker {
   mutable std::mutex mutex_;
   std::unordered_map<std::string, std::vector<uint32_t>, Hash, std::equal_to<>> cache_;
   size_t cachedBytes_ = 0;
-  uint64_t libraryCalls_ = 0;
+  std::atomic<uint64_t> libraryCalls_{0};
   // Scratch of a library call, kept between calls.
   std::vector<wchar_t> wide_;
   std::vector<uint32_t> byteOf_;

@@ -151,6 +151,16 @@ TEST_F(TextWrapTest, ThaiWrapsBetweenWordsAndFits) {
   s.wrapWidth = 200;
   wrapped.Build(mixed, s, false);
   EXPECT_EQ(Lines(wrapped, mixed), (std::vector<std::string>{mixed}));
+
+  // Stray bytes (a cut sequence, a lone 0xFF) end a stretch of Thai: the lines still hold
+  // the whole text, in order, and nothing reads past it.
+  const std::string stray = "ภาษาไทย\xE0\xB8ง่าย\xFFนิดเดียว";
+  s.wrapWidth = 90;
+  wrapped.Build(stray, s, true);
+  std::string joined;
+  for (const std::string& line : Lines(wrapped, stray)) joined += line;
+  EXPECT_EQ(joined, stray);
+  EXPECT_GT(wrapped.lineCount(), 1);
 }
 
 TEST_F(TextWrapTest, RelayingOutTheSameThaiAsksTheDictionaryOnce) {
