@@ -86,6 +86,7 @@ int TextLayout::Itemize(std::string_view text, TextLanguage language, LayoutVect
 }
 
 TextLayout::LineSpan TextLayout::lineSpan(int line) const {
+  if (line < 0 || size_t(line) >= lines_.size()) return {0, 0};
   const Line& l = lines_[size_t(line)];
   size_t end = l.endUnit;
   while (end > l.firstUnit && units_[end - 1].space) --end;

@@ -63,8 +63,8 @@ class TextLayout {
   float width() const { return width_; }
   float height() const { return height_; }
   int lineCount() const { return lineCount_; }
-  /// Byte range in the text of one laid-out line (0 <= line < lineCount()), without the
-  /// spaces a wrap swallowed at its end.
+  /// Byte range in the text of one laid-out line, without the spaces a wrap swallowed at
+  /// its end ({0, 0} for a line the layout doesn't have).
   struct LineSpan {
     size_t begin, end;
   };
