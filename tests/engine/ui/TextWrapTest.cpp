@@ -152,6 +152,24 @@ TEST_F(TextWrapTest, ThaiWrapsBetweenWordsAndFits) {
   wrapped.Build(mixed, s, false);
   EXPECT_EQ(Lines(wrapped, mixed), (std::vector<std::string>{mixed}));
 
+  // A word wider than the line is cut between its letters, never before a mark, and only
+  // where nothing else fits: the short word before it keeps its own line.
+  const std::string longWord = "ไป ประชาธิปไตย";
+  s.pixelSize = 30;
+  s.wrapWidth = 50;
+  wrapped.Build(longWord, s, true);
+  const std::vector<std::string> pieces = Lines(wrapped, longWord);
+  ASSERT_GE(pieces.size(), 3u);
+  EXPECT_EQ(pieces[0], "ไป");
+  std::string rest;
+  for (size_t i = 1; i < pieces.size(); ++i) {
+    size_t k = 0;
+    EXPECT_FALSE(IsCombiningMark(DecodeUtf8(pieces[i], k))) << pieces[i];
+    rest += pieces[i];
+  }
+  EXPECT_EQ(rest, "ประชาธิปไตย");
+  EXPECT_LE(wrapped.width(), 50);
+
   // Stray bytes (a cut sequence, a lone 0xFF) end a stretch of Thai: the lines still hold
   // the whole text, in order, and nothing reads past it.
   const std::string stray = "ภาษาไทย\xE0\xB8ง่าย\xFFนิดเดียว";
