@@ -3,6 +3,7 @@
 //
 //   BM_ThaiRelayout/texts:1   one consent-length Thai text, laid out at two widths in turn
 //   BM_ThaiRelayout/texts:4   four Thai texts (achievement and store lines) in turn
+//   BM_EnglishRelayout/...    the same with the English texts, for comparison
 //   BM_ThaiDictionaryOpen     opening libthai's dictionary: the one-time cost of the first
 //                             Thai text that wraps
 // Reported per layout: CPU time, allocs_per_layout (operator new) and
@@ -32,7 +33,15 @@ const char* const kTexts[] = {
     "เก็บเหรียญให้ครบหนึ่งพันเหรียญเพื่อปลดล็อกลูกบอลใหม่",
 };
 
-void BM_ThaiRelayout(benchmark::State& state) {
+const char* const kEnglish[] = {
+    "We and our advertising partners use data from this device to show ads and keep this game "
+    "free. By tapping \u201cAccept\u201d you agree to our Terms of Use and Privacy Policy.",
+    "Chain ten combos in one run",
+    "Shield saves you from one fall +1 second",
+    "Collect a thousand coins to unlock a new ball",
+};
+
+void Relayout(benchmark::State& state, const char* const* textList) {
   Screen::SetSize(1280, 720);
   RuntimeOptions o;
   o.headless = false;  // glyphs and shaped words rasterised, as a drawn page has them
@@ -45,13 +54,13 @@ void BM_ThaiRelayout(benchmark::State& state) {
   TextLayout layout;
   // Warm up: every text at both widths, so the breaks, shaped words and buffers exist.
   for (int t = 0; t < texts; ++t)
-    for (const TextSettings& s : settings) layout.Build(kTexts[t], s, true);
+    for (const TextSettings& s : settings) layout.Build(textList[t], s, true);
   ThaiBreaker& breaker = ThaiBreaker::Current();
   const uint64_t a0 = bench::AllocationCount(), c0 = breaker.libraryCalls();
   int64_t n = 0;
   int lines = 0;
   for (auto _ : state) {
-    layout.Build(kTexts[n % texts], settings[(n / texts) % 2], true);
+    layout.Build(textList[n % texts], settings[(n / texts) % 2], true);
     lines += layout.lineCount();
     ++n;
   }
@@ -59,7 +68,10 @@ void BM_ThaiRelayout(benchmark::State& state) {
   state.counters["dictionary_calls_per_layout"] = double(breaker.libraryCalls() - c0) / double(n);
   state.counters["lines_per_layout"] = double(lines) / double(n);
 }
+void BM_ThaiRelayout(benchmark::State& state) { Relayout(state, kTexts); }
+void BM_EnglishRelayout(benchmark::State& state) { Relayout(state, kEnglish); }
 BENCHMARK(BM_ThaiRelayout)->Arg(1)->Arg(4)->ArgName("texts")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EnglishRelayout)->Arg(1)->Arg(4)->ArgName("texts")->Unit(benchmark::kMicrosecond);
 
 void BM_ThaiDictionaryOpen(benchmark::State& state) {
   for (auto _ : state) {
