@@ -29,6 +29,7 @@
 #include "engine/core/StoredSettings.h"
 #include "engine/core/Time.h"
 #include "engine/platform/DesktopGameServices.h"
+#include "engine/platform/HttpClient.h"
 #include "engine/platform/Localization.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
@@ -38,6 +39,7 @@
 #include "game/run/RunStats.h"
 #include "game/scenes/Scenes.h"
 #include "game/scenes/SoundSet.h"
+#include "game/shell/AppInfo.h"
 #include "game/shell/Initialiser.h"
 #include "game/shell/LocalNotifications.h"
 #include "game/shell/QuitSequence.h"
@@ -205,6 +207,12 @@ int Run(const Options& opt) {
   engine::StoredSettings::Load(engine::Paths::persistentDataPath());
   LocalNotifications::InstallDefault(opt.headless);
   InstallGameServices(opt);
+  // Web requests (the version check): a headless run has nobody to answer a prompt and
+  // must not depend on a network or on thread timing, so it makes none.
+  if (opt.headless)
+    engine::http::Install(std::make_unique<engine::OfflineHttpClient>("no network in a headless run"));
+  else
+    engine::http::Install(std::make_unique<engine::CurlHttpClient>());
   game::RegisterScenes();
   StoreController::WearForSession(opt.skin);
   engine::SceneManager::LoadScene(0);
@@ -245,6 +253,7 @@ int Run(const Options& opt) {
   engine::StoredSettings::Save();
   LocalNotifications::Install(nullptr);  // lets a notification still being handed over finish
   engine::game_services::Install(nullptr);  // writes what the cloud was still asked to
+  engine::http::Install(nullptr);  // ends any request still running; no thread outlives main
   return 0;
 }
 
@@ -310,7 +319,7 @@ int main(int argc, char** argv) {
   }
 
   if (version) {
-    std::printf("pogovale %s\n", POGO_VERSION);
+    std::printf("Pogovale %.*s\n", int(AppInfo::kVersion.size()), AppInfo::kVersion.data());
     return 0;
   }
   if (!framesText.empty()) cli::ReadWholeNumber(framesText, 1, cli::kMaxFrames, opt.frames);

@@ -27,6 +27,7 @@
 #include <unistd.h>
 
 #include "bench/support/AllocCounter.h"
+#include "engine/platform/HttpClient.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Runtime.h"
@@ -94,6 +95,7 @@ void BM_GameFrameCpu(benchmark::State& state) {
     rt.AddHook(FramePhase::Render, [] { gUiStart = ThreadMs(); }, UISystem::kRenderOrder - 1);
     rt.AddHook(FramePhase::Render, [] { gUiEnd = ThreadMs(); }, UISystem::kRenderOrder + 1);
     StoredSettings::Load(Paths::persistentDataPath());
+    engine::http::Install(std::make_unique<engine::OfflineHttpClient>());  // as a headless run: no requests
     game::RegisterScenes();
     SceneManager::LoadScene(0);
     AutoPlayer::Install(1);

@@ -25,6 +25,7 @@
 #include <unistd.h>
 
 #include "bench/support/AllocCounter.h"
+#include "engine/platform/HttpClient.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
@@ -109,6 +110,7 @@ SessionFigures RunSession(uint64_t seed) {
     Time::SetMaximumDeltaTime(1.0f / 3.0f);
     rt.maxFixedStepsPerFrame = 17;
     StoredSettings::Load(Paths::persistentDataPath());
+    engine::http::Install(std::make_unique<engine::OfflineHttpClient>());  // as a headless run: no requests
     game::RegisterScenes();
     // POGO_SESSION_SKIN=<product id> (skin_phoenix): the ball wears that skin all session.
     if (const char* skin = std::getenv("POGO_SESSION_SKIN")) StoreController::WearForSession(skin);

@@ -110,6 +110,30 @@ class HttpClient {
   virtual std::shared_ptr<HttpRequest> Send(HttpRequestOptions options) = 0;
   /// Aborts every request still running and waits until the worker has let go of them.
   virtual void Shutdown() {}
+  /// Whether this client reaches no network at all: every Send fails at once with
+  /// OfflineError(). Routines that run at every scene start ask first, so a run with no
+  /// network builds no request (and allocates nothing) for them.
+  virtual bool IsOffline() const { return false; }
+  virtual std::string_view OfflineError() const { return {}; }
+};
+
+/// A client with no network: every request ends at once as ConnectionError with the
+/// reason given (headless runs, which must not depend on a network or on thread timing,
+/// and tests that boot the game).
+class OfflineHttpClient final : public HttpClient {
+ public:
+  explicit OfflineHttpClient(std::string reason = "no network: this run makes no web requests")
+      : reason_(std::move(reason)) {}
+  std::shared_ptr<HttpRequest> Send(HttpRequestOptions options) override {
+    auto request = std::make_shared<HttpRequest>(std::move(options));
+    request->Complete(HttpResult::ConnectionError, 0, {}, reason_);
+    return request;
+  }
+  bool IsOffline() const override { return true; }
+  std::string_view OfflineError() const override { return reason_; }
+
+ private:
+  std::string reason_;
 };
 
 /// The libcurl client: one worker thread, started at the first Send.

@@ -23,11 +23,15 @@ bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
   return true;
 }
 
-// The address as it may appear in a log line: short, and without control characters.
+// The address as it may appear in a log line: short, without control characters, and
+// without its query or fragment, which may carry a sign-in token.
 std::string Printable(std::string_view url) {
+  const size_t query = url.find_first_of("?#");
+  const bool cut = query != std::string_view::npos;
+  if (cut) url = url.substr(0, query);
   std::string out;
   for (char c : url.substr(0, 120)) out += (c >= 0x20 && c < 0x7f) ? c : '?';
-  if (url.size() > 120) out += "...";
+  if (url.size() > 120 || cut) out += "...";
   return out;
 }
 

@@ -229,6 +229,30 @@ float PadlockSdf(V p) {
   return Union(shackle, Subtract(body, hole));
 }
 
+float GlobeSdf(V p) {
+  // The outline, the meridian's ellipse, the axis, the equator and two parallels.
+  const float w = 0.065f, r = 0.84f;
+  float d = RingSdf(p, {0, 0}, r, w);
+  const float meridian = (Len(V{p.x / 0.4f, p.y / r}) - 1.0f) * 0.4f;
+  d = Union(d, std::fabs(meridian) - w);
+  d = Union(d, Segment(p, {0, r}, {0, -r}, w));
+  d = Union(d, Segment(p, {-r, 0}, {r, 0}, w));
+  for (float y : {0.44f, -0.44f}) {
+    const float half = std::sqrt(r * r - y * y);
+    d = Union(d, Segment(p, {-half, y}, {half, y}, w));
+  }
+  return d;
+}
+
+float HeadsetSdf(V p) {
+  // A band over the head, two ear cups and a microphone on a boom from the right cup.
+  float d = Arc(p, {0, 0.0f}, 0.7f, 90, 72, 0.08f);
+  for (float side : {-1.0f, 1.0f}) d = Union(d, Box(p, {side * 0.68f, -0.2f}, {0.16f, 0.28f}, 0.1f));
+  d = Union(d, Arc(p, {0.24f, -0.3f}, 0.44f, -70, 38, 0.05f));
+  d = Union(d, Circle(p, {0.1f, -0.72f}, 0.11f));
+  return d;
+}
+
 float EnergySdf(V p) {
   const V bolt[6] = {{0.18f, 0.95f}, {-0.56f, -0.1f}, {-0.04f, -0.1f},
                      {-0.2f, -0.95f}, {0.56f, 0.16f}, {0.04f, 0.16f}};
@@ -241,7 +265,7 @@ const char* IconName(Icon icon) {
   static const char* kNames[] = {"none",  "circle", "ring",   "rounded_rect", "coin",
                                  "energy_bolt", "gear", "trophy", "medal", "cart",
                                  "home",  "play",   "speaker", "vibration", "bell",
-                                 "video", "close",  "check",  "star", "padlock"};
+                                 "video", "close",  "check",  "star", "padlock", "globe", "headset"};
   static_assert(sizeof(kNames) / sizeof(kNames[0]) == size_t(Icon::Count));
   return icon < Icon::Count ? kNames[size_t(icon)] : "none";
 }
@@ -297,6 +321,8 @@ void RasterizeIcon(Icon icon, int size, std::vector<uint8_t>& rgba) {
       break;
     case Icon::Star: pt.Fill([](V p) { return Star(p, {0, -0.06f}, 0.95f, 0.4f) ; }, kWhite); break;
     case Icon::Padlock: pt.Fill(PadlockSdf, kWhite); break;
+    case Icon::Globe: pt.Fill(GlobeSdf, kWhite); break;
+    case Icon::Headset: pt.Fill(HeadsetSdf, kWhite); break;
     case Icon::Count: break;
   }
   pt.Store(rgba);

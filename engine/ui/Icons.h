@@ -34,6 +34,8 @@ enum class Icon : uint8_t {
   Check,
   Star,
   Padlock,
+  Globe,
+  Headset,
   Count
 };
 

@@ -43,7 +43,10 @@ TextSettings Text::SettingsFor(float scale) const {
   s.pixelSize = std::max(1, int(std::lround(float(fontSize_) * scale)));
   s.outline = outlineSize_ > 0 ? std::max(1, int(std::lround(outlineSize_ * scale))) : 0;
   s.lineSpacing = lineSpacing_;
-  s.language = language_;
+  // A label without a language of its own draws Han characters in the library's default
+  // language: keeping the resolved language in the settings lays it out again when the
+  // player picks another language, though its text may stay the same.
+  s.language = language_ == TextLanguage::Default ? FontLibrary::Get().defaultLanguage() : language_;
   const int col = int(alignment_) % 3;
   s.alignX = col == 0 ? 0.0f : (col == 1 ? 0.5f : 1.0f);
   if (overflow_ == Overflow::Wrap) {

@@ -105,7 +105,7 @@ void GameController::Start() {
   if (BestDistance() > 10 && scorePointersPool) {
     if (GameObject* marker = scorePointersPool->GetPooledObject()) {
       playerHighscorePointer = marker->GetComponent<ScorePointer>();
-      if (playerHighscorePointer) playerHighscorePointer->Initialize("BEST", BestDistance());
+      if (playerHighscorePointer) playerHighscorePointer->InitializeLocalized(ScorePointer::kBestKey, BestDistance());
     }
   }
   GameLoading::MarkAsReadyToHide();

@@ -168,7 +168,7 @@ class PlayerController : public engine::Component {
   void InitBasicComboState();
   void InitMiddleComboState();
   void InitUltraComboState();
-  void DisplayComboText(const std::string& text, FloatingText::TextStyle style);
+  void DisplayComboText(std::string_view text, FloatingText::TextStyle style);
   void DisplayNewComboStateText(std::string_view text, FloatingText::TextStyle style);
   void ChangeComboSpeedAddition(float newValue);
 

@@ -1,9 +1,10 @@
 // The combo rules of the ball: counting combo landings, misses, breaks and the tiers.
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <string_view>
-
-#include <fmt/format.h>
 
 #include "engine/core/Time.h"
 #include "engine/render/Material.h"
@@ -15,8 +16,44 @@
 #include "game/run/GameController.h"
 #include "game/run/PlayerController.h"
 #include "game/run/RunStats.h"
+#include "game/ui/LocalizedText.h"
+#include "game/ui/TextUtils.h"
 
 using namespace engine;
+
+namespace {
+
+// A combo text in the player's language ("COMBO X{0}" and the tiers' texts), built in a
+// buffer of its own: these show during play, where nothing may reach the heap. The
+// floating text copies it at once, so one buffer serves them all.
+class ComboTextBuffer {
+ public:
+  void clear() { size_ = 0; }
+  void append(const char* p, size_t n) {
+    n = std::min(n, sizeof data_ - size_);
+    std::memcpy(data_ + size_, p, n);
+    size_ += n;
+  }
+  void push_back(char c) {
+    if (size_ < sizeof data_) data_[size_++] = c;
+  }
+  std::string_view view() const { return {data_, size_}; }
+
+ private:
+  char data_[256];
+  size_t size_ = 0;
+};
+
+std::string_view ComboText(std::string_view key, int combo) {
+  static ComboTextBuffer buffer;
+  char digits[16];
+  const auto end = std::to_chars(digits, digits + sizeof digits, combo).ptr;
+  const std::array<std::string_view, 1> args{std::string_view(digits, size_t(end - digits))};
+  LocalizedText::FormatInto(buffer, TextUtils::LocalizeTextView(key), args);
+  return buffer.view();
+}
+
+}  // namespace
 using Style = FloatingText::TextStyle;
 
 void PlayerController::OnComboPlatformHitted() {
@@ -43,7 +80,7 @@ void PlayerController::BreakCombo(bool showUI) {
     AudioController::PlaySound(AudioController::GetSounds().comboLostSound, 1.0f, 1.0f);
   combo = 1;
   OnComboIncreased();
-  if (showUI) DisplayComboText("MISS", Style::ComboBreak);
+  if (showUI) DisplayComboText(TextUtils::LocalizeTextView("Combo_Miss"), Style::ComboBreak);
 }
 
 void PlayerController::OnComboIncreased() {
@@ -55,7 +92,7 @@ void PlayerController::OnComboIncreased() {
   else if (combo == basicStateHits) InitBasicComboState();
   else if (combo == middleStateHits) InitMiddleComboState();
   else if (combo == ultraStateHits) InitUltraComboState();
-  else DisplayComboText("COMBO X" + std::to_string(combo), Style::Normal);
+  else DisplayComboText(ComboText("Combo_Count", combo), Style::Normal);
 }
 
 namespace {
@@ -82,7 +119,7 @@ void PlayerController::InitNoneComboState() {
 void PlayerController::InitBasicComboState() {
   comboState = ComboState::Basic;
   ChangeComboSpeedAddition(basicSpeedAddition);
-  DisplayNewComboStateText("AMAZING!\nX" + std::to_string(combo), Style::BasicState);
+  DisplayNewComboStateText(ComboText("Combo_Amazing", combo), Style::BasicState);
   if (comboVisualiser) comboVisualiser->OnNewState(ComboState::Basic);
   AudioController::PlaySound(AudioController::GetSounds().comboTierUpSound, 1.0f, 1.0f);
   SetTrail(*this, 10, comboVisualiser ? &comboVisualiser->basicStateColor : nullptr);
@@ -92,7 +129,7 @@ void PlayerController::InitBasicComboState() {
 void PlayerController::InitMiddleComboState() {
   comboState = ComboState::Middle;
   ChangeComboSpeedAddition(middleSpeedAddition);
-  DisplayNewComboStateText("FEVER!\nX" + std::to_string(combo), Style::MiddleState);
+  DisplayNewComboStateText(ComboText("Combo_Fever", combo), Style::MiddleState);
   if (comboVisualiser) comboVisualiser->OnNewState(ComboState::Middle);
   // The same rise a major third higher: the second tier sounds a step up from the first.
   AudioController::PlaySound(AudioController::GetSounds().comboTierUpSound, 1.0f, 1.26f);
@@ -103,11 +140,7 @@ void PlayerController::InitMiddleComboState() {
 void PlayerController::InitUltraComboState() {
   comboState = ComboState::Ultra;
   ChangeComboSpeedAddition(ultraSpeedAddition);
-  // Formatted in place: the text is longer than a string keeps inline.
-  char text[48];
-  const auto end = fmt::format_to_n(text, sizeof text, "{}{}",
-                                    checkForPerfectLanding ? "PERFECT LANDING!\nX" : "ULTRA FEVER!\nX", combo);
-  DisplayNewComboStateText(std::string_view(text, end.size < sizeof text ? end.size : sizeof text),
+  DisplayNewComboStateText(ComboText(checkForPerfectLanding ? "Combo_PerfectLanding" : "Combo_UltraFever", combo),
                            Style::UltraState);
   ColorsController::SetUltraPreset();
   if (comboVisualiser) comboVisualiser->OnNewState(ComboState::Ultra);
@@ -116,7 +149,7 @@ void PlayerController::InitUltraComboState() {
   TintHighlight(*this, ComboState::Ultra);
 }
 
-void PlayerController::DisplayComboText(const std::string& text, Style style) {
+void PlayerController::DisplayComboText(std::string_view text, Style style) {
   FloatingText* shown = floatingTextToggle ? comboText1 : comboText2;
   FloatingText* hurried = floatingTextToggle ? comboText2 : comboText1;
   if (hurried) hurried->AxcelerateFade();

@@ -1,6 +1,7 @@
 // ScorePointer: the marker component and its template (pole, label, trigger, animator).
 #include "game/run/ScorePointer.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "engine/core/GameObject.h"
@@ -12,19 +13,56 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Shader.h"
 #include "engine/render/TextMesh.h"
+#include "engine/ui/FontLibrary.h"
+#include "engine/ui/TextScript.h"
+#include "game/ui/LocalizedText.h"
+#include "game/ui/TextUtils.h"
 
 using namespace engine;
 
 void ScorePointer::Awake() {
   if (!animator) animator = GetComponent<Animator>();
   if (!scoreText) scoreText = GetComponentInChildren<TextMesh>();
+  LanguageChangeListener::Attach(gameObject(), [this] {
+    if (key_) SetLabel(TextUtils::LocalizeTextView(key_));
+  });
 }
 
 void ScorePointer::Initialize(const std::string& textToDisplay, float xPosition) {
   transform()->SetPosition({xPosition, 0, 0});
-  text = textToDisplay;
-  if (scoreText) scoreText->text = textToDisplay;
+  key_ = nullptr;
+  SetLabel(textToDisplay);
   animationHash = Animator::StringToHash("OnPassed");
+}
+
+void ScorePointer::InitializeLocalized(const char* key, float xPosition) {
+  Initialize({}, xPosition);
+  key_ = key;
+  SetLabel(TextUtils::LocalizeTextView(key));
+}
+
+void ScorePointer::SetLabel(std::string_view label) {
+  text.assign(label);
+  if (!scoreText) return;
+  scoreText->text.assign(label);
+  // The first character the Latin face lacks names the font (Hangul, kana and Han take
+  // the CJK collection, Thai its own face); a Latin label keeps the default font. Plain
+  // ASCII needs no look at the fonts (headless runs open none).
+  const char* file = "";
+  if (std::all_of(label.begin(), label.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    if (!scoreText->font.empty()) scoreText->font.clear();
+    return;
+  }
+  FontLibrary& fonts = FontLibrary::Get();
+  for (size_t i = 0; i < label.size();) {
+    const char32_t cp = DecodeUtf8(label, i);
+    if (cp == '\n' || cp == ' ' || fonts.Provides(FontFace::Latin, cp)) continue;
+    bool found = false;
+    const FontFace face = fonts.Resolve(cp, TextLanguage::Default, &found);
+    if (found) file = FontLibrary::FileName(face, FontStyle::Bold);
+    break;
+  }
+  if (scoreText->font != file) scoreText->font = file;
 }
 
 void ScorePointer::RunPassedAnimation() {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "engine/core/Component.h"
 
@@ -20,12 +21,23 @@ class ScorePointer : public engine::Component {
   /// The text shown.
   std::string text;
 
+  /// The key of the label a run's best-distance marker shows ("BEST" in English).
+  static constexpr const char* kBestKey = "GameOver_Best";
+
   /// Places the marker at (x, 0, 0) with the text.
   void Initialize(const std::string& textToDisplay, float xPosition);
+  /// Places the marker with the text of `key` in the player's language, kept in that
+  /// language when it changes.
+  void InitializeLocalized(const char* key, float xPosition);
   /// Plays the animation of the ball passing the marker.
   void RunPassedAnimation();
 
   void Awake() override;
+
+ private:
+  // Shows `label` with a font of the label's script (the world text draws with one font).
+  void SetLabel(std::string_view label);
+  const char* key_ = nullptr;
 };
 
 /// Registers the "ScorePointer" template the pool of the same name copies.

@@ -59,6 +59,7 @@
 #include "game/ui/UIGame.h"
 #include "game/ui/UIGameOver.h"
 #include "game/ui/UIMainMenu.h"
+#include "game/ui/UISettingPage.h"
 #include "game/ui/UISystemPopup.h"
 
 using namespace engine;
@@ -298,6 +299,7 @@ void BuildGameScene() {
     ui->pages.emplace_back(page);
   ui->pages.emplace_back(UIInAppStore::Build());  // the energy shop, from the menu's no-energy prompt
   UIMainMenu::openEnergyShop = [] { UIController::ShowPage<UIInAppStore>(); };
+  UIMainMenu::openSettings = &UISettingPage::Open;  // built over the menu when first opened
   UIMainMenu::openSkinStore = &StoreController::OpenStore;
   ui->currencyCloud = uiRoot->AddComponent<FloatingCloud>();
   UIController::currencyCloudInitialise = [](FloatingCloud* cloud) { cloud->Initialise(); };

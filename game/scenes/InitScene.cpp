@@ -5,6 +5,7 @@
 #include "engine/core/Assets.h"
 #include "engine/core/JsonRead.h"
 #include "engine/core/GameObject.h"
+#include "engine/platform/UrlOpener.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UIFactory.h"
 #include "game/shell/Initialiser.h"
@@ -34,6 +35,13 @@ void BuildInitScene() {
     reader.Pop();
   }
   ok = ok && reader.String(asset, "operatingSystem", operatingSystem, 256);
+  // The store's address: the version check fetches and the update prompt opens its pages.
+  std::string storeAddress;
+  ok = ok && reader.String(asset, "storeAddress", storeAddress, 512);
+  if (ok && !storeAddress.empty() && (storeAddress.rfind("https://", 0) != 0 || !IsOpenableURL(storeAddress))) {
+    reader.Push("storeAddress");
+    ok = reader.Fail("must be an https:// address of printable characters");
+  }
   if (!ok) {
     Assets::Fatal(reader.error());
     return;
@@ -49,6 +57,7 @@ void BuildInitScene() {
   initialiser->loadingUI = loading;
   initialiser->screenSettings = screen;
   initialiser->operatingSystem = operatingSystem;
+  if (!storeAddress.empty()) initialiser->storeAddress = std::move(storeAddress);
   // The services' screens and the busy layer live as long as the start-up object.
   go->AddComponent<GameServicesPages>();
   UIBusyLayer::Build(go->transform());

@@ -24,6 +24,7 @@
 #include "engine/ui/UIFactory.h"
 #include "engine/ui/UISystem.h"
 #include "game/ui/CanvasTemplate.h"
+#include "game/ui/LocalizedText.h"
 #include "game/ui/TextUtils.h"
 
 using namespace engine;
@@ -49,7 +50,8 @@ const Color kIconTop = Color::FromRGBA8(255, 120, 64);
 
 Text* AddText(AdsDummyController* owner, Transform* parent, std::string_view name, std::string key, int size,
               Color color, TextAnchor anchor = TextAnchor::MiddleCenter, bool bold = false) {
-  Text* t = UIFactory::CreateText(parent, name, TextUtils::LocalizeTextView(key), size, color, anchor);
+  Text* t = UIFactory::CreateText(parent, name, "", size, color, anchor);
+  LocalizedText::Bind(t, key);
   t->raycastTarget = false;
   if (bold) t->SetFontStyle(FontStyle::Bold);
   owner->localizedLabels.push_back({t, std::move(key)});
@@ -307,6 +309,12 @@ void AdsDummyController::Awake() {
     beforeHook_ = rt->AddHook(FramePhase::Input, [this] { BeforeUIInput(); }, UISystem::kInputOrder - 1);
     afterHook_ = rt->AddHook(FramePhase::Input, [this] { AfterUIInput(); }, UISystem::kInputOrder + 1);
   }
+  // The fixed labels follow the language by themselves; the video's "Reward in 3" is
+  // written again here.
+  LanguageChangeListener::Attach(gameObject(), [this] {
+    shownCountdown_ = -1;
+    if (Text* t = countdownText.Get(); t && t->gameObject()->activeInHierarchy()) RefreshCountdown();
+  });
 }
 
 void AdsDummyController::OnDestroy() {

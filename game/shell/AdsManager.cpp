@@ -438,7 +438,7 @@ int AdsManager::MainThreadEventsCount() {
   return int(mainThreadEvents.size());
 }
 
-void AdsManager::ShowErrorMessage() { FloatingMessage::ShowMessage(kNetworkErrorMessage, 1); }
+void AdsManager::ShowErrorMessage() { FloatingMessage::ShowLocalizedMessage(kNetworkErrorMessage, 1); }
 
 // --- properties ------------------------------------------------------------------------------
 

@@ -74,7 +74,9 @@ class AdsManager {
   /// Real seconds a closed, unpaid rewarded video waits for a late reward before it is
   /// answered false.
   static constexpr float kRewardedCloseGrace = 1.0f;
-  static constexpr const char* kNetworkErrorMessage = "Network error. Please try again later";
+  /// The toast of a video that can't be shown: the key of "Network error. Please try
+  /// again later" in the player's language.
+  static constexpr const char* kNetworkErrorMessage = "PopupMsg_NetworkError";
 
   /// Starts the facade from its start-up module: the pump, the providers the settings use,
   /// the placeholder canvas, the pacing clock, the consent task (when consent is enabled and

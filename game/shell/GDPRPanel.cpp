@@ -13,9 +13,11 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UIFactory.h"
 #include "engine/platform/UrlOpener.h"
+#include "game/shell/AdsData.h"
 #include "game/shell/AdsManager.h"
 #include "game/shell/GDPRLoadingTask.h"
 #include "game/ui/CanvasTemplate.h"
+#include "game/ui/LocalizedText.h"
 #include "game/ui/TextUtils.h"
 
 using namespace engine;
@@ -49,14 +51,21 @@ Button* Link(Transform* parent, std::string_view name, std::string_view key, Vec
   RectOf(hit->gameObject())->SetAnchoredPosition(pos);
   auto* button = hit->gameObject()->AddComponent<Button>();
   button->targetGraphic = hit;
-  Text* label = UIFactory::CreateText(hit->transform(), "Label", TextUtils::LocalizeTextView(key), 28, kLink);
+  Text* label = UIFactory::CreateText(hit->transform(), "Label", "", 28, kLink);
   label->raycastTarget = false;
   RectOf(label->gameObject())->Stretch();
-  const float width = label->preferredSize().x;
+  LocalizedText::Bind(label, key);
   Image* line = UIFactory::CreateImage(hit->transform(), "Underline", kLink, {});
   line->raycastTarget = false;
-  RectOf(line->gameObject())->SetSizeDelta({width > 0 ? width : 200, 2});
   RectOf(line->gameObject())->SetAnchoredPosition({0, -16});
+  // The underline spans the words, in whatever language they are.
+  auto fit = [label = Handle<Text>(label), line = Handle<Image>(line)] {
+    if (!label || !line) return;
+    const float width = label->preferredSize().x;
+    RectOf(line->gameObject())->SetSizeDelta({width > 0 ? width : 200, 2});
+  };
+  fit();
+  LanguageChangeListener::Attach(hit->gameObject(), fit);
   return button;
 }
 
@@ -79,16 +88,17 @@ void GDPRPanel::RegisterTemplate() {
     RectOf(card->gameObject())->SetSizeDelta({kCardWidth, kCardHeight});
     Transform* c = card->transform();
 
-    Text* title = Label(c, "Title", TextUtils::LocalizeTextView("GDPR_Title"), 44, Color::white(), {760, 64}, {0, 240});
+    Text* title = Label(c, "Title", "", 44, Color::white(), {760, 64}, {0, 240});
     title->SetFontStyle(FontStyle::Bold);
-    Label(c, "Explanation", TextUtils::LocalizeTextView("GDPR_Text"), 28, kBody, {760, 150}, {0, 120});
+    LocalizedText::Bind(title, "GDPR_Title");
+    LocalizedText::Bind(Label(c, "Explanation", "", 28, kBody, {760, 150}, {0, 120}), "GDPR_Text")->ShrinkToFit();
     panel->trackingText = Label(c, "Tracking", "", 24, kNote, {760, 80}, {0, 10});
 
     panel->termsOfUseObject = Link(c, "TermsOfUse", "GDPR_TermsOfUse", {-170, -80});
     panel->privacyPolicyObject = Link(c, "PrivacyPolicy", "GDPR_PrivacyPolicy", {170, -80});
 
-    Button* accept = UIFactory::CreateButton(c, "Accept", TextUtils::LocalizeTextView("GDPR_Accept"), {360, 88},
-                                             Color::FromRGBA8(64, 190, 110));
+    Button* accept = UIFactory::CreateButton(c, "Accept", TextUtils::LocalizeTextView("GDPR_Accept"), {360, 88}, Color::FromRGBA8(64, 190, 110));
+    LocalizedText::BindLabel(accept, "GDPR_Accept");
     accept->isDefault = true;  // Enter accepts
     if (Text* label = accept->gameObject()->GetComponentInChildren<Text>(true)) {
       label->SetFontSize(34);
@@ -110,7 +120,16 @@ void GDPRPanel::Initialise(const std::shared_ptr<GDPRLoadingTask>& task) {
     if (Button* b = privacyPolicyObject.Get()) b->onClick.AddListener([this] { OpenPrivacyPolicy(); });
     if (Button* b = acceptButton.Get()) b->onClick.AddListener([this] { SetGDPRStateButton(false); });
   }
-  if (Text* t = trackingText.Get()) t->SetText(trackingDescription);
+  if (Text* t = trackingText.Get()) {
+    // The shipped sentence is in the string table, so it reads in the player's language; a
+    // deployment's own sentence is shown as it is written.
+    if (trackingDescription == AdsData{}.trackingDescription) {
+      LocalizedText::Bind(t, "GDPR_Tracking")->ShrinkToFit();
+    } else {
+      if (auto* localized = t->GetComponent<LocalizedText>()) localized->SetKey({});
+      t->SetText(trackingDescription);
+    }
+  }
   gameObject()->SetActive(true);
   FitToScreen();
 }

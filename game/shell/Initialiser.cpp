@@ -9,7 +9,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/GameServices.h"
+#include "engine/platform/HttpClient.h"
 #include "engine/platform/Localization.h"
+#include "engine/platform/UpdateService.h"
 #include "engine/ui/Image.h"
 #include "game/shell/AdsManager.h"
 #include "game/shell/LocalNotifications.h"
@@ -83,6 +85,10 @@ void Initialiser::ResetStatics() {
   engine::game_services::SetScreens(nullptr);
   engine::game_services::Install(nullptr);
   UIBusyOverlay::Reset();
+  // No network and no update of one start-up in the next: the application installs its
+  // client before the start-up scene; a booted test never reaches a network.
+  engine::http::Install(std::make_unique<engine::OfflineHttpClient>());
+  engine::update_service::Install(nullptr);
   // The language chosen by one start-up is not the next one's.
   engine::Localization::ResetSelection();
   SessionLanguage.clear();
@@ -124,10 +130,6 @@ void Initialiser::Initialise(bool loadingScene) {
   else
     GameLoading::SimpleLoad(nullptr);
 }
-
-// --- services ------------------------------------------------------------------------------
-
-Routine Initialiser::AppVerify(std::string_view) { co_return; }
 
 // --- quit ----------------------------------------------------------------------------------
 

@@ -15,10 +15,14 @@
 // at start-up, written back after runs, store changes and at quit) and reports the bests
 // to the leaderboards and achievements (InitialiserCloud.cpp). It chooses the language:
 // the first one when created, the stored (or the device's) one once the save is loaded
-// (InitialiserLocale.cpp).
+// (InitialiserLocale.cpp). At every start of the game scene it compares the version on
+// the store page with the installed one, and it can run the store's in-app update
+// (InitialiserVersion.cpp).
 #pragma once
 
+#include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,11 +33,13 @@
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "engine/platform/GameServices.h"
+#include "game/shell/AppInfo.h"
 #include "game/shell/GooglePlayUserData_V1.h"
 #include "game/shell/ProjectInitSettings.h"
 #include "game/shell/ScreenSettings.h"
 
 namespace engine {
+class AppUpdateManager;
 class Canvas;
 class GameObject;
 }  // namespace engine
@@ -172,11 +178,38 @@ class Initialiser : public engine::Component {
   };
   static CloudFigures ReadCloudFigures();
 
+  // --- version check and in-app update (InitialiserVersion.cpp) ------------------------
   /// The application's id on its store page.
-  static constexpr std::string_view kApplicationId = "com.tarnwick.pogovale";
-  /// The version check against the store page of the application. The routine keeps the
-  /// view, so the id must outlive it (kApplicationId does); no text is copied per scene.
+  static constexpr std::string_view kApplicationId = AppInfo::kApplicationId;
+  /// The store's address (start-up settings "storeAddress", https only); the store page
+  /// of an application is this + "details?id=" + its id.
+  std::string storeAddress = "https://play.google.com/store/apps/";
+  /// The installed version, "major.minor.patch" (the build's; tests set another).
+  std::string installedVersion{AppInfo::kVersion};
+  /// The last version check found a published version other than the installed one.
+  bool IsAppUpdateVersion = false;
+  /// The version check against the store page of the application: reads the published
+  /// version and, when it differs from the installed one, offers to open the store page.
+  /// The busy layer is up while the page is fetched (and taken down if the routine's
+  /// owner goes first). With no network the error is logged and nothing is shown. The
+  /// routine keeps the view, so the id must outlive it (kApplicationId does).
   engine::Routine AppVerify(std::string_view applicationId);
+  /// The first three "."-separated parts of a version as decimal numbers; none when there
+  /// are fewer than three or one of them is not a number (further parts are ignored).
+  static std::optional<std::array<int, 3>> VersionParser(std::string_view versionString);
+  /// The version a store page publishes (empty when neither of its layouts is found);
+  /// logs which layout it was found in, or a warning.
+  static std::string FindPublishedVersion(std::string_view page);
+  /// storeAddress + "details?id=" + the id (URL-encoded).
+  std::string StorePageAddress(std::string_view bundleId) const;
+  /// Opens the store page of `bundleId` in the browser.
+  void OnGotoPlayStore(std::string_view bundleId);
+  /// The store's update service while CheckForUpdate runs (none otherwise).
+  engine::AppUpdateManager* appUpdateManager = nullptr;
+  bool isAppUpdating = false;
+  /// The in-app update: asks the store for an update and, when there is one, runs the
+  /// immediate update flow to its end. Not started by this game's start-up.
+  engine::Routine CheckForUpdate();
 
   // --- language (InitialiserLocale.cpp) ---------------------------------------------------
   /// Selects the first available language (the table is loaded here when it is not yet).

@@ -30,11 +30,20 @@ struct ScheduledNotification {
   std::chrono::system_clock::time_point fireTime;
 };
 
+/// Where the player stands on a runtime permission.
+enum class NotificationPermissionStatus { NotRequested, Denied, Granted };
+
 class INotificationService {
  public:
   virtual ~INotificationService() = default;
   /// Whether the runtime permission is granted.
   virtual bool HasPermission(const std::string& permission) = 0;
+  /// The permission's status. A platform that can't tell "never asked" from "refused"
+  /// reports a permission it lacks as not requested.
+  virtual NotificationPermissionStatus PermissionStatus(const std::string& permission) {
+    return HasPermission(permission) ? NotificationPermissionStatus::Granted
+                                     : NotificationPermissionStatus::NotRequested;
+  }
   /// Asks the player for the permission (the answer may come later, or never).
   virtual void RequestPermission(const std::string& permission) = 0;
   virtual void RegisterChannel(const NotificationChannel& channel) = 0;

@@ -26,6 +26,7 @@
 #include "game/store/StoreController.h"
 #include "game/store/StoreSave.h"
 #include "game/ui/PopupPanel.h"
+#include "game/ui/LocalizedText.h"
 #include "game/ui/TextUtils.h"
 #include "game/ui/UIController.h"
 #include "game/ui/UIMainMenu.h"
@@ -44,10 +45,12 @@ RectTransform* RectOf(Component* c) { return c ? static_cast<RectTransform*>(c->
 // --- entrance and exit ---------------------------------------------------------------------
 
 void UIInAppStore::PlayShowAnimation() {
-  if (Text* amount = coinsForAdsText.Get()) {
-    countdown_.assign("GET\n").append(std::to_string(StoreController::CoinsForAdsAmount()));
-    amount->SetText(countdown_);
-  }
+  // "GET\n50" in the player's language, with the amount a video pays now.
+  if (Text* amount = coinsForAdsText.Get())
+    LocalizedText::BindFormatInto(amount, "Store_GetCoins", [](LocalizedText::Args& args) {
+      args.resize(1);
+      args[0] = std::to_string(StoreController::CoinsForAdsAmount());
+    });
   shownSeconds_ = -2;
   RefreshEnergy();
   if (CurrencyUIPanelSimple* panel = coinsPanel.Get())
@@ -111,7 +114,7 @@ void UIInAppStore::RefreshEnergy() {
   Text* label = energyCountText.Get();
   if (!label) return;
   if (energy >= GameController::MaxEnergy()) {
-    if (shownSeconds_ != -1) label->SetText(TextUtils::LocalizeTextView("EnergyShop_Full"));
+    if (shownSeconds_ != -1) LocalizedText::Bind(label, "EnergyShop_Full");
     shownSeconds_ = -1;
     return;
   }
@@ -121,6 +124,7 @@ void UIInAppStore::RefreshEnergy() {
   if (whole == shownSeconds_) return;
   shownSeconds_ = whole;
   UIMainMenu::FormatRemainTime(remain, countdown_);
+  if (auto* localized = label->GetComponent<LocalizedText>()) localized->SetKey({});
   label->SetText(countdown_);
 }
 
@@ -187,7 +191,8 @@ UIInAppStore* UIInAppStore::Build() {
   page->panelScalable.rect = body.panel;
   Transform* panel = body.content;
 
-  page->titleText = Label(panel, "Title", TextUtils::LocalizeTextView("EnergyShop_Title"), 48, {0, 226}, {460, 64});
+  page->titleText = Label(panel, "Title", "", 48, {0, 226}, {460, 64});
+  LocalizedText::Bind(page->titleText.Get(), "EnergyShop_Title");
 
   // The coin balance at the top left, the close button at the top right.
   CurrencyUIPanelSimple* balance = CurrencyUIPanelSimple::Build(panel, "CoinBalance", {190, 56}, 46, 36);
@@ -237,6 +242,8 @@ UIInAppStore* UIInAppStore::Build() {
   }
   page->energyCountText = Label(row->transform(), "Countdown", "", 30, {left + 66 + kStep * kPips + 12 + 60, 0},
                                 {124, 50}, TextAnchor::MiddleLeft);
+  // A new language: the countdown (or "Full") is written again at the next refresh.
+  LanguageChangeListener::Attach(row, [page] { page->shownSeconds_ = -2; });
 
   // The offers: one energy for coins, coins for a video.
   constexpr Vector2 kCard{330, 300};
@@ -244,16 +251,16 @@ UIInAppStore* UIInAppStore::Build() {
                                            {-180, -92}, kCard, Color::FromRGBA8(64, 190, 110));
   energy->priceAmount = kEnergyPrice;
   energy->amountText->SetText("+1");
-  energy->titleText->SetText(TextUtils::LocalizeTextView("EnergyShop_Energy_Title"));
-  energy->descriptionText->SetText(TextUtils::LocalizeTextView("EnergyShop_Energy_Text"));
+  LocalizedText::Bind(energy->titleText.Get(), "EnergyShop_Energy_Title");
+  LocalizedText::Bind(energy->descriptionText.Get(), "EnergyShop_Energy_Text");
   energy->priceText->SetText(std::to_string(energy->Price()));
   page->items.emplace_back(energy);
 
   IAPStoretem* video = IAPStoretem::Build(panel, "VideoOffer", IAPStoretem::StoreItemType::ADS_REWARD, {180, -92},
                                           kCard, Color::FromRGBA8(66, 133, 244));
-  video->titleText->SetText(TextUtils::LocalizeTextView("EnergyShop_Video_Title"));
-  video->descriptionText->SetText(TextUtils::LocalizeTextView("EnergyShop_Video_Text"));
-  video->priceText->SetText(TextUtils::LocalizeTextView("EnergyShop_Video_Button"));
+  LocalizedText::Bind(video->titleText.Get(), "EnergyShop_Video_Title");
+  LocalizedText::Bind(video->descriptionText.Get(), "EnergyShop_Video_Text");
+  LocalizedText::Bind(video->priceText.Get(), "EnergyShop_Video_Button");
   page->coinsForAdsText = video->amountText;
   page->items.emplace_back(video);
   return page;

@@ -17,6 +17,7 @@
 #include "game/store/CurrenciesController.h"
 #include "game/store/ProductData.h"
 #include "game/store/StoreController.h"
+#include "game/ui/LocalizedText.h"
 
 using namespace engine;
 
@@ -59,7 +60,11 @@ void UIStoreItem::Init(ProductData* data, bool selected) {
       picture->color = owned && !data->IsDummy() ? kNeutralDisc : kNeutralLockedDisc;
     }
   }
-  if (Text* name = nameText.Get()) name->SetText(data->IsDummy() ? std::string_view{} : std::string_view(data->Name()));
+  // The name is a text key ("Skin_Sunny"): the label follows the language.
+  if (Text* name = nameText.Get()) {
+    LocalizedText::Bind(name, data->IsDummy() ? std::string_view{} : std::string_view(data->Name()));
+    if (data->IsDummy()) name->SetText({});
+  }
   if (GameObject* badge = costOutline.Get()) badge->SetActive(forSale);
   // A placeholder stands in the grid for what is to come: nothing to select there.
   if (Button* b = button.Get()) b->interactable = !data->IsDummy();

@@ -38,6 +38,7 @@
 #include "game/store/UIStoreItemsGrid.h"
 #include "game/store/UIStoreScrollbar.h"
 #include "game/store/UIStoreTab.h"
+#include "game/ui/LocalizedText.h"
 #include "game/ui/TextUtils.h"
 #include "game/ui/UIController.h"
 #include "game/ui/UIMainMenu.h"
@@ -54,6 +55,14 @@ const Color kUnaffordable = Color(1, 0, 0, 1);
 // The buy button in the colour of what it costs: green for coins, the video purple.
 const Color kCoinsButton = Color::FromRGBA8(46, 196, 110);
 const Color kVideoButton = Color::FromRGBA8(150, 52, 190);
+
+// "GET\n50": the coins a video pays, in the player's language.
+void BindGetCoinsText(Text* text) {
+  LocalizedText::BindFormatInto(text, "Store_GetCoins", [](LocalizedText::Args& args) {
+    args.resize(1);
+    args[0] = std::to_string(StoreController::CoinsForAdsAmount());
+  });
+}
 
 }  // namespace
 
@@ -116,7 +125,7 @@ void UIStorePage::Update() {
 void UIStorePage::Initialise() {
   if (RectTransform* panel = storeAnimatedPanelRect.Get()) startedStorePanelRectPositionY = panel->anchoredPosition().y;
   storeItemPool = PoolManager::AddPool(PoolSettings(STORE_ITEM_POOL_NAME, storeItemPrefab, 10, true, nullptr));
-  if (Text* t = coinsForAdsText.Get()) t->SetText("GET\n" + std::to_string(StoreController::CoinsForAdsAmount()));
+  BindGetCoinsText(coinsForAdsText.Get());
   rewardForAdsCurrency = CurrenciesController::Find(StoreController::CoinsForAdsCurrency());
 
   if (Button* b = closeButton.Get()) b->onClick.AddListener([this] { CloseButton(); });
@@ -279,7 +288,11 @@ void UIStorePage::UpdateCurrentPage(bool redrawStorePage) {
 
 void UIStorePage::OnProductSelected(TabType, ProductData* product) {
   Button* buy = buyButton.Get();
-  if (Text* name = productNameText.Get()) name->SetText(product ? std::string_view(product->Name()) : std::string_view{});
+  // The name is a text key ("Skin_Sunny"): the label follows the language.
+  if (Text* name = productNameText.Get()) {
+    LocalizedText::Bind(name, product ? std::string_view(product->Name()) : std::string_view{});
+    if (!product) name->SetText({});
+  }
   if (GameObject* equipped = equippedLabel.Get()) equipped->SetActive(product && product->IsUnlocked());
   if (buy) {
     if (!product || product->IsUnlocked() || product->Cost() <= 0) {
@@ -319,7 +332,7 @@ void UIStorePage::OnProductSelected(TabType, ProductData* product) {
       ability->gameObject()->SetActive(false);
     } else {
       ability->gameObject()->SetActive(true);
-      ability->SetText(TextUtils::GetLocalizeText(product->GetAbility01()));
+      LocalizedText::Bind(ability, product->GetAbility01())->ShrinkToFit();
     }
   }
 }
@@ -443,7 +456,7 @@ void UIStorePage::KillPanelTweens() {
 
 void UIStorePage::PlayShowAnimation() {
   showing_ = true;
-  if (Text* t = coinsForAdsText.Get()) t->SetText("GET\n" + std::to_string(StoreController::CoinsForAdsAmount()));
+  BindGetCoinsText(coinsForAdsText.Get());
   ++animationSerial_;
   KillPanelTweens();
   if (CanvasGroup* group = previewCanvasGroup.Get()) {
@@ -675,7 +688,7 @@ UIStorePage* UIStorePage::Build() {
                                                Sprite::RoundedRect(43), true);
   equippedBack->raycastTarget = false;
   Picture(equipped->transform(), "Tick", Sprite::FromIcon(Icon::Check), {-96, 0}, 44, Color::FromRGBA8(120, 230, 150));
-  Label(equipped->transform(), "Text", TextUtils::LocalizeTextView("Store_Equipped"), 36, Color::white(), {22, 0}, {220, 60});
+  LocalizedText::Bind(Label(equipped->transform(), "Text", "", 36, Color::white(), {22, 0}, {220, 60}), "Store_Equipped");
   equipped->SetActive(false);
   page->equippedLabel = equipped;
 

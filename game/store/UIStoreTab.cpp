@@ -8,7 +8,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIFactory.h"
-#include "game/ui/TextUtils.h"
+#include "game/ui/LocalizedText.h"
 
 using namespace engine;
 
@@ -20,7 +20,7 @@ void UIStoreTab::Init(TabData* data, TabData::SimpleTabDelegate onSelected) {
   Data = data;
   onTabSelected = std::move(onSelected);
   if (!data) return;
-  if (Text* t = text.Get()) t->SetText(TextUtils::LocalizeTextView(data->Name()));
+  LocalizedText::Bind(text.Get(), data->Name());
   if (Image* back = backImage.Get()) back->color = data->BackgroundColor();
 }
 

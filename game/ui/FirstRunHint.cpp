@@ -19,7 +19,7 @@
 #include "game/run/GameController.h"
 #include "game/run/PlayerController.h"
 #include "game/ui/FirstRunHintStore.h"
-#include "game/ui/TextUtils.h"
+#include "game/ui/LocalizedText.h"
 
 using namespace engine;
 
@@ -113,7 +113,8 @@ FirstRunHint* FirstRunHint::Build() {
 
   // A view of the string table's text, not a copy: the hint is rebuilt with every game scene.
   auto line = [&](const char* name, const char* key, float y, Color color) {
-    Text* t = UIFactory::CreateText(plate->transform(), name, TextUtils::LocalizeTextView(key), 38, color);
+    Text* t = UIFactory::CreateText(plate->transform(), name, "", 38, color);
+    LocalizedText::Bind(t, key);
     t->SetFontStyle(FontStyle::Bold);
     t->SetOutlineSize(3);
     t->outlineColor = Color(0.02f, 0.02f, 0.06f, 0.9f);

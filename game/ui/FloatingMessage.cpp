@@ -9,6 +9,8 @@
 #include "game/framework/Tween.h"
 #include "game/framework/TweenExtensions.h"
 #include "game/ui/CanvasTemplate.h"
+#include "game/ui/LocalizedText.h"
+#include "game/ui/TextUtils.h"
 
 using namespace engine;
 
@@ -38,6 +40,12 @@ void FloatingMessage::RegisterTemplate() {
 
 void FloatingMessage::Init() {
   floatingMessage = this;
+  // A message shown in the old language is set again by its LocalizedText; the panel then
+  // fits the new text.
+  if (languageSubscription_ < 0)
+    languageSubscription_ = TextUtils::SubscribeLanguageChanged([this] {
+      if (IsShown()) FitPanelNextFrame();
+    });
   if (panelImage)
     if (auto* button = panelImage->gameObject()->GetComponent<Button>())
       button->onClick.AddListener([this] { OnPanelClick(); });
@@ -45,6 +53,8 @@ void FloatingMessage::Init() {
 
 void FloatingMessage::OnDestroy() {
   KillActive(animationTweenCase);
+  if (languageSubscription_ >= 0) TextUtils::UnsubscribeLanguageChanged(languageSubscription_);
+  languageSubscription_ = -1;
   if (floatingMessage == this) floatingMessage = nullptr;
 }
 
@@ -55,22 +65,40 @@ void FloatingMessage::ShowMessage(const std::string& message, float timeMultipli
         "Floating Message module to Project Init Settings.");
     return;
   }
+  // A plain message stays as given, whatever the language.
+  if (auto* localized = floatingMessage->floatingText ? floatingMessage->floatingText->GetComponent<LocalizedText>() : nullptr)
+    localized->SetKey({});
+  if (floatingMessage->floatingText) floatingMessage->floatingText->SetText(message);
   floatingMessage->Show(message, timeMultiplier);
 }
 
-void FloatingMessage::Show(const std::string& message, float m) {
-  KillActive(animationTweenCase);
-  if (floatingText) floatingText->SetText(message);
+void FloatingMessage::ShowLocalizedMessage(std::string_view key, float timeMultiplier) {
+  if (!floatingMessage) {
+    Log::Error(
+        "[Floating Message]: ShowMessage() method has called, but module isn't initialized! Add "
+        "Floating Message module to Project Init Settings.");
+    return;
+  }
+  LocalizedText::Bind(floatingMessage->floatingText, key);
+  floatingMessage->Show(TextUtils::LocalizeTextView(key), timeMultiplier);
+}
+
+void FloatingMessage::FitPanelNextFrame() {
   // The text's size is known once it has been laid out at the canvas's scale.
   Tween::NextFrame([h = Handle<FloatingMessage>(this)] {
     if (auto* self = h.Get()) self->FitPanel();
   }, 1, true);
+}
+
+void FloatingMessage::Show(std::string_view message, float m) {
+  KillActive(animationTweenCase);
+  FitPanelNextFrame();
   if (windowRectTransform) {
     windowRectTransform->gameObject()->SetActive(true);
     windowRectTransform->SetLocalScale({1, 1, 1});
   }
   if (windowCanvasGroup) windowCanvasGroup->alpha = 1;
-  Log::Info("[Floating Message]: " + message);
+  Log::Info("[Floating Message]: " + std::string(message));
   animationTweenCase = Tween::DelayedCall(kShowTime * m, [h = Handle<FloatingMessage>(this), m] {
     if (auto* self = h.Get()) self->FadeOut(kFadeTime * m);
   }, true);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
@@ -36,6 +37,9 @@ class FloatingMessage : public engine::Component {
   void Init();
   /// Shows the message; timeMultiplier scales how long it stays and fades.
   static void ShowMessage(const std::string& message, float timeMultiplier = 1);
+  /// Shows the text of a string-table key; while it is up it follows the language (the
+  /// panel fits the new text).
+  static void ShowLocalizedMessage(std::string_view key, float timeMultiplier = 1);
   /// Fades the panel away at once (a tap on it).
   void OnPanelClick();
 
@@ -48,7 +52,9 @@ class FloatingMessage : public engine::Component {
   static void RegisterTemplate();
 
  private:
-  void Show(const std::string& message, float timeMultiplier);
+  void Show(std::string_view message, float timeMultiplier);
+  void FitPanelNextFrame();
+  int languageSubscription_ = -1;
   void FitPanel();
   void FadeOut(float duration);
   void Hide();

@@ -15,6 +15,7 @@
 #include "engine/ui/UIFactory.h"
 #include "game/framework/TweenExtensions.h"
 #include "game/ui/GameLoading.h"
+#include "game/ui/LocalizedText.h"
 #include "game/ui/StudioLogos.h"
 
 using namespace engine;
@@ -106,7 +107,8 @@ void LoadingGraphics::ShowLoadingView() {
   if (loadingGroup) loadingGroup->gameObject()->SetActive(true);
   if (loadingText) {
     loadingText->gameObject()->SetActive(true);
-    if (loadingText->text().empty()) loadingText->SetText("Loading");
+    // The default message follows the language; a message of a loading step stays.
+    if (loadingText->text().empty()) LocalizedText::Bind(loadingText, "Loading_Text");
   }
 }
 
@@ -121,7 +123,15 @@ void LoadingGraphics::Update() {
 }
 
 void LoadingGraphics::OnLoading(float, const std::string& message) {
-  if (loadingText) loadingText->SetText(message.empty() ? "Loading" : message);
+  if (!loadingText) return;
+  // Without a message of its own the screen says "Loading" in the player's language; a
+  // loading step's message is shown as given.
+  if (message.empty()) {
+    LocalizedText::Bind(loadingText, "Loading_Text");
+    return;
+  }
+  if (auto* localized = loadingText->GetComponent<LocalizedText>()) localized->SetKey({});
+  loadingText->SetText(message);
 }
 
 namespace {

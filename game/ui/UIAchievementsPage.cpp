@@ -14,7 +14,7 @@
 #include "engine/ui/UIFactory.h"
 #include "game/shell/GameServicesConfig.h"
 #include "game/ui/PopupPanel.h"
-#include "game/ui/TextUtils.h"
+#include "game/ui/LocalizedText.h"
 
 using namespace engine;
 
@@ -56,13 +56,26 @@ void UIAchievementsPage::SetStates(const std::vector<AchievementState>& states) 
     if (Text* s = row.state.Get()) {
       // An unlock with no time kept (a copy from elsewhere) says "Unlocked", not 1970-01-01.
       const bool dated = row.unlocked && state->unlockedAt.time_since_epoch().count() > 0;
-      s->SetText(dated ? FormatDate(state->unlockedAt)
-                       : std::string(TextUtils::LocalizeTextView(row.unlocked ? "Achievements_Unlocked" : "Achievements_Locked")));
+      if (dated) {
+        // A date reads the same in every language: the label keeps no key.
+        if (auto* localized = s->GetComponent<LocalizedText>()) localized->SetKey({});
+        s->SetText(FormatDate(state->unlockedAt));
+      } else {
+        LocalizedText::Bind(s, row.unlocked ? "Achievements_Unlocked" : "Achievements_Locked");
+      }
       s->color = row.unlocked ? kGold : kGreyDim;
     }
   }
-  if (Text* c = countText.Get())
-    c->SetText(TextUtils::Format("Achievements_Count", {std::to_string(UnlockedCount()), std::to_string(rows.size())}));
+  // "3 / 24 unlocked", built again from the rows at every change of language.
+  if (Text* c = countText.Get()) {
+    if (auto* localized = c->GetComponent<LocalizedText>()) localized->Refresh();
+    else
+      LocalizedText::BindFormatInto(c, "Achievements_Count", [this](LocalizedText::Args& args) {
+        args.resize(2);
+        args[0] = std::to_string(UnlockedCount());
+        args[1] = std::to_string(rows.size());
+      });
+  }
   // The list starts from the top. Set on the content itself: the panel may be shrunk to
   // nothing between two showings, and the scroll area measures in world space.
   if (ScrollRect* s = scroll.Get()) {
@@ -98,8 +111,8 @@ void UIAchievementsPage::Update() {
 
 UIAchievementsPage* UIAchievementsPage::Build() {
   constexpr Vector2 kPanel{1040, 660};
-  PopupPanel frame = PopupPanel::Build("AchievementsPage", kSortingOrder, kPanel,
-                                       TextUtils::LocalizeTextView("Achievements_Title"), Icon::Medal);
+  PopupPanel frame = PopupPanel::Build("AchievementsPage", kSortingOrder, kPanel, "", Icon::Medal);
+  LocalizedText::Bind(frame.title, "Achievements_Title");
   auto* page = frame.canvas->gameObject()->AddComponent<UIAchievementsPage>();
   page->AttachFrame(frame);
   page->countText = PanelLabel(frame.content, "Count", "", 28, {0, kPanel.y * 0.5f - 100}, {500, 40},
@@ -134,12 +147,13 @@ UIAchievementsPage* UIAchievementsPage::Build() {
     RectOf(icon)->SetSizeDelta({54, 54});
     RectOf(icon)->SetAnchoredPosition({left + 50, 0});
     row.icon = icon;
-    row.title = PanelLabel(t, "Title", TextUtils::LocalizeTextView(a.titleKey), 30, {left + 100 + 260, 15}, {520, 40},
-                           kGrey, int(TextAnchor::MiddleLeft));
-    row.description = PanelLabel(t, "Description", TextUtils::LocalizeTextView(a.descriptionKey), 24,
-                                 {left + 100 + 260, -19}, {520, 34}, kGreyDim, int(TextAnchor::MiddleLeft), false);
-    row.state = PanelLabel(t, "State", TextUtils::LocalizeTextView("Achievements_Locked"), 26,
-                           {-left - 120, 0}, {200, 40}, kGreyDim, int(TextAnchor::MiddleRight));
+    row.title = PanelLabel(t, "Title", "", 30, {left + 100 + 260, 15}, {520, 40}, kGrey, int(TextAnchor::MiddleLeft));
+    LocalizedText::Bind(row.title.Get(), a.titleKey);
+    row.description = PanelLabel(t, "Description", "", 24, {left + 100 + 260, -19}, {520, 34}, kGreyDim,
+                                 int(TextAnchor::MiddleLeft), false);
+    LocalizedText::Bind(row.description.Get(), a.descriptionKey);
+    row.state = PanelLabel(t, "State", "", 26, {-left - 120, 0}, {200, 40}, kGreyDim, int(TextAnchor::MiddleRight));
+    LocalizedText::Bind(row.state.Get(), "Achievements_Locked");
     page->rows.push_back(std::move(row));
   }
   page->SetStates({});

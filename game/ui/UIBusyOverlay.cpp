@@ -13,7 +13,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UIFactory.h"
 #include "engine/ui/UISystem.h"
-#include "game/ui/TextUtils.h"
+#include "game/ui/LocalizedText.h"
 
 using namespace engine;
 
@@ -136,8 +136,8 @@ UIBusyLayer* UIBusyLayer::Build(Transform* parent) {
   arcImage->fillOrigin = Image::kRadialTop;
   arcImage->SetFillAmount(0.7f);
 
-  Text* text = UIFactory::CreateText(pill->transform(), "Label", TextUtils::LocalizeTextView("Busy_Cloud"), 28,
-                                     Color(1, 1, 1, 0), TextAnchor::MiddleLeft);
+  Text* text = UIFactory::CreateText(pill->transform(), "Label", "", 28, Color(1, 1, 1, 0), TextAnchor::MiddleLeft);
+  LocalizedText::Bind(text, "Busy_Cloud");
   text->SetFontStyle(FontStyle::Bold);
   auto* textRect = static_cast<RectTransform*>(text->transform());
   textRect->SetSizeDelta({360, 44});

@@ -22,6 +22,7 @@
 #include "game/store/CurrenciesController.h"
 #include "game/store/CurrencyUIPanelSimple.h"
 #include "game/store/FloatingCloud.h"
+#include "game/ui/LocalizedText.h"
 #include "game/ui/TextUtils.h"
 #include "game/ui/UIController.h"
 
@@ -112,7 +113,7 @@ void UIGameOver::DisplayGameOverPanel(int score, int highScore, bool newHighScor
   reviveAvailable = false;
 
   finalScore = score;
-  if (Text* t = highScoreLableText.Get()) t->SetText(TextUtils::GetLocalizeText(newBest_ ? "GameOver_NewBest" : "GameOver_Best"));
+  LocalizedText::Bind(highScoreLableText.Get(), newBest_ ? "GameOver_NewBest" : "GameOver_Best");
   if (Text* t = highScoreText.Get()) t->SetText(std::to_string(highScore));
   if (Text* t = finalScoreText.Get()) t->SetText(std::to_string(score));
 
@@ -276,15 +277,23 @@ namespace {
 const Color kGold = Color::FromRGBA8(255, 206, 72);
 const Color kInk = Color::FromRGBA8(24, 20, 56);
 
-Text* Label(Transform* parent, const char* name, std::string_view key, int size, Color color, Vector2 pos,
+Text* Label(Transform* parent, const char* name, std::string_view text, int size, Color color, Vector2 pos,
             Vector2 box) {
-  Text* t = UIFactory::CreateText(parent, name, TextUtils::LocalizeTextView(key), size, color);
+  Text* t = UIFactory::CreateText(parent, name, text, size, color);
   t->SetFontStyle(FontStyle::Bold);
   t->SetOutlineSize(size >= 60 ? 4 : 2);
   t->outlineColor = kInk;
   t->raycastTarget = false;
   RectFor(t)->SetAnchoredPosition(pos);
   RectFor(t)->SetSizeDelta(box);
+  return t;
+}
+
+// A label that shows a key's text and follows the language.
+Text* KeyLabel(Transform* parent, const char* name, std::string_view key, int size, Color color, Vector2 pos,
+               Vector2 box) {
+  Text* t = Label(parent, name, "", size, color, pos, box);
+  LocalizedText::Bind(t, key);
   return t;
 }
 
@@ -298,7 +307,7 @@ UIGameOver* UIGameOver::Build() {
   // The level stays in view behind a dim veil.
   Image* veil = UIFactory::CreateImage(root, "Veil", Color(0.02f, 0.02f, 0.08f, 0.5f), {}, true);
   veil->raycastTarget = false;
-  Label(root, "Title", "GameOver_Title", 56, Color::FromRGBA8(255, 110, 110), {0, 268}, {900, 80});
+  KeyLabel(root, "Title", "GameOver_Title", 56, Color::FromRGBA8(255, 110, 110), {0, 268}, {900, 80});
 
   // The final score, big, and the best score with its label under it.
   GameObject* scoreBox = UIFactory::CreateObject("FinalScore", root);
@@ -312,13 +321,13 @@ UIGameOver* UIGameOver::Build() {
   GameObject* bestBox = UIFactory::CreateObject("HighScore", root);
   RectFor(bestBox)->SetAnchoredPosition({0, 46});
   RectFor(bestBox)->SetSizeDelta({420, 92});
-  page->highScoreLableText = Label(bestBox->transform(), "Label", "GameOver_Best", 30, kGold, {0, 24}, {420, 40});
+  page->highScoreLableText = KeyLabel(bestBox->transform(), "Label", "GameOver_Best", 30, kGold, {0, 24}, {420, 40});
   page->highScoreText = Label(bestBox->transform(), "Value", "0", 44, Color::white(), {0, -20}, {420, 52});
   page->highScoreScalabe.rect = RectFor(bestBox);
 
   // The revive offer: a question, the round revive button in its draining ring, and the
   // skip button at the bottom right (each slides off its own edge when the offer ends).
-  Text* question = Label(root, "ReviveLabel", "GameOver_ReviveQuestion", 34, Color::white(), {0, -52}, {700, 46});
+  Text* question = KeyLabel(root, "ReviveLabel", "GameOver_ReviveQuestion", 34, Color::white(), {0, -52}, {700, 46});
   page->reviveLableScalabe.rect = RectFor(question);
 
   constexpr float kReviveSize = 150, kRingSize = 188;
@@ -340,13 +349,13 @@ UIGameOver* UIGameOver::Build() {
   video->preserveAspect = true;
   RectFor(video)->SetSizeDelta({64, 64});
   RectFor(video)->SetAnchoredPosition({0, 20});
-  Label(revive->transform(), "Label", "GameOver_Revive", 28, Color::white(), {0, -28}, {kReviveSize, 36});
+  KeyLabel(revive->transform(), "Label", "GameOver_Revive", 28, Color::white(), {0, -28}, {kReviveSize, 36});
   page->reviveButton = revive;
   page->reviveFillImage = ring;
   page->reviveButtonScalable.rect = RectFor(revive);
 
-  Button* skip = UIFactory::CreateButton(root, "SkipReviveButton", TextUtils::LocalizeTextView("GameOver_NoThanks"), {230, 68},
-                                         Color::FromRGBA8(92, 96, 128));
+  Button* skip = UIFactory::CreateButton(root, "SkipReviveButton", TextUtils::LocalizeTextView("GameOver_NoThanks"), {230, 68}, Color::FromRGBA8(92, 96, 128));
+  LocalizedText::BindLabel(skip, "GameOver_NoThanks");
   RectFor(skip)->SetAnchors({1, 0}, {1, 0});
   RectFor(skip)->SetAnchoredPosition({-160, 64});
   page->skipReviveButton = skip;
@@ -360,7 +369,7 @@ UIGameOver* UIGameOver::Build() {
   house->preserveAspect = true;
   RectFor(house)->SetSizeDelta({46, 46});
   RectFor(house)->SetAnchoredPosition({-70, 0});
-  Label(home->transform(), "Label", "GameOver_Home", 34, Color::white(), {24, 0}, {150, 50});
+  KeyLabel(home->transform(), "Label", "GameOver_Home", 34, Color::white(), {24, 0}, {150, 50});
   page->homeButton = home;
   page->homeButtonScalable.rect = RectFor(home);
 

@@ -13,6 +13,7 @@
 #include "engine/ui/UIFactory.h"
 #include "game/shell/GameServicesConfig.h"
 #include "game/ui/PopupPanel.h"
+#include "game/ui/LocalizedText.h"
 #include "game/ui/TextUtils.h"
 
 using namespace engine;
@@ -48,6 +49,8 @@ void FitWidth(Text* t, int size) {
 // --- filling ---------------------------------------------------------------------------------
 
 void UILeaderboardsPage::SetBoards(const std::vector<LeaderboardScores>& boards) {
+  // Kept, so a change of language writes "You", "#3 of 12" and "No score yet" again.
+  if (&boards != &shownBoards) shownBoards = boards;
   for (Column& col : columns) {
     const LeaderboardScores* board = nullptr;
     for (const LeaderboardScores& b : boards)
@@ -99,9 +102,10 @@ void UILeaderboardsPage::Update() {
 
 UILeaderboardsPage* UILeaderboardsPage::Build() {
   constexpr Vector2 kPanel{1040, 640};
-  PopupPanel frame = PopupPanel::Build("LeaderboardsPage", kSortingOrder, kPanel,
-                                       TextUtils::LocalizeTextView("Leaderboards_Title"), Icon::Trophy);
+  PopupPanel frame = PopupPanel::Build("LeaderboardsPage", kSortingOrder, kPanel, "", Icon::Trophy);
+  LocalizedText::Bind(frame.title, "Leaderboards_Title");
   auto* page = frame.canvas->gameObject()->AddComponent<UILeaderboardsPage>();
+  LanguageChangeListener::Attach(frame.canvas->gameObject(), [page] { page->SetBoards(page->shownBoards); });
   page->AttachFrame(frame);
 
   const auto& boards = GameServicesConfig::Shipped().leaderboards;
@@ -118,8 +122,8 @@ UILeaderboardsPage* UILeaderboardsPage::Build() {
     Transform* c = card->transform();
     const std::string_view titleKey = b < boards.size() ? std::string_view(boards[b].titleKey) : std::string_view();
     if (b < boards.size()) col.boardId = boards[b].id;
-    col.title = PanelLabel(c, "Title", TextUtils::LocalizeTextView(titleKey), 34, {0, 210}, {440, 50}, kGold,
-                           int(TextAnchor::MiddleCenter));
+    col.title = PanelLabel(c, "Title", "", 34, {0, 210}, {440, 50}, kGold, int(TextAnchor::MiddleCenter));
+    LocalizedText::Bind(col.title.Get(), titleKey);
     col.playerBest = PanelLabel(c, "PlayerBest", "", 30, {-60, 158}, {300, 44}, Color::white(),
                                 int(TextAnchor::MiddleLeft));
     col.playerRank = PanelLabel(c, "PlayerRank", "", kRankSize, {150, 158}, {150, 44}, kSoft, int(TextAnchor::MiddleRight));
@@ -127,8 +131,8 @@ UILeaderboardsPage* UILeaderboardsPage::Build() {
     rule->raycastTarget = false;
     RectOf(rule)->SetSizeDelta({430, 2});
     RectOf(rule)->SetAnchoredPosition({0, 128});
-    col.emptyText = PanelLabel(c, "Empty", TextUtils::LocalizeTextView("Leaderboards_Empty"), 26, {0, -10}, {420, 60},
-                               kSoft, int(TextAnchor::MiddleCenter), false);
+    col.emptyText = PanelLabel(c, "Empty", "", 26, {0, -10}, {420, 60}, kSoft, int(TextAnchor::MiddleCenter), false);
+    LocalizedText::Bind(col.emptyText.Get(), "Leaderboards_Empty");
     for (int i = 0; i < kRows; ++i) {
       Row& row = col.rows[size_t(i)];
       GameObject* r = UIFactory::CreateObject("Row" + std::to_string(i), c);

@@ -50,6 +50,8 @@ class UILeaderboardsPage : public UIPopupPage {
   };
 
   std::array<Column, kBoards> columns;
+  /// The boards last shown (filled again at a change of language).
+  std::vector<engine::LeaderboardScores> shownBoards;
 
   /// Fills the columns from loaded boards (matched by id; a board not loaded shows empty).
   void SetBoards(const std::vector<engine::LeaderboardScores>& boards);

@@ -1,6 +1,7 @@
 #include "game/ui/UIMainMenu.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 
@@ -16,7 +17,9 @@
 #include "game/run/GameController.h"
 #include "game/shell/Initialiser.h"
 #include "game/shell/SaveController.h"
+#include "game/ui/LocalizedText.h"
 #include "game/ui/TapZone.h"
+#include "game/ui/TextUtils.h"
 #include "game/ui/UIController.h"
 #include "game/ui/UIGameOver.h"
 #include "game/ui/UISystemPopup.h"
@@ -97,10 +100,14 @@ void UIMainMenu::FormatRemainTime(float seconds, std::string& out) {
   const long long whole = static_cast<long long>(std::floor(std::max(0.0f, seconds)));
   const int minutes = int((whole / 60) % 60);
   const int secs = int(whole % 60);
-  char buf[16];
-  if (minutes >= 1) std::snprintf(buf, sizeof buf, "%dm%ds", minutes, secs);
-  else std::snprintf(buf, sizeof buf, "%ds", secs);
-  out.assign(buf);
+  // "9m58s" / "58s" in the player's language; `out` keeps its room from one second to the
+  // next, so the running clock allocates nothing.
+  char m[8], s[8];
+  const int mn = std::snprintf(m, sizeof m, "%d", minutes);
+  const int sn = std::snprintf(s, sizeof s, "%d", secs);
+  const std::array<std::string_view, 2> args{std::string_view(m, size_t(mn)), std::string_view(s, size_t(sn))};
+  if (minutes >= 1) LocalizedText::FormatInto(out, TextUtils::LocalizeTextView("Time_MinutesSeconds"), args);
+  else LocalizedText::FormatInto(out, TextUtils::LocalizeTextView("Time_Seconds"), std::array{args[1]});
 }
 
 // --- the per-frame routine -----------------------------------------------------------------
@@ -145,7 +152,7 @@ void UIMainMenu::UpdatePass(float deltaTime) {
 
   Text* label = energyCount.Get();
   if (IsEnergyFull()) {
-    if (label && label->text() != "Full") label->SetText("Full");
+    if (label) label->SetText(TextUtils::LocalizeTextView("Menu_EnergyFull"));
     return;
   }
   RemainTime = Initialiser::RemainRechargeTime;
@@ -298,10 +305,13 @@ UIMainMenu* UIMainMenu::Build() {
   RectOf(count)->SetSizeDelta({140, 50});
   RectOf(count)->SetAnchoredPosition({left + 56 + kStep * kPips + 12 + 70, 0});
   page->energyCount = count;
+  // A new language: the countdown is written again at the next pass.
+  LanguageChangeListener::Attach(count->gameObject(), [page] { page->formattedSeconds_ = -1; });
 
   // Under the energy row, well above the platform tops the menu camera shows (on wide
   // screens too, where the page scales up with the width), and above the ball's bounce.
-  Text* hint = UIFactory::CreateText(root, "Hint", "TAP TO PLAY", 42, Color::white());
+  Text* hint = UIFactory::CreateText(root, "Hint", "", 42, Color::white());
+  LocalizedText::Bind(hint, "Menu_TapToPlay");
   hint->SetFontStyle(FontStyle::Bold);
   hint->SetOutlineSize(3);
   hint->outlineColor = kInk;

@@ -18,6 +18,7 @@
 #include "engine/ui/UIFactory.h"
 #include "engine/ui/UISystem.h"
 #include "game/ui/PopupPanel.h"
+#include "game/ui/LocalizedText.h"
 #include "game/ui/TextUtils.h"
 
 using namespace engine;
@@ -185,7 +186,8 @@ UISignInDialog* UISignInDialog::Build(Transform* parent) {
   dialog->panel = body.panel;
   Transform* p = body.content;
 
-  Text* title = UIFactory::CreateText(p, "Title", TextUtils::LocalizeTextView("SignIn_Title"), 44, Color::white());
+  Text* title = UIFactory::CreateText(p, "Title", "", 44, Color::white());
+  LocalizedText::Bind(title, "SignIn_Title");
   title->SetFontStyle(FontStyle::Bold);
   title->SetOutlineSize(3);
   title->outlineColor = kInk;
@@ -193,11 +195,12 @@ UISignInDialog* UISignInDialog::Build(Transform* parent) {
   RectOf(title)->SetAnchoredPosition({0, 184});
   dialog->titleText = title;
 
-  Text* message = UIFactory::CreateText(p, "Message", TextUtils::LocalizeTextView("SignIn_Text"), 26,
-                                        Color(0.86f, 0.89f, 1, 1));
+  Text* message = UIFactory::CreateText(p, "Message", "", 26, Color(0.86f, 0.89f, 1, 1));
   message->SetHorizontalOverflow(Text::Overflow::Wrap);
   message->SetLineSpacing(1.1f);
-  RectOf(message)->SetSizeDelta({800, 80});
+  // Two lines in every language: a longer text is set smaller rather than run into the field.
+  RectOf(message)->SetSizeDelta({800, 92});
+  LocalizedText::Bind(message, "SignIn_Text")->ShrinkToFit();
   RectOf(message)->SetAnchoredPosition({0, 108});
   dialog->messageText = message;
 
@@ -207,29 +210,29 @@ UISignInDialog* UISignInDialog::Build(Transform* parent) {
   ring->gameObject()->SetActive(false);
   dialog->focusRing = ring;
 
-  InputField* field = UIFactory::CreateInputField(p, "NameField", TextUtils::LocalizeTextView("SignIn_Placeholder"),
-                                                  {600, 76}, 34);
+  InputField* field = UIFactory::CreateInputField(p, "NameField", "", {600, 76}, 34);
+  LocalizedText::Bind(field->placeholder.Get(), "SignIn_Placeholder");
   field->characterLimit = kMaxNameLength;
   RectOf(field)->SetAnchoredPosition({0, 6});
   dialog->nameField = field;
   field->onSubmit.AddListener([dialog](const std::string&) { dialog->Confirm(); });
   field->onValueChanged.AddListener([dialog](const std::string&) { dialog->RefreshValidity(); });
 
-  Text* rule = UIFactory::CreateText(p, "NameRule", TextUtils::LocalizeTextView("SignIn_NameRule"), 24,
-                                     Color::FromRGBA8(255, 170, 150));
+  Text* rule = UIFactory::CreateText(p, "NameRule", "", 24, Color::FromRGBA8(255, 170, 150));
+  LocalizedText::Bind(rule, "SignIn_NameRule");
   RectOf(rule)->SetSizeDelta({600, 34});
   RectOf(rule)->SetAnchoredPosition({0, -56});
   rule->gameObject()->SetActive(false);
   dialog->ruleText = rule;
 
-  Button* ok = UIFactory::CreateButton(p, "OK", TextUtils::LocalizeTextView("PopupButton_OK"), {270, 80},
-                                       Color::FromRGBA8(64, 190, 110));
+  Button* ok = UIFactory::CreateButton(p, "OK", TextUtils::LocalizeTextView("PopupButton_OK"), {270, 80}, Color::FromRGBA8(64, 190, 110));
+  LocalizedText::BindLabel(ok, "PopupButton_OK");
   ok->isDefault = true;
   RectOf(ok)->SetAnchoredPosition({155, -146});
   ok->onClick.AddListener([dialog] { dialog->Confirm(); });
   dialog->okButton = ok;
-  Button* cancel = UIFactory::CreateButton(p, "Cancel", TextUtils::LocalizeTextView("PopupButton_Cancel"),
-                                           {270, 80}, Color::FromRGBA8(96, 104, 140));
+  Button* cancel = UIFactory::CreateButton(p, "Cancel", TextUtils::LocalizeTextView("PopupButton_Cancel"), {270, 80}, Color::FromRGBA8(96, 104, 140));
+  LocalizedText::BindLabel(cancel, "PopupButton_Cancel");
   RectOf(cancel)->SetAnchoredPosition({-155, -146});
   cancel->onClick.AddListener([dialog] { dialog->Cancel(); });
   dialog->cancelButton = cancel;

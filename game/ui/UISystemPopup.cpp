@@ -6,6 +6,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIFactory.h"
+#include "game/ui/LocalizedText.h"
 #include "game/ui/TextUtils.h"
 #include "game/ui/UIController.h"
 
@@ -41,9 +42,13 @@ void UISystemPopup::Fill(PopupType type, const std::string& content,
   if (confirmOffset != 0 && confirmButton)
     static_cast<engine::RectTransform*>(confirmButton->transform())
         ->SetAnchoredPosition({type == PopupType::CONFIRM_CANCEL ? confirmOffset : 0.0f, 0});
-  if (contentText) contentText->SetText(TextUtils::GetLocalizeText(content));
-  if (confirmButtonText) confirmButtonText->SetText(TextUtils::GetLocalizeText(confirmText));
-  if (cancelButtonText) cancelButtonText->SetText(TextUtils::GetLocalizeText(cancelText));
+  // The labels keep their keys, so a pop-up that is up when the language changes reads
+  // the new language at once.
+  if (LocalizedText* message = LocalizedText::Bind(contentText.Get(), content)) message->ShrinkToFit();
+  LocalizedText::Bind(confirmButtonText.Get(), confirmText);
+  LocalizedText::Bind(cancelButtonText.Get(), cancelText);
+  if (cancelText.empty())
+    if (engine::Text* t = cancelButtonText.Get()) t->SetText("");
   callbackConfirm = std::move(confirmAction);
   callbackCancel = std::move(cancelAction);
 }
@@ -93,11 +98,13 @@ UISystemPopup* UISystemPopup::Build() {
   static_cast<RectTransform*>(row->transform())->SetAnchoredPosition({0, -86});
   static_cast<RectTransform*>(row->transform())->SetSizeDelta({620, 96});
   page->okButtonScalable.rect = static_cast<RectTransform*>(row->transform());
-  Button* confirm = UIFactory::CreateButton(row->transform(), "Confirm", "OK", {290, 84}, Color::FromRGBA8(64, 190, 110));
+  Button* confirm = UIFactory::CreateButton(row->transform(), "Confirm", TextUtils::LocalizeTextView("PopupButton_OK"), {290, 84}, Color::FromRGBA8(64, 190, 110));
   confirm->isDefault = true;  // Enter confirms
   rect(confirm)->SetAnchoredPosition({165, 0});
-  Button* cancel = UIFactory::CreateButton(row->transform(), "Cancel", "Cancel", {290, 84}, Color::FromRGBA8(96, 104, 140));
+  Button* cancel = UIFactory::CreateButton(row->transform(), "Cancel", TextUtils::LocalizeTextView("PopupButton_Cancel"), {290, 84}, Color::FromRGBA8(96, 104, 140));
   rect(cancel)->SetAnchoredPosition({-165, 0});
+  LocalizedText::BindLabel(confirm, "PopupButton_OK");
+  LocalizedText::BindLabel(cancel, "PopupButton_Cancel");
   // Room for the longer words of other languages.
   for (Button* b : {confirm, cancel})
     if (Text* label = b->gameObject()->GetComponentInChildren<Text>(true)) label->SetFontSize(28);

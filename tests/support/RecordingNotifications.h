@@ -12,6 +12,8 @@ class RecordingNotifications final : public INotificationService {
  public:
   struct Journal {
     bool grantPermission = true;
+    /// Without the permission: whether the player has refused it (else never asked).
+    bool deniedPermission = false;
     std::vector<std::string> permissionRequests;
     std::vector<NotificationChannel> channels;
     std::vector<ScheduledNotification> scheduled;
@@ -31,6 +33,11 @@ class RecordingNotifications final : public INotificationService {
   };
 
   bool HasPermission(const std::string&) override { return journal_->grantPermission; }
+  NotificationPermissionStatus PermissionStatus(const std::string&) override {
+    if (journal_->grantPermission) return NotificationPermissionStatus::Granted;
+    return journal_->deniedPermission ? NotificationPermissionStatus::Denied
+                                      : NotificationPermissionStatus::NotRequested;
+  }
   void RequestPermission(const std::string& p) override { journal_->permissionRequests.push_back(p); }
   void RegisterChannel(const NotificationChannel& c) override { journal_->channels.push_back(c); }
   void CancelAllScheduled() override { ++journal_->cancels; }

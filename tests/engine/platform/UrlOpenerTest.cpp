@@ -53,4 +53,12 @@ TEST_F(UrlOpenerTest, AnythingElseIsRefusedAndLogged) {
   EXPECT_TRUE(opened.empty());
 }
 
+TEST_F(UrlOpenerTest, ARefusalLogsTheAddressWithoutItsQuery) {
+  // A query can carry a sign-in token: the log line names the page only.
+  LogCapture log;
+  EXPECT_FALSE(OpenURL("https://example.com/help page?uth=c2VjcmV0K3Rva2Vu#frag"));
+  ASSERT_TRUE(log.Contains(LogLevel::Error, "https://example.com/help page..."));
+  for (const LogLine& line : log.lines()) EXPECT_EQ(line.message.find("c2VjcmV0"), std::string::npos);
+}
+
 }  // namespace
