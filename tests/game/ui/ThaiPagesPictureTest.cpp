@@ -112,16 +112,18 @@ void ForgetThai() {
   Localization::SetDeviceCultureForTests("");
 }
 
+// Thai selected for the test, and nothing of it left for the next one, however it ends.
+struct ThaiPagesShowcaseTest : ::testing::Test {
+  void SetUp() override { SelectThai(); }
+  void TearDown() override { ForgetThai(); }
+};
+
 // The consent panel a first start shows: its long explanation is the text that ran out of
 // its box when Thai could break only at spaces.
-TEST(ThaiPagesShowcaseTest, ConsentPanelWrapsItsExplanation) {
+TEST_F(ThaiPagesShowcaseTest, ConsentPanelWrapsItsExplanation) {
   LogCapture quiet;
   testutil::PictureRun pic;
-  SelectThai();
-  if (!pic.Open("Thai consent", 1280, 720)) {
-    ForgetThai();
-    GTEST_SKIP() << "no display to draw on: " << pic.error;
-  }
+  if (!pic.Open("Thai consent", 1280, 720)) GTEST_SKIP() << "no display to draw on: " << pic.error;
   SceneManager::ClearRegistry();
   SceneManager::Register("Init", [] { LoadingGraphics::Build(); });
   SceneManager::LoadScene("Init");
@@ -138,19 +140,14 @@ TEST(ThaiPagesShowcaseTest, ConsentPanelWrapsItsExplanation) {
   testutil::ShootScreen(pic, "thai_consent.png");
   AdsManager::gdprPrefab.clear();
   SceneManager::ClearRegistry();
-  ForgetThai();
 }
 
-TEST(ThaiPagesShowcaseTest, EveryPageInThaiFitsItsBoxes) {
+TEST_F(ThaiPagesShowcaseTest, EveryPageInThaiFitsItsBoxes) {
   LogCapture quiet;
   testutil::DrawnGame drawn("pogo_thai_pages_");
   testutil::PictureRun& pic = drawn.pic;
-  SelectThai();
   const int thai = Localization::SelectedIndex();
-  if (!drawn.Open("Thai pages", 1280, 720)) {
-    ForgetThai();
-    GTEST_SKIP() << "no display to draw on: " << pic.error;
-  }
+  if (!drawn.Open("Thai pages", 1280, 720)) GTEST_SKIP() << "no display to draw on: " << pic.error;
   AdsManager::ResetForTests();
   ASSERT_TRUE(Renderer::Install(pic.window).ready());
   pic.Draw(100);
@@ -231,8 +228,6 @@ TEST(ThaiPagesShowcaseTest, EveryPageInThaiFitsItsBoxes) {
   pic.Draw(80);
   ExpectThaiLabelsFit("game over");
   testutil::ShootScreen(pic, "thai_gameover.png");
-
-  ForgetThai();
 }
 
 }  // namespace
