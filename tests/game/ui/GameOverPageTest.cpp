@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "tests/support/EndOfRun.h"
 #include "tests/support/FreshData.h"
 #include "tests/support/PictureWindow.h"
 #include "tests/support/ScriptedAdsProvider.h"
@@ -79,10 +80,7 @@ struct GameOverPageTest : ::testing::Test {
     ASSERT_TRUE(GameController::IsGameActive());
     rt->RunFrames(2);
     GameController::instance->score = score;
-    PlayerController* p = PlayerController::instance;
-    p->isShieldActive = false;
-    p->rigidbodyRef->SetPosition({x, -2.5f});
-    p->rigidbodyRef->SetVelocity({3, -6});
+    testutil::DropBallBelowScreen(x);
     for (int i = 0; i < 120 && !Page()->IsPageDisplayed(); ++i) rt->RunFrames(1);
     ASSERT_TRUE(Page()->IsPageDisplayed());
   }
@@ -444,10 +442,7 @@ TEST(GameOverShowcaseTest, TheReviveRingMidCountdownAndTheCoinCloud) {
   GameController::OnStartGame();
   pic.Draw(2);
   GameController::instance->score = 128;
-  PlayerController* p = PlayerController::instance;
-  p->isShieldActive = false;
-  p->rigidbodyRef->SetPosition({30, -2.5f});
-  p->rigidbodyRef->SetVelocity({3, -6});
+  testutil::DropBallBelowScreen(30);
   UIGameOver* page = UIController::GetPage<UIGameOver>();
   for (int i = 0; i < 120 && !page->reviveAvailable; ++i) pic.Draw(1);
   ASSERT_TRUE(page->reviveAvailable);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/EndOfRun.h"
 #include "tests/support/FreshData.h"
 #include "tests/support/PictureWindow.h"
 #include "tests/support/ScriptedAdsProvider.h"
@@ -24,7 +25,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
-#include "engine/physics/Rigidbody2D.h"
 #include "engine/render/Renderer.h"
 #include "engine/platform/Localization.h"
 #include "engine/ui/Button.h"
@@ -33,7 +33,6 @@
 #include "engine/ui/TextScript.h"
 #include "engine/ui/UIFactory.h"
 #include "game/run/GameController.h"
-#include "game/run/PlayerController.h"
 #include "game/run/ScorePointer.h"
 #include "engine/render/TextMesh.h"
 #include "game/scenes/Scenes.h"
@@ -150,10 +149,7 @@ TEST_F(LanguageSwitchTest, TheRunsHintsAndTheGameOverPageReadTheNewLanguageAtOnc
   ExpectLabelsFollow({"Hint_TapToSlam", "Hint_LandOnGlowingColumns"});
 
   GameController::instance->score = 12;
-  PlayerController* p = PlayerController::instance;
-  p->isShieldActive = false;
-  p->rigidbodyRef->SetPosition({5, -2.5f});
-  p->rigidbodyRef->SetVelocity({3, -6});
+  testutil::DropBallBelowScreen(5);
   UIGameOver* page = UIController::GetPage<UIGameOver>();
   for (int i = 0; i < 120 && !page->IsPageDisplayed(); ++i) rt->RunFrames(1);
   ASSERT_TRUE(page->IsPageDisplayed());
@@ -361,10 +357,7 @@ TEST(LanguageShowcaseTest, MenuHudAndGameOverInFourLanguages) {
     testutil::ShootScreen(pic, ("hud-" + std::string(c.suffix) + ".png").c_str());
 
     GameController::instance->score = 57;
-    PlayerController* p = PlayerController::instance;
-    p->isShieldActive = false;
-    p->rigidbodyRef->SetPosition({30, -2.5f});
-    p->rigidbodyRef->SetVelocity({3, -6});
+    testutil::DropBallBelowScreen(30);
     UIGameOver* page = UIController::GetPage<UIGameOver>();
     for (int i = 0; i < 120 && !page->reviveAvailable; ++i) pic.Draw(1);
     ASSERT_TRUE(page->reviveAvailable);

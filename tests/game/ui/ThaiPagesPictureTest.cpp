@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/EndOfRun.h"
 #include "tests/support/DrawnGame.h"
 #include "tests/support/PictureWindow.h"
 
@@ -17,7 +18,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
-#include "engine/physics/Rigidbody2D.h"
 #include "engine/platform/GameServices.h"
 #include "engine/platform/Localization.h"
 #include "engine/render/Renderer.h"
@@ -27,7 +27,6 @@
 #include "engine/ui/TextScript.h"
 #include "engine/ui/UISystem.h"
 #include "game/run/GameController.h"
-#include "game/run/PlayerController.h"
 #include "game/shell/AdsManager.h"
 #include "game/shell/GDPRLoadingTask.h"
 #include "game/shell/GDPRPanel.h"
@@ -218,10 +217,7 @@ TEST_F(ThaiPagesShowcaseTest, EveryPageInThaiFitsItsBoxes) {
   pic.Draw(90);
   ASSERT_TRUE(GameController::IsGameActive());
   GameController::instance->score = 57;
-  PlayerController* p = PlayerController::instance;
-  p->isShieldActive = false;
-  p->rigidbodyRef->SetPosition({30, -2.5f});
-  p->rigidbodyRef->SetVelocity({3, -6});
+  testutil::DropBallBelowScreen(30);
   UIGameOver* over = UIController::GetPage<UIGameOver>();
   for (int i = 0; i < 200 && !over->IsPageDisplayed(); ++i) pic.Draw(1);
   ASSERT_TRUE(over->IsPageDisplayed());
