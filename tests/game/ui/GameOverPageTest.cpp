@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "tests/support/DrawnGame.h"
 #include "tests/support/EndOfRun.h"
 #include "tests/support/FreshData.h"
 #include "tests/support/PictureWindow.h"
@@ -425,15 +426,13 @@ TEST_F(GameOverPageTest, ThePlaceholderVideoRevivesWhenWatchedAndBringsThePageBa
 // where nothing can be drawn); the pictures land beside the test binary.
 TEST(GameOverShowcaseTest, TheReviveRingMidCountdownAndTheCoinCloud) {
   LogCapture quiet;
-  const fs::path dir = testutil::StartOnFreshData("pogo_gameover_showcase_");
-
-  testutil::PictureRun pic;
-  if (!pic.Open("Game-over showcase", 1280, 720)) GTEST_SKIP() << "no display to draw on: " << pic.error;
-  AdsManager::ResetForTests();
-  ScriptedAdsProvider* ads = ScriptedAds::Start();
-  ads->videoLoaded = true;
-  game::RegisterScenes();
-  SceneManager::LoadScene("Game");
+  testutil::DrawnGame drawn("pogo_gameover_showcase_");
+  testutil::PictureRun& pic = drawn.pic;
+  auto scriptedAds = [] {
+    AdsManager::ResetForTests();
+    ScriptedAds::Start()->videoLoaded = true;
+  };
+  if (!drawn.Open("Game-over showcase", 1280, 720, scriptedAds)) GTEST_SKIP() << "no display to draw on: " << pic.error;
   auto shoot = [&](const char* name) { testutil::ShootScreen(pic, name); };
   ASSERT_TRUE(Renderer::Install(pic.window).ready());
   pic.Draw(100);
@@ -458,9 +457,6 @@ TEST(GameOverShowcaseTest, TheReviveRingMidCountdownAndTheCoinCloud) {
   pic.Draw(90);
   shoot("gameover_paid.png");
   EXPECT_EQ(CurrenciesController::Get(Currency::Type::Coins), 128);
-  AdsManager::ResetForTests();
-  SaveController::Reset();
-  fs::remove_all(dir);
 }
 
 }  // namespace

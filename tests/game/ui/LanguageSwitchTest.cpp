@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/DrawnGame.h"
 #include "tests/support/EndOfRun.h"
 #include "tests/support/FreshData.h"
 #include "tests/support/PictureWindow.h"
@@ -319,14 +320,13 @@ TEST_F(LanguageSwitchTest, NoLabelOutgrowsItsBoxInAnyLanguage) {
 // pictures show the switch without a restart; every label drawn has all its glyphs.
 TEST(LanguageShowcaseTest, MenuHudAndGameOverInFourLanguages) {
   LogCapture quiet;
-  const fs::path dir = testutil::StartOnFreshData("pogo_language_showcase_");
-  testutil::PictureRun pic;
-  if (!pic.Open("Language showcase", 1280, 720)) GTEST_SKIP() << "no display to draw on: " << pic.error;
-  AdsManager::ResetForTests();
-  ScriptedAdsProvider* ads = ScriptedAds::Start();
-  ads->videoLoaded = true;
-  game::RegisterScenes();
-  SceneManager::LoadScene("Game");
+  testutil::DrawnGame drawn("pogo_language_showcase_");
+  testutil::PictureRun& pic = drawn.pic;
+  auto scriptedAds = [] {
+    AdsManager::ResetForTests();
+    ScriptedAds::Start()->videoLoaded = true;
+  };
+  if (!drawn.Open("Language showcase", 1280, 720, scriptedAds)) GTEST_SKIP() << "no display to draw on: " << pic.error;
   ASSERT_TRUE(Renderer::Install(pic.window).ready());
   pic.Draw(100);
   auto expectGlyphs = [](const std::string& where) {
@@ -371,24 +371,19 @@ TEST(LanguageShowcaseTest, MenuHudAndGameOverInFourLanguages) {
     pic.Draw(60);
   }
   Select("en-US");
-  pic.rt.reset();
-  pic.window.Close();
-  AdsManager::ResetForTests();
-  SaveController::Reset();
-  fs::remove_all(dir);
 }
 
 // Pictures of the store and the energy shop over it in Indonesian and Thai, the two
 // languages with the longest texts (skipped where nothing can be drawn).
 TEST(LanguageShowcaseTest, StoreAndEnergyShopInTheLongestLanguages) {
   LogCapture quiet;
-  const fs::path dir = testutil::StartOnFreshData("pogo_language_store_showcase_");
-  testutil::PictureRun pic;
-  if (!pic.Open("Language store showcase", 1280, 720)) GTEST_SKIP() << "no display to draw on: " << pic.error;
-  AdsManager::ResetForTests();
-  ScriptedAds::Start()->videoLoaded = true;
-  game::RegisterScenes();
-  SceneManager::LoadScene("Game");
+  testutil::DrawnGame drawn("pogo_language_store_showcase_");
+  testutil::PictureRun& pic = drawn.pic;
+  auto scriptedAds = [] {
+    AdsManager::ResetForTests();
+    ScriptedAds::Start()->videoLoaded = true;
+  };
+  if (!drawn.Open("Language store showcase", 1280, 720, scriptedAds)) GTEST_SKIP() << "no display to draw on: " << pic.error;
   ASSERT_TRUE(Renderer::Install(pic.window).ready());
   pic.Draw(100);
   UIController::GetPage<UIMainMenu>()->storeButton->Press();
@@ -406,9 +401,4 @@ TEST(LanguageShowcaseTest, StoreAndEnergyShopInTheLongestLanguages) {
     pic.Draw(60);
   }
   Select("en-US");
-  pic.rt.reset();
-  pic.window.Close();
-  AdsManager::ResetForTests();
-  SaveController::Reset();
-  fs::remove_all(dir);
 }
