@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/EndOfRun.h"
 #include "tests/support/DrawnGame.h"
+#include "tests/support/EndOfRun.h"
 #include "tests/support/FreshData.h"
 #include "tests/support/PictureWindow.h"
 

@@ -10,8 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/EndOfRun.h"
 #include "tests/support/DrawnGame.h"
+#include "tests/support/EndOfRun.h"
+#include "tests/support/LeaderboardRows.h"
 #include "tests/support/PictureWindow.h"
 
 #include "engine/core/GameObject.h"
@@ -89,14 +90,7 @@ void ExpectThaiLabelsFit(const char* where, GameObject* only = nullptr) {
   EXPECT_GT(thai, 0) << "the page shows Thai";
 }
 
-LeaderboardEntry Entry(const char* id, const char* name, int64_t value, int rank) {
-  LeaderboardEntry e;
-  e.playerId = id;
-  e.playerName = name;
-  e.value = value;
-  e.rank = rank;
-  return e;
-}
+using testutil::Entry;
 
 void SelectThai() {
   Localization::EnsureLoaded();
