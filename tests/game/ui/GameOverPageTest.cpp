@@ -187,12 +187,8 @@ TEST_F(GameOverPageTest, KeysGoHomeOnceTheNavigationIsUpWithoutAQuitPrompt) {
 // --- the revive offer, with a scripted rewarded video ---------------------------------------
 
 struct GameOverReviveTest : GameOverPageTest {
-  ScriptedAdsProvider* ads = nullptr;
-  GameOverReviveTest() {
-    AdsManager::ResetForTests();
-    ads = ScriptedAds::Start();
-    ads->videoLoaded = true;
-  }
+  ScriptedAdsProvider* ads;
+  GameOverReviveTest() : ads(ScriptedAds::StartWithVideoLoaded()) {}
   ~GameOverReviveTest() override { AdsManager::ResetForTests(); }
 
   // A run long enough for the offer ends; steps until the offer is open.
@@ -428,11 +424,8 @@ TEST(GameOverShowcaseTest, TheReviveRingMidCountdownAndTheCoinCloud) {
   LogCapture quiet;
   testutil::DrawnGame drawn("pogo_gameover_showcase_");
   testutil::PictureRun& pic = drawn.pic;
-  auto scriptedAds = [] {
-    AdsManager::ResetForTests();
-    ScriptedAds::Start()->videoLoaded = true;
-  };
-  if (!drawn.Open("Game-over showcase", 1280, 720, scriptedAds)) GTEST_SKIP() << "no display to draw on: " << pic.error;
+  if (!drawn.Open("Game-over showcase", 1280, 720, ScriptedAds::StartWithVideoLoaded))
+    GTEST_SKIP() << "no display to draw on: " << pic.error;
   auto shoot = [&](const char* name) { testutil::ShootScreen(pic, name); };
   ASSERT_TRUE(Renderer::Install(pic.window).ready());
   pic.Draw(100);

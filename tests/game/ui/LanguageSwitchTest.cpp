@@ -322,11 +322,8 @@ TEST(LanguageShowcaseTest, MenuHudAndGameOverInFourLanguages) {
   LogCapture quiet;
   testutil::DrawnGame drawn("pogo_language_showcase_");
   testutil::PictureRun& pic = drawn.pic;
-  auto scriptedAds = [] {
-    AdsManager::ResetForTests();
-    ScriptedAds::Start()->videoLoaded = true;
-  };
-  if (!drawn.Open("Language showcase", 1280, 720, scriptedAds)) GTEST_SKIP() << "no display to draw on: " << pic.error;
+  if (!drawn.Open("Language showcase", 1280, 720, ScriptedAds::StartWithVideoLoaded))
+    GTEST_SKIP() << "no display to draw on: " << pic.error;
   ASSERT_TRUE(Renderer::Install(pic.window).ready());
   pic.Draw(100);
   auto expectGlyphs = [](const std::string& where) {
@@ -379,11 +376,8 @@ TEST(LanguageShowcaseTest, StoreAndEnergyShopInTheLongestLanguages) {
   LogCapture quiet;
   testutil::DrawnGame drawn("pogo_language_store_showcase_");
   testutil::PictureRun& pic = drawn.pic;
-  auto scriptedAds = [] {
-    AdsManager::ResetForTests();
-    ScriptedAds::Start()->videoLoaded = true;
-  };
-  if (!drawn.Open("Language store showcase", 1280, 720, scriptedAds)) GTEST_SKIP() << "no display to draw on: " << pic.error;
+  if (!drawn.Open("Language store showcase", 1280, 720, ScriptedAds::StartWithVideoLoaded))
+    GTEST_SKIP() << "no display to draw on: " << pic.error;
   ASSERT_TRUE(Renderer::Install(pic.window).ready());
   pic.Draw(100);
   UIController::GetPage<UIMainMenu>()->storeButton->Press();
