@@ -262,7 +262,7 @@ void UISettingPage::OnClickCustomerService() {
   StartRoutine(SendCustomerService());
 }
 
-void UISettingPage::ShowNotice(const char* messageKey) {
+void UISettingPage::ShowServicePopup(const char* messageKey) {
   UISystemPopup::ShowPopup(PopupType::CONFIRM_ONLY, messageKey, "PopupButton_OK", "");
 }
 
@@ -287,12 +287,12 @@ Routine UISettingPage::SendCustomerService() {
   const CustomerServiceConfig config = CustomerServiceConfig::Load();
   if (config.state == CustomerServiceConfig::State::NotConfigured) {
     Log::Warning("[CustomerService]: no customer service is configured for this deployment; nothing is sent");
-    ShowNotice("CustomerService_NotConfigured");
+    ShowServicePopup("CustomerService_NotConfigured");
     co_return;
   }
   if (config.state == CustomerServiceConfig::State::Invalid) {
     Log::Error("[CustomerService]: the customer-service settings are refused: " + config.problem + "; nothing is sent");
-    ShowNotice("CustomerService_Failed");
+    ShowServicePopup("CustomerService_Failed");
     co_return;
   }
 
@@ -305,13 +305,13 @@ Routine UISettingPage::SendCustomerService() {
   if (request->result() != HttpResult::Success) {
     Log::Error("[CustomerService]: the sign-in failed (HTTP " + std::to_string(request->responseCode()) +
                "): " + request->error());
-    ShowNotice("CustomerService_Failed");
+    ShowServicePopup("CustomerService_Failed");
     co_return;
   }
   std::string sessionToken, problem;
   if (!CustomerServiceConfig::ReadSignInReply(request->text(), sessionToken, problem)) {
     Log::Error("[CustomerService]: " + problem);
-    ShowNotice("CustomerService_Failed");
+    ShowServicePopup("CustomerService_Failed");
     co_return;
   }
 
@@ -324,11 +324,11 @@ Routine UISettingPage::SendCustomerService() {
   // Checked here, so a refusal is logged without the address (it carries the session token).
   if (!IsOpenableURL(url)) {
     Log::Error("[CustomerService]: the customer-service page address can't be opened (too long or not a web address)");
-    ShowNotice("CustomerService_Failed");
+    ShowServicePopup("CustomerService_Failed");
     co_return;
   }
   if (!OpenURL(url)) {
-    ShowNotice("CustomerService_Failed");
+    ShowServicePopup("CustomerService_Failed");
     co_return;
   }
   Log::Info("[CustomerService]: the customer-service page is open");

@@ -117,6 +117,7 @@ class UISettingPage : public UIPage {
   engine::Toggle* BuildSwitch(engine::Transform* row, size_t slot);
   void RefreshSwitches();
   void PlaceTitleIcon();
-  /// Shows a one-button notice with the text of `messageKey`.
-  static void ShowNotice(const char* messageKey);
+  /// Shows the system pop-up, with its OK button alone, for the text of `messageKey` (the
+  /// customer-service outcomes; the page's own notice, UISettingPopup, is not used here).
+  static void ShowServicePopup(const char* messageKey);
 };
