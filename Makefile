@@ -45,7 +45,7 @@ TSAN_JOBS ?= 4
 tsan: deps
 	cmake --preset tsan
 	nice -n 19 cmake --build --preset tsan -j $(TSAN_JOBS) --target pogo_tsan_tests
-	TSAN_OPTIONS="halt_on_error=1 exitcode=66 $(TSAN_OPTIONS)" nice -n 19 \
+	TSAN_OPTIONS="halt_on_error=1 exitcode=66 suppressions=$(CURDIR)/scripts/tsan.supp $(TSAN_OPTIONS)" nice -n 19 \
 	  ctest --test-dir build-tsan -L tsan --output-on-failure -j $(TSAN_JOBS) --timeout 300
 
 # Each fuzz target for FUZZ_SECONDS (default 60); FUZZ_TARGETS="a b" picks some,

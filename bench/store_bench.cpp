@@ -38,7 +38,7 @@ struct StoreScene : bench::BootedGame {
     for (const char* name : names) {
       ProductData& p = db->products.emplace_back();
       p.uniqueId = name;
-      p.name = name;
+      p.name = std::string("Skin_") + name;  // the text key of the skin's name
       p.id = id;
       p.cost = id == 0 ? 0 : 100 * id;
       ++id;

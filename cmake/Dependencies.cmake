@@ -14,6 +14,7 @@ pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
 pkg_check_modules(PCRE2 REQUIRED IMPORTED_TARGET libpcre2-8)
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 pkg_check_modules(ALSA REQUIRED IMPORTED_TARGET alsa)  # only to quiet its error messages
+pkg_check_modules(LIBTHAI REQUIRED IMPORTED_TARGET libthai)  # Thai word breaks for wrapping
 pkg_check_modules(HTTPLIB QUIET IMPORTED_TARGET cpp-httplib)
 
 if(NOT TARGET CLI11::CLI11)

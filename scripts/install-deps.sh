@@ -15,6 +15,7 @@ PACKAGES=(
   xdotool
   clang-14 libclang-rt-14-dev
   fonts-noto-core fonts-noto-cjk fonts-thai-tlwg
+  libthai-dev
 )
 
 missing=()

@@ -33,6 +33,28 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
   return true;
 }
 
+// A header line as curl sends it is "name: value" followed by a line break, so a name must
+// be an HTTP token and a value must hold no line break or other control character (a tab
+// aside). A value read from a file with CRLF line ends, or one holding "\r\nName: ...",
+// would otherwise end the line early and add lines of its own to the request.
+bool IsHeaderToken(std::string_view name) {
+  if (name.empty()) return false;
+  for (char ch : name) {
+    const auto c = static_cast<unsigned char>(ch);
+    const bool alnum = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+    if (!alnum && std::string_view("!#$%&'*+-.^_`|~").find(char(c)) == std::string_view::npos) return false;
+  }
+  return true;
+}
+
+bool IsHeaderValue(std::string_view value) {
+  for (char ch : value) {
+    const auto c = static_cast<unsigned char>(ch);
+    if ((c < ' ' && c != '\t') || c == 0x7f) return false;
+  }
+  return true;
+}
+
 // Replaces every header value that occurs in text with "***": curl's messages name hosts
 // and paths, not headers, but a token must never reach a log even if one did.
 std::string Redact(std::string text, const HttpRequestOptions& options) {
@@ -86,11 +108,22 @@ std::string Configure(Transfer& t) {
   for (char c : o.url)
     if (static_cast<unsigned char>(c) <= ' ' || c == 0x7f) return "refused: the address holds a space or control character";
 
+  // Named by position only: a value may be a secret.
+  for (size_t i = 0; i < o.headers.size(); ++i) {
+    if (!IsHeaderToken(o.headers[i].first) || !IsHeaderValue(o.headers[i].second))
+      return "refused: header " + std::to_string(i + 1) + " holds a line break, a control character or a bad name";
+  }
+
   t.easy = curl_easy_init();
   if (!t.easy) return "could not start a transfer";
   CURL* e = t.easy;
   curl_easy_setopt(e, CURLOPT_URL, o.url.c_str());
   curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+  // A transfer that ends (timeout, abort, shutdown) while its host name is still being
+  // looked up leaves the lookup thread to finish on its own. Without this curl joins that
+  // thread, so a name server that never answers would hold the request past its timeout
+  // and the game's quit until the system's lookup gives up.
+  curl_easy_setopt(e, CURLOPT_QUICK_EXIT, 1L);
   curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, o.httpsOnly ? "https" : "http,https");
   curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, o.httpsOnly ? "https" : "http,https");
   curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, o.maxRedirects > 0 ? 1L : 0L);

@@ -5,8 +5,59 @@
 
 #include "engine/ui/GlyphCache.h"
 #include "engine/ui/TextScript.h"
+#include "engine/ui/ThaiBreaker.h"
 
 namespace engine {
+
+namespace {
+
+bool IsThaiLetter(char32_t cp) { return ScriptOf(cp) == Script::Thai; }
+
+// Word starts (absolute byte offsets) inside text[begin, end): each stretch of Thai letters
+// is broken on its own. Where Thai meets digits or punctuation of the same run no break is
+// offered, as in Latin text without a space. False when no dictionary word breaking was
+// done (no Thai letter, or no dictionary).
+bool FindThaiBreaks(std::string_view text, size_t begin, size_t end, LayoutVector<uint32_t>& out) {
+  ThaiBreaker* breaker = nullptr;
+  bool broken = false;
+  size_t i = begin;
+  while (i < end) {
+    size_t next = i;
+    if (!IsThaiLetter(DecodeUtf8(text, next))) {
+      i = next;
+      continue;
+    }
+    const size_t stretch = i;
+    size_t stop = next;
+    while (stop < end) {
+      size_t k = stop;
+      if (!IsThaiLetter(DecodeUtf8(text, k))) break;
+      stop = k;
+    }
+    if (!breaker) breaker = &ThaiBreaker::Current();
+    if (!breaker->FindBreaks(text.substr(stretch, stop - stretch), uint32_t(stretch), out)) return false;
+    broken = true;
+    i = stop;
+  }
+  return broken;
+}
+
+// End of the cluster that starts at text[i] (before `end`): a character with the marks that
+// sit on it (and SARA AM, drawn partly over the letter before); a Thai leading vowel goes
+// with the consonant after it.
+size_t ClusterEnd(std::string_view text, size_t i, size_t end) {
+  const char32_t cp = DecodeUtf8(text, i);
+  if (cp >= 0x0E40 && cp <= 0x0E44 && i < end) DecodeUtf8(text, i);
+  while (i < end) {
+    size_t k = i;
+    const char32_t next = DecodeUtf8(text, k);
+    if (!IsCombiningMark(next) && next != 0x0E33) break;
+    i = k;
+  }
+  return i;
+}
+
+}  // namespace
 
 int TextLayout::Itemize(std::string_view text, TextLanguage language, LayoutVector<TextRun>& out) {
   out.clear();
@@ -52,6 +103,20 @@ int TextLayout::Itemize(std::string_view text, TextLanguage language, LayoutVect
   return missing;
 }
 
+TextLayout::LineSpan TextLayout::lineSpan(int line) const {
+  if (line < 0 || size_t(line) >= lines_.size()) return {0, 0};
+  const Line& l = lines_[size_t(line)];
+  size_t end = l.endUnit;
+  while (end > l.firstUnit && units_[end - 1].space) --end;
+  if (end == l.firstUnit) {
+    const size_t at = l.firstUnit < units_.size() ? units_[l.firstUnit].begin
+                      : units_.empty()            ? 0
+                                                  : units_.back().end;
+    return {at, at};
+  }
+  return {units_[l.firstUnit].begin, units_[end - 1].end};
+}
+
 void TextLayout::Build(std::string_view text, const TextSettings& st, bool rasterize) {
   outline_.clear();
   fill_.clear();
@@ -73,11 +138,32 @@ void TextLayout::Build(std::string_view text, const TextSettings& st, bool raste
       continue;
     }
     if (r.shaped) {
-      const RunEntry* e = cache.Run(r.face, st.style, px, 0, text.substr(r.begin, r.end - r.begin),
-                                    rasterize);
-      const bool afterSpace = !units_.empty() && units_.back().space;
-      units_.push_back(
-          Unit{r.begin, r.end, r.face, true, false, false, afterSpace, 0, float(e->width), e});
+      // A wrapped Thai run is cut into its words, one shaped unit each, so a line can break
+      // between them; unwrapped, or without the dictionary, it stays one unit. A word wider
+      // than the line is cut further into its letters, each with its marks, so a forced
+      // break can fall inside it as inside a long Latin word (never at a break opportunity:
+      // only where nothing else fits).
+      breaks_.clear();
+      const bool words = st.wrapWidth > 0 && FindThaiBreaks(text, r.begin, r.end, breaks_);
+      breaks_.push_back(uint32_t(r.end));
+      size_t from = r.begin;
+      for (const uint32_t to : breaks_) {
+        const RunEntry* e = cache.Run(r.face, st.style, px, 0, text.substr(from, to - from), rasterize);
+        const bool breakBefore = from != r.begin || (!units_.empty() && units_.back().space);
+        if (words && float(e->width) > st.wrapWidth) {
+          for (size_t c = from; c < to;) {
+            const size_t ce = ClusterEnd(text, c, to);
+            const RunEntry* g = cache.Run(r.face, st.style, px, 0, text.substr(c, ce - c), rasterize);
+            units_.push_back(Unit{c, ce, r.face, true, false, false, c == from && breakBefore, 0,
+                                  float(g->width), g});
+            c = ce;
+          }
+        } else {
+          units_.push_back(
+              Unit{from, to, r.face, true, false, false, breakBefore, 0, float(e->width), e});
+        }
+        from = to;
+      }
       continue;
     }
     char32_t prev = 0;

@@ -5,10 +5,13 @@
 // the chain that has its glyph; combining marks, spaces and punctuation stay with the run
 // before them when that face has them. "\n" breaks lines; with a wrap width, lines also
 // break at spaces and between CJK characters. A layout keeps its buffers, so laying out
-// again (a label whose text changed) reuses them without allocating.
+// again (a label whose text changed) reuses them without allocating. Thai, written without
+// spaces, also breaks between the words the Thai dictionary finds (ThaiBreaker): when
+// wrapping, each word of a Thai run is shaped on its own so a line can end after it.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -60,6 +63,12 @@ class TextLayout {
   float width() const { return width_; }
   float height() const { return height_; }
   int lineCount() const { return lineCount_; }
+  /// Byte range in the text of one laid-out line, without the spaces a wrap swallowed at
+  /// its end ({0, 0} for a line the layout doesn't have).
+  struct LineSpan {
+    size_t begin, end;
+  };
+  LineSpan lineSpan(int line) const;
   /// Characters no font of the chain has (drawn as the missing-glyph box).
   int missingGlyphs() const { return missing_; }
   bool rasterized() const { return rasterized_; }
@@ -92,6 +101,7 @@ class TextLayout {
   LayoutVector<TextRun> runs_;
   LayoutVector<Unit> units_;
   LayoutVector<Line> lines_;
+  LayoutVector<uint32_t> breaks_;  // word starts inside the shaped run being split
   LayoutVector<TextQuad> outline_, fill_;
   float width_ = 0, height_ = 0;
   int lineCount_ = 0;

@@ -167,3 +167,5 @@ void LanguageChangeListener::OnDestroy() {
   if (subscription_ >= 0) TextUtils::UnsubscribeLanguageChanged(subscription_);
   subscription_ = -1;
 }
+
+LanguageChangeListener::~LanguageChangeListener() { OnDestroy(); }

@@ -112,6 +112,7 @@ class LanguageChangeListener : public engine::Component {
  public:
   /// Adds a listener to `object` that calls `onChanged` after every change of language.
   static LanguageChangeListener* Attach(engine::GameObject* object, std::function<void()> onChanged);
+  ~LanguageChangeListener() override;
   void OnDestroy() override;
 
  private:

@@ -26,6 +26,7 @@ const Color kSoft = Color(0.82f, 0.86f, 1, 1);
 RectTransform* RectOf(Component* c) { return static_cast<RectTransform*>(c->transform()); }
 
 constexpr int kNameSize = 26;
+constexpr int kRankSize = 28;
 
 // A long name (24 wide letters) shrinks a little, then loses characters at its end for
 // an ellipsis, so it never runs into the value beside it.
@@ -66,6 +67,7 @@ void UILeaderboardsPage::SetBoards(const std::vector<LeaderboardScores>& boards)
       const int count = board ? std::max(board->entryCount, me ? me->rank : 0) : 0;
       rank->SetText(me && me->rank > 0 ? TextUtils::Format("Leaderboards_Rank", {std::to_string(me->rank), std::to_string(count)})
                                        : std::string());
+      FitWidth(rank, kRankSize);  // "#3 of 12" is longer in some languages (Thai)
     }
     const size_t shown = board ? std::min(board->top.size(), size_t(kRows)) : 0;
     if (Text* empty = col.emptyText.Get()) empty->gameObject()->SetActive(shown == 0);
@@ -124,7 +126,7 @@ UILeaderboardsPage* UILeaderboardsPage::Build() {
     LocalizedText::Bind(col.title.Get(), titleKey);
     col.playerBest = PanelLabel(c, "PlayerBest", "", 30, {-60, 158}, {300, 44}, Color::white(),
                                 int(TextAnchor::MiddleLeft));
-    col.playerRank = PanelLabel(c, "PlayerRank", "", 28, {150, 158}, {150, 44}, kSoft, int(TextAnchor::MiddleRight));
+    col.playerRank = PanelLabel(c, "PlayerRank", "", kRankSize, {150, 158}, {150, 44}, kSoft, int(TextAnchor::MiddleRight));
     Image* rule = UIFactory::CreateImage(c, "Rule", Color(1, 1, 1, 0.18f));
     rule->raycastTarget = false;
     RectOf(rule)->SetSizeDelta({430, 2});

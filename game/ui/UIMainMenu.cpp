@@ -302,8 +302,9 @@ UIMainMenu* UIMainMenu::Build() {
   count->SetOutlineSize(2);
   count->outlineColor = kInk;
   count->raycastTarget = false;
-  RectOf(count)->SetSizeDelta({140, 50});
-  RectOf(count)->SetAnchoredPosition({left + 56 + kStep * kPips + 12 + 70, 0});
+  // Left-aligned from the last pip, with room for the longer languages' "9 min 58 s".
+  RectOf(count)->SetSizeDelta({220, 50});
+  RectOf(count)->SetAnchoredPosition({left + 56 + kStep * kPips + 12 + 110, 0});
   page->energyCount = count;
   // A new language: the countdown is written again at the next pass.
   LanguageChangeListener::Attach(count->gameObject(), [page] { page->formattedSeconds_ = -1; });

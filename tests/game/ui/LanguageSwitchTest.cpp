@@ -1,8 +1,9 @@
 // Changing the language on a built game scene: every bound label of the menu, the store,
 // the run's HUD and the game-over page reads the new language at once, composed labels
-// (the coins-for-a-video button, the achievements count) are written again, Han
-// characters take the regional forms of the new language, and every character of every
-// language's texts has a glyph in the font chain.
+// (the coins-for-a-video button, the achievements count, the leaderboards' lines) are
+// written again, Han characters take the regional forms of the new language, labels fit
+// their boxes in every language, and every character of every language's texts has a
+// glyph in the font chain.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -19,6 +20,7 @@
 
 #include "engine/core/Assets.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
@@ -47,7 +49,9 @@
 #include "game/ui/UIBusyOverlay.h"
 #include "game/ui/UIController.h"
 #include "game/ui/UIGameOver.h"
+#include "game/ui/UILeaderboardsPage.h"
 #include "game/ui/UIMainMenu.h"
+#include "game/ui/UISystemPopup.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -111,8 +115,19 @@ struct LanguageSwitchTest : ::testing::Test {
   }
 };
 
-TEST_F(LanguageSwitchTest, TheMenuAndTheStoreReadTheNewLanguageAtOnce) {
+TEST_F(LanguageSwitchTest, TheMenuItsQuitPromptAndTheStoreReadTheNewLanguageAtOnce) {
   ExpectLabelsFollow({"Menu_TapToPlay"});
+
+  // The quit prompt while it is up: its message and both buttons.
+  Input::FeedKeyDown(Key::Back);
+  rt->Frame();
+  Input::FeedKeyUp(Key::Back);
+  rt->Frame();
+  UISystemPopup* popup = UIController::GetPage<UISystemPopup>();
+  ASSERT_TRUE(popup && popup->IsPageDisplayed());
+  ExpectLabelsFollow({"PopupMsg_QuitGame", "PopupButton_OK", "PopupButton_Cancel"});
+  popup->ClosePopup(PopupButtonType::CANCEL);
+  rt->RunFrames(30);
 
   UIController::GetPage<UIMainMenu>()->storeButton->Press();
   rt->RunFrames(50);
@@ -146,7 +161,7 @@ TEST_F(LanguageSwitchTest, TheRunsHintsAndTheGameOverPageReadTheNewLanguageAtOnc
   ExpectLabelsFollow({"GameOver_Title", "GameOver_NewBest", "GameOver_Home"});
 }
 
-TEST_F(LanguageSwitchTest, TheAchievementsCountIsWrittenAgainInTheNewLanguage) {
+TEST_F(LanguageSwitchTest, TheAchievementsCountAndTheLeaderboardsLinesAreWrittenAgainInTheNewLanguage) {
   GameObject* holder = GameObject::Create("Screens");
   GameObject::DontDestroyOnLoad(holder);
   auto* screens = holder->AddComponent<GameServicesPages>();
@@ -167,6 +182,16 @@ TEST_F(LanguageSwitchTest, TheAchievementsCountIsWrittenAgainInTheNewLanguage) {
     if (std::string_view(code) == "ko-KR") {
       EXPECT_NE(page->countText->text(), englishCount);
     }
+  }
+
+  // The leaderboards' composed lines ("No score yet", "You  1234") are filled again.
+  screens->ShowLeaderboards({});
+  rt->RunFrames(30);
+  UILeaderboardsPage* boards = UIController::GetPage<UILeaderboardsPage>();
+  ASSERT_TRUE(boards && boards->IsPageDisplayed());
+  for (const char* code : kLanguages) {
+    Select(code);
+    EXPECT_EQ(boards->columns[0].playerBest->text(), Text("Leaderboards_NoScore")) << code;
   }
 }
 

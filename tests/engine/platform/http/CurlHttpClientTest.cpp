@@ -278,6 +278,25 @@ TEST_F(CurlHttpClientTest, APostSendsItsHeadersAndBody) {
   EXPECT_EQ(request->text(), "one|a=1&b=%2B");
 }
 
+TEST_F(CurlHttpClientTest, AHeaderWithALineBreakIsRefusedUnsent) {
+  // A value read from a file written with CRLF line ends, and one that would add a line.
+  const std::pair<std::string, std::string> bad[] = {
+      {"X-Test", "one\r"}, {"X-Test", "one\r\nX-Injected: 1"}, {"X-Test", std::string("one\0two", 7)},
+      {"X-Te\nst", "one"}, {"", "one"}, {"X Test", "one"}, {"X-Test:", "one"}};
+  for (const auto& header : bad) {
+    SCOPED_TRACE(testing::PrintToString(header.first + "|" + header.second));
+    HttpRequestOptions o = Get(server.Url("/echo"));
+    o.method = HttpRequestOptions::Method::Post;
+    o.headers.push_back(header);
+    auto request = client.Send(o);
+    ASSERT_TRUE(WaitDone(*request));
+    EXPECT_EQ(request->result(), HttpResult::ConnectionError) << request->text();
+    EXPECT_NE(request->error().find("header"), std::string::npos) << request->error();
+    EXPECT_EQ(request->error().find("one"), std::string::npos) << request->error();
+  }
+  EXPECT_EQ(server.hits_.load(), 0);
+}
+
 TEST_F(CurlHttpClientTest, AbortEndsARunningRequestAtOnce) {
   HttpRequestOptions o = Get(server.Url("/never"));
   o.totalTimeoutMs = 60000;
