@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/DrawnGame.h"
+#include "tests/support/EndOfRun.h"
 #include "tests/support/FreshData.h"
 #include "tests/support/PictureWindow.h"
 #include "tests/support/ScriptedAdsProvider.h"
@@ -24,16 +26,15 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
-#include "engine/physics/Rigidbody2D.h"
 #include "engine/render/Renderer.h"
 #include "engine/platform/Localization.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/FontLibrary.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextScript.h"
 #include "engine/ui/UIFactory.h"
 #include "game/run/GameController.h"
-#include "game/run/PlayerController.h"
 #include "game/run/ScorePointer.h"
 #include "engine/render/TextMesh.h"
 #include "game/scenes/Scenes.h"
@@ -150,10 +151,7 @@ TEST_F(LanguageSwitchTest, TheRunsHintsAndTheGameOverPageReadTheNewLanguageAtOnc
   ExpectLabelsFollow({"Hint_TapToSlam", "Hint_LandOnGlowingColumns"});
 
   GameController::instance->score = 12;
-  PlayerController* p = PlayerController::instance;
-  p->isShieldActive = false;
-  p->rigidbodyRef->SetPosition({5, -2.5f});
-  p->rigidbodyRef->SetVelocity({3, -6});
+  testutil::DropBallBelowScreen(5);
   UIGameOver* page = UIController::GetPage<UIGameOver>();
   for (int i = 0; i < 120 && !page->IsPageDisplayed(); ++i) rt->RunFrames(1);
   ASSERT_TRUE(page->IsPageDisplayed());
@@ -192,6 +190,37 @@ TEST_F(LanguageSwitchTest, TheAchievementsCountAndTheLeaderboardsLinesAreWritten
   for (const char* code : kLanguages) {
     Select(code);
     EXPECT_EQ(boards->columns[0].playerBest->text(), Text("Leaderboards_NoScore")) << code;
+  }
+}
+
+// The pages' titles are bound to their keys after the frame is built: the icon beside a
+// title must follow its text's width in every language, not sit where an empty title was.
+TEST_F(LanguageSwitchTest, ThePagesTitleIconsStayClearOfTheirTitlesInEveryLanguage) {
+  GameObject* holder = GameObject::Create("Screens");
+  GameObject::DontDestroyOnLoad(holder);
+  auto* screens = holder->AddComponent<GameServicesPages>();
+  screens->ShowAchievements({});
+  screens->ShowLeaderboards({});
+  rt->RunFrames(30);
+  for (const char* code : {"ko-KR", "ja-JP", "zh-CN", "en-US", "th-TH"}) {
+    SCOPED_TRACE(code);
+    Select(code);
+    rt->Frame();
+    for (const char* key : {"Achievements_Title", "Leaderboards_Title", "Setting_Title"}) {
+      engine::Text* title = nullptr;
+      for (LocalizedText* label : LocalizedText::BoundLabels())
+        if (label->key() == key && label->text()) title = label->text();
+      if (std::string_view(key) == "Setting_Title" && !title) continue;  // built when first opened
+      ASSERT_NE(title, nullptr) << key;
+      Transform* icon = title->transform()->parent()->Find("TitleIcon");
+      ASSERT_NE(icon, nullptr) << key;
+      auto* iconRect = static_cast<RectTransform*>(icon);
+      auto* titleRect = static_cast<RectTransform*>(title->transform());
+      const float iconRight = iconRect->anchoredPosition().x + iconRect->rect().width * 0.5f;
+      const float textLeft = titleRect->anchoredPosition().x - title->preferredWidth() * 0.5f;
+      EXPECT_LE(iconRight, textLeft) << key << ": the icon covers \"" << title->text() << "\"";
+      EXPECT_GE(iconRight, textLeft - 40) << key << ": the icon is far from its title";
+    }
   }
 }
 
@@ -323,14 +352,10 @@ TEST_F(LanguageSwitchTest, NoLabelOutgrowsItsBoxInAnyLanguage) {
 // pictures show the switch without a restart; every label drawn has all its glyphs.
 TEST(LanguageShowcaseTest, MenuHudAndGameOverInFourLanguages) {
   LogCapture quiet;
-  const fs::path dir = testutil::StartOnFreshData("pogo_language_showcase_");
-  testutil::PictureRun pic;
-  if (!pic.Open("Language showcase", 1280, 720)) GTEST_SKIP() << "no display to draw on: " << pic.error;
-  AdsManager::ResetForTests();
-  ScriptedAdsProvider* ads = ScriptedAds::Start();
-  ads->videoLoaded = true;
-  game::RegisterScenes();
-  SceneManager::LoadScene("Game");
+  testutil::DrawnGame drawn("pogo_language_showcase_");
+  testutil::PictureRun& pic = drawn.pic;
+  if (!drawn.Open("Language showcase", 1280, 720, ScriptedAds::StartWithVideoLoaded))
+    GTEST_SKIP() << "no display to draw on: " << pic.error;
   ASSERT_TRUE(Renderer::Install(pic.window).ready());
   pic.Draw(100);
   auto expectGlyphs = [](const std::string& where) {
@@ -361,10 +386,7 @@ TEST(LanguageShowcaseTest, MenuHudAndGameOverInFourLanguages) {
     testutil::ShootScreen(pic, ("hud-" + std::string(c.suffix) + ".png").c_str());
 
     GameController::instance->score = 57;
-    PlayerController* p = PlayerController::instance;
-    p->isShieldActive = false;
-    p->rigidbodyRef->SetPosition({30, -2.5f});
-    p->rigidbodyRef->SetVelocity({3, -6});
+    testutil::DropBallBelowScreen(30);
     UIGameOver* page = UIController::GetPage<UIGameOver>();
     for (int i = 0; i < 120 && !page->reviveAvailable; ++i) pic.Draw(1);
     ASSERT_TRUE(page->reviveAvailable);
@@ -378,24 +400,16 @@ TEST(LanguageShowcaseTest, MenuHudAndGameOverInFourLanguages) {
     pic.Draw(60);
   }
   Select("en-US");
-  pic.rt.reset();
-  pic.window.Close();
-  AdsManager::ResetForTests();
-  SaveController::Reset();
-  fs::remove_all(dir);
 }
 
 // Pictures of the store and the energy shop over it in Indonesian and Thai, the two
 // languages with the longest texts (skipped where nothing can be drawn).
 TEST(LanguageShowcaseTest, StoreAndEnergyShopInTheLongestLanguages) {
   LogCapture quiet;
-  const fs::path dir = testutil::StartOnFreshData("pogo_language_store_showcase_");
-  testutil::PictureRun pic;
-  if (!pic.Open("Language store showcase", 1280, 720)) GTEST_SKIP() << "no display to draw on: " << pic.error;
-  AdsManager::ResetForTests();
-  ScriptedAds::Start()->videoLoaded = true;
-  game::RegisterScenes();
-  SceneManager::LoadScene("Game");
+  testutil::DrawnGame drawn("pogo_language_store_showcase_");
+  testutil::PictureRun& pic = drawn.pic;
+  if (!drawn.Open("Language store showcase", 1280, 720, ScriptedAds::StartWithVideoLoaded))
+    GTEST_SKIP() << "no display to draw on: " << pic.error;
   ASSERT_TRUE(Renderer::Install(pic.window).ready());
   pic.Draw(100);
   UIController::GetPage<UIMainMenu>()->storeButton->Press();
@@ -413,9 +427,4 @@ TEST(LanguageShowcaseTest, StoreAndEnergyShopInTheLongestLanguages) {
     pic.Draw(60);
   }
   Select("en-US");
-  pic.rt.reset();
-  pic.window.Close();
-  AdsManager::ResetForTests();
-  SaveController::Reset();
-  fs::remove_all(dir);
 }
