@@ -68,6 +68,9 @@ Image* AddImage(Transform* parent, std::string_view name, Color color, const Spr
 }
 
 // The small yellow "Ad" mark every placement carries.
+constexpr float kBadgeMinWidth = 46;
+constexpr float kBadgePadding = 8;
+
 void AddBadge(AdsDummyController* owner, Transform* parent, Vector2 anchor, Vector2 pos) {
   Image* badge = AddImage(parent, "AdBadge", kBadge, Sprite::RoundedRect(6), {46, 28});
   RectTransform* r = RectOf(badge->gameObject());
@@ -76,6 +79,18 @@ void AddBadge(AdsDummyController* owner, Transform* parent, Vector2 anchor, Vect
   r->SetAnchoredPosition(pos);
   Text* label = AddText(owner, badge->transform(), "Label", "Ads_Badge", 20, kInk, TextAnchor::MiddleCenter, true);
   RectOf(label->gameObject())->Stretch();
+  // The word for "Ad" is twice as long in some languages: the badge grows with its label
+  // (never below its English width), now and at every change of language.
+  auto fit = [badge = Handle<Image>(badge), label = Handle<Text>(label)] {
+    Image* b = badge.Get();
+    Text* t = label.Get();
+    if (!b || !t) return;
+    t->SetText(TextUtils::LocalizeTextView("Ads_Badge"));
+    RectTransform* rect = RectOf(b->gameObject());
+    rect->SetSizeDelta({std::max(kBadgeMinWidth, t->preferredWidth() + 2 * kBadgePadding), rect->sizeDelta().y});
+  };
+  fit();
+  LanguageChangeListener::Attach(badge->gameObject(), fit);
 }
 
 // The advertised product's icon: a rounded tile with a star.
