@@ -32,9 +32,39 @@ struct TextHash {
   using is_transparent = void;
   size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
 };
-// A locale's texts: views into the table's one block of text (keys and texts are copied
-// there once, so the table costs a node per text instead of two strings and a node).
-using TextMap = std::unordered_map<std::string_view, std::string_view, TextHash, std::equal_to<>>;
+// A locale's texts: views into the table's one block of text, in one list sorted by the
+// keys' hashes (the table is read once, then searched by halves over whole numbers), so
+// it costs one list per locale instead of two strings and a node per text.
+class TextMap {
+ public:
+  struct Entry {
+    size_t hash;
+    std::string_view first, second;  // key, text
+  };
+  using const_iterator = std::vector<Entry>::const_iterator;
+  void reserve(size_t n) { entries_.reserve(n); }
+  // Keys are unique (the reader refuses a key written twice); Sort once all are in.
+  void emplace(std::string_view key, std::string_view text) { entries_.push_back({TextHash{}(key), key, text}); }
+  void Sort() {
+    std::sort(entries_.begin(), entries_.end(),
+              [](const Entry& a, const Entry& b) { return a.hash != b.hash ? a.hash < b.hash : a.first < b.first; });
+  }
+  bool empty() const { return entries_.empty(); }
+  const_iterator begin() const { return entries_.begin(); }
+  const_iterator end() const { return entries_.end(); }
+  const_iterator find(std::string_view key) const {
+    const size_t hash = TextHash{}(key);
+    auto it = std::lower_bound(entries_.begin(), entries_.end(), hash,
+                               [](const Entry& e, size_t h) { return e.hash < h; });
+    for (; it != entries_.end() && it->hash == hash; ++it)
+      if (it->first == key) return it;
+    return entries_.end();
+  }
+  size_t count(std::string_view key) const { return find(key) != end() ? 1 : 0; }
+
+ private:
+  std::vector<Entry> entries_;
+};
 using KeySet = std::unordered_set<std::string, TextHash, std::equal_to<>>;
 
 struct Table {
@@ -316,6 +346,7 @@ bool ReadTable(const std::string& text, const std::string& label, Table& table, 
       return done();
     }
     table.locales.push_back(std::move(locale));
+    texts.Sort();
     table.texts.push_back(std::move(texts));
     r.Pop();
   }
@@ -324,7 +355,8 @@ bool ReadTable(const std::string& text, const std::string& label, Table& table, 
   for (size_t i = 1; i < table.texts.size(); ++i) {
     int unknown = 0;
     std::string first;
-    for (const auto& [key, value] : table.texts[i]) {
+    for (const TextMap::Entry& entry : table.texts[i]) {
+      const std::string_view key = entry.first;
       if (table.texts[0].count(key)) continue;
       if (unknown++ == 0) first = key;
     }
