@@ -1,7 +1,6 @@
 // GameServicesPages: installing the screens, and opening the dialog and the pages.
 #include "game/ui/GameServicesPages.h"
 
-#include <typeindex>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -45,29 +44,15 @@ bool GameServicesPages::MenuUp(const char* what) {
   return true;
 }
 
-namespace {
-// Builds a page over the current scene's pages: registered with the controller by class,
-// set up and hidden, as the scene's own pages are at start.
-template <class Page>
-Page* BuildPage() {
-  Page* page = Page::Build();
-  page->CacheComponents();
-  page->Initialise();
-  page->DisableCanvas();
-  UIController::pagesLink[std::type_index(typeid(Page))] = page;
-  return page;
-}
-}  // namespace
-
 UILeaderboardsPage* GameServicesPages::LeaderboardsPage() {
   if (!UIController::uiController) return nullptr;
-  if (!leaderboards_) leaderboards_ = BuildPage<UILeaderboardsPage>();
+  if (!leaderboards_) leaderboards_ = UIController::BuildPage<UILeaderboardsPage>();
   return leaderboards_.Get();
 }
 
 UIAchievementsPage* GameServicesPages::AchievementsPage() {
   if (!UIController::uiController) return nullptr;
-  if (!achievements_) achievements_ = BuildPage<UIAchievementsPage>();
+  if (!achievements_) achievements_ = UIController::BuildPage<UIAchievementsPage>();
   return achievements_.Get();
 }
 

@@ -94,6 +94,18 @@ class UIController : public engine::Component {
     return it == pagesLink.end() ? nullptr : dynamic_cast<T*>(it->second.Get());
   }
 
+  /// Builds a page of class T after the scene has started (T::Build), sets it up and
+  /// hides it as the scene's own pages are at start, and registers it under its class.
+  template <class T>
+  static T* BuildPage() {
+    T* page = T::Build();
+    page->CacheComponents();
+    page->Initialise();
+    page->DisableCanvas();
+    pagesLink[std::type_index(typeid(T))] = page;
+    return page;
+  }
+
   static void ShowPage(UIPage* page);
   static void HidePage(UIPage* page, std::function<void()> callback);
   /// Raises the page-opened event.

@@ -4,7 +4,6 @@
 
 #include <cctype>
 #include <memory>
-#include <typeindex>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
@@ -406,23 +405,11 @@ Toggle* UISettingPage::BuildSwitch(Transform* row, size_t slot) {
   return toggle;
 }
 
-namespace {
-template <class Page>
-Page* BuildAndRegister() {
-  Page* page = Page::Build();
-  page->CacheComponents();
-  page->Initialise();
-  page->DisableCanvas();
-  UIController::pagesLink[std::type_index(typeid(Page))] = page;
-  return page;
-}
-}  // namespace
-
 UISettingPage* UISettingPage::GetOrBuild() {
   if (!UIController::uiController) return nullptr;
   if (UISettingPage* page = UIController::GetPage<UISettingPage>()) return page;
-  if (!UIController::GetPage<UISettingPopup>()) BuildAndRegister<UISettingPopup>();
-  return BuildAndRegister<UISettingPage>();
+  if (!UIController::GetPage<UISettingPopup>()) UIController::BuildPage<UISettingPopup>();
+  return UIController::BuildPage<UISettingPage>();
 }
 
 void UISettingPage::Open() {

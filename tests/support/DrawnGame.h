@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "engine/core/Scene.h"
@@ -33,9 +34,12 @@ struct DrawnGame {
   DrawnGame& operator=(const DrawnGame&) = delete;
 
   /// Opens the window at w x h and loads the game scene (every scene registered); false,
-  /// the reason in pic.error, when nothing can be drawn.
-  bool Open(const char* title, int w, int h) {
+  /// the reason in pic.error, when nothing can be drawn. `beforeScene` runs with the
+  /// runtime up, before the scene loads (for what the scene reads as it starts, such as
+  /// a scripted ads provider).
+  bool Open(const char* title, int w, int h, const std::function<void()>& beforeScene = nullptr) {
     if (!pic.Open(title, w, h)) return false;
+    if (beforeScene) beforeScene();
     game::RegisterScenes();
     engine::SceneManager::LoadScene("Game");
     return true;

@@ -1,7 +1,7 @@
 // Test helper: a certificate and key made on the spot for a loopback HTTPS server (a
-// self-signed P-256 certificate for "localhost" and 127.0.0.1, valid for an hour), and the
-// PEM file a client trusts it through. Nothing is read from or written to the system's
-// trust store.
+// self-signed P-256 certificate, by default for "localhost" and 127.0.0.1, valid for an
+// hour), and the PEM file a client trusts it through, removed again with the certificate.
+// Nothing is read from or written to the system's trust store.
 #pragma once
 
 #include <openssl/evp.h>
@@ -11,13 +11,17 @@
 
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 namespace testutil {
 
 class SelfSignedCertificate {
  public:
-  /// Makes the key and certificate and writes the certificate to `pemPath`.
-  explicit SelfSignedCertificate(const std::filesystem::path& pemPath) : pem_(pemPath.string()) {
+  /// Makes the key and a certificate for `altNames` (subject alternative names) and writes
+  /// the certificate to `pemPath`.
+  explicit SelfSignedCertificate(const std::filesystem::path& pemPath,
+                                 const char* altNames = "DNS:localhost,IP:127.0.0.1")
+      : pem_(pemPath.string()) {
     key_ = EVP_EC_gen("P-256");
     cert_ = X509_new();
     if (!key_ || !cert_) return;
@@ -32,7 +36,7 @@ class SelfSignedCertificate {
     X509V3_CTX ctx;
     X509V3_set_ctx_nodb(&ctx);
     X509V3_set_ctx(&ctx, cert_, cert_, nullptr, nullptr, 0);
-    for (auto [nid, value] : {std::pair{NID_subject_alt_name, "DNS:localhost,IP:127.0.0.1"},
+    for (auto [nid, value] : {std::pair{NID_subject_alt_name, altNames},
                               std::pair{NID_basic_constraints, "critical,CA:TRUE"},
                               std::pair{NID_subject_key_identifier, "hash"}}) {
       if (X509_EXTENSION* ext = X509V3_EXT_conf_nid(nullptr, &ctx, nid, value)) {
@@ -49,6 +53,8 @@ class SelfSignedCertificate {
   ~SelfSignedCertificate() {
     X509_free(cert_);
     EVP_PKEY_free(key_);
+    std::error_code ignored;
+    std::filesystem::remove(pem_, ignored);
   }
   SelfSignedCertificate(const SelfSignedCertificate&) = delete;
   SelfSignedCertificate& operator=(const SelfSignedCertificate&) = delete;

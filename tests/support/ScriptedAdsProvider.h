@@ -131,4 +131,13 @@ inline ScriptedAdsProvider* Start(std::shared_ptr<AdsData> settings = Settings()
   return provider;
 }
 
+/// A fresh facade (AdsManager::ResetForTests) on a scripted provider with a rewarded video
+/// ready, as a picture of the revive offer needs. With a Runtime current.
+inline ScriptedAdsProvider* StartWithVideoLoaded() {
+  AdsManager::ResetForTests();
+  ScriptedAdsProvider* provider = Start();
+  provider->videoLoaded = true;
+  return provider;
+}
+
 }  // namespace ScriptedAds

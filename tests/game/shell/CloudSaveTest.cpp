@@ -39,6 +39,7 @@
 #include "game/ui/UIController.h"
 #include "game/ui/UIGameOver.h"
 #include "game/ui/UISystemPopup.h"
+#include "tests/support/EndOfRun.h"
 #include "tests/support/FakeGameServices.h"
 #include "tests/support/RecordingNotifications.h"
 #include "tests/support/SteppedRuntime.h"
@@ -532,10 +533,7 @@ bool EndARun(Device& d, int score) {
   if (!GameController::IsGameActive()) return false;
   d.Frames(2);
   GameController::instance->score = score;
-  PlayerController* p = PlayerController::instance;
-  p->isShieldActive = false;
-  p->rigidbodyRef->SetPosition({5, -2.5f});
-  p->rigidbodyRef->SetVelocity({3, -6});
+  testutil::DropBallBelowScreen(5);
   for (int i = 0; i < 180; ++i) {
     d.Frames(1);
     if (GameController::gameOverUI && GameController::gameOverUI->IsPageDisplayed()) return true;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/support/DrawnGame.h"
+#include "tests/support/EndOfRun.h"
 #include "tests/support/FreshData.h"
 #include "tests/support/PictureWindow.h"
 
@@ -63,10 +64,7 @@ struct CoinGame {
   }
   // The ball falls below the screen; steps until the game-over page is up.
   void Fall() {
-    PlayerController* p = PlayerController::instance;
-    p->isShieldActive = false;
-    p->rigidbodyRef->SetPosition({p->rigidbodyRef->position().x, -2.5f});
-    p->rigidbodyRef->SetVelocity({3, -6});
+    testutil::DropBallBelowScreen(PlayerController::instance->rigidbodyRef->position().x);
     for (int i = 0; i < 120 && !UIController::GetPage<UIGameOver>()->IsPageDisplayed(); ++i) frames(1);
     ASSERT_TRUE(UIController::GetPage<UIGameOver>()->IsPageDisplayed());
   }

@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 
+#include "tests/support/DrawnGame.h"
+#include "tests/support/EndOfRun.h"
 #include "tests/support/FreshData.h"
 #include "tests/support/PictureWindow.h"
 #include "tests/support/ScriptedAdsProvider.h"
@@ -79,10 +81,7 @@ struct GameOverPageTest : ::testing::Test {
     ASSERT_TRUE(GameController::IsGameActive());
     rt->RunFrames(2);
     GameController::instance->score = score;
-    PlayerController* p = PlayerController::instance;
-    p->isShieldActive = false;
-    p->rigidbodyRef->SetPosition({x, -2.5f});
-    p->rigidbodyRef->SetVelocity({3, -6});
+    testutil::DropBallBelowScreen(x);
     for (int i = 0; i < 120 && !Page()->IsPageDisplayed(); ++i) rt->RunFrames(1);
     ASSERT_TRUE(Page()->IsPageDisplayed());
   }
@@ -188,12 +187,8 @@ TEST_F(GameOverPageTest, KeysGoHomeOnceTheNavigationIsUpWithoutAQuitPrompt) {
 // --- the revive offer, with a scripted rewarded video ---------------------------------------
 
 struct GameOverReviveTest : GameOverPageTest {
-  ScriptedAdsProvider* ads = nullptr;
-  GameOverReviveTest() {
-    AdsManager::ResetForTests();
-    ads = ScriptedAds::Start();
-    ads->videoLoaded = true;
-  }
+  ScriptedAdsProvider* ads;
+  GameOverReviveTest() : ads(ScriptedAds::StartWithVideoLoaded()) {}
   ~GameOverReviveTest() override { AdsManager::ResetForTests(); }
 
   // A run long enough for the offer ends; steps until the offer is open.
@@ -427,15 +422,10 @@ TEST_F(GameOverPageTest, ThePlaceholderVideoRevivesWhenWatchedAndBringsThePageBa
 // where nothing can be drawn); the pictures land beside the test binary.
 TEST(GameOverShowcaseTest, TheReviveRingMidCountdownAndTheCoinCloud) {
   LogCapture quiet;
-  const fs::path dir = testutil::StartOnFreshData("pogo_gameover_showcase_");
-
-  testutil::PictureRun pic;
-  if (!pic.Open("Game-over showcase", 1280, 720)) GTEST_SKIP() << "no display to draw on: " << pic.error;
-  AdsManager::ResetForTests();
-  ScriptedAdsProvider* ads = ScriptedAds::Start();
-  ads->videoLoaded = true;
-  game::RegisterScenes();
-  SceneManager::LoadScene("Game");
+  testutil::DrawnGame drawn("pogo_gameover_showcase_");
+  testutil::PictureRun& pic = drawn.pic;
+  if (!drawn.Open("Game-over showcase", 1280, 720, ScriptedAds::StartWithVideoLoaded))
+    GTEST_SKIP() << "no display to draw on: " << pic.error;
   auto shoot = [&](const char* name) { testutil::ShootScreen(pic, name); };
   ASSERT_TRUE(Renderer::Install(pic.window).ready());
   pic.Draw(100);
@@ -444,10 +434,7 @@ TEST(GameOverShowcaseTest, TheReviveRingMidCountdownAndTheCoinCloud) {
   GameController::OnStartGame();
   pic.Draw(2);
   GameController::instance->score = 128;
-  PlayerController* p = PlayerController::instance;
-  p->isShieldActive = false;
-  p->rigidbodyRef->SetPosition({30, -2.5f});
-  p->rigidbodyRef->SetVelocity({3, -6});
+  testutil::DropBallBelowScreen(30);
   UIGameOver* page = UIController::GetPage<UIGameOver>();
   for (int i = 0; i < 120 && !page->reviveAvailable; ++i) pic.Draw(1);
   ASSERT_TRUE(page->reviveAvailable);
@@ -463,9 +450,6 @@ TEST(GameOverShowcaseTest, TheReviveRingMidCountdownAndTheCoinCloud) {
   pic.Draw(90);
   shoot("gameover_paid.png");
   EXPECT_EQ(CurrenciesController::Get(Currency::Type::Coins), 128);
-  AdsManager::ResetForTests();
-  SaveController::Reset();
-  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "tests/support/BootedGame.h"
 #include "tests/support/DrawnGame.h"
 #include "tests/support/FreshData.h"
+#include "tests/support/LeaderboardRows.h"
 #include "tests/support/PictureWindow.h"
 
 #include "engine/core/GameObject.h"
@@ -60,14 +61,7 @@ namespace {
 std::string ScoresId() { return GameServicesConfig::Shipped().FindLeaderboard(GameServicesConfig::kHighestScores)->id; }
 std::string CombosId() { return GameServicesConfig::Shipped().FindLeaderboard(GameServicesConfig::kHighestCombos)->id; }
 
-LeaderboardEntry Entry(const char* id, const char* name, int64_t value, int rank) {
-  LeaderboardEntry e;
-  e.playerId = id;
-  e.playerName = name;
-  e.value = value;
-  e.rank = rank;
-  return e;
-}
+using testutil::Entry;
 
 struct GameServicesPagesTest : ::testing::Test {
   LogCapture log;

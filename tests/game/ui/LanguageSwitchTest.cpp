@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/DrawnGame.h"
+#include "tests/support/EndOfRun.h"
 #include "tests/support/FreshData.h"
 #include "tests/support/PictureWindow.h"
 #include "tests/support/ScriptedAdsProvider.h"
@@ -24,7 +26,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
-#include "engine/physics/Rigidbody2D.h"
 #include "engine/render/Renderer.h"
 #include "engine/platform/Localization.h"
 #include "engine/ui/Button.h"
@@ -33,7 +34,6 @@
 #include "engine/ui/TextScript.h"
 #include "engine/ui/UIFactory.h"
 #include "game/run/GameController.h"
-#include "game/run/PlayerController.h"
 #include "game/run/ScorePointer.h"
 #include "engine/render/TextMesh.h"
 #include "game/scenes/Scenes.h"
@@ -150,10 +150,7 @@ TEST_F(LanguageSwitchTest, TheRunsHintsAndTheGameOverPageReadTheNewLanguageAtOnc
   ExpectLabelsFollow({"Hint_TapToSlam", "Hint_LandOnGlowingColumns"});
 
   GameController::instance->score = 12;
-  PlayerController* p = PlayerController::instance;
-  p->isShieldActive = false;
-  p->rigidbodyRef->SetPosition({5, -2.5f});
-  p->rigidbodyRef->SetVelocity({3, -6});
+  testutil::DropBallBelowScreen(5);
   UIGameOver* page = UIController::GetPage<UIGameOver>();
   for (int i = 0; i < 120 && !page->IsPageDisplayed(); ++i) rt->RunFrames(1);
   ASSERT_TRUE(page->IsPageDisplayed());
@@ -323,14 +320,10 @@ TEST_F(LanguageSwitchTest, NoLabelOutgrowsItsBoxInAnyLanguage) {
 // pictures show the switch without a restart; every label drawn has all its glyphs.
 TEST(LanguageShowcaseTest, MenuHudAndGameOverInFourLanguages) {
   LogCapture quiet;
-  const fs::path dir = testutil::StartOnFreshData("pogo_language_showcase_");
-  testutil::PictureRun pic;
-  if (!pic.Open("Language showcase", 1280, 720)) GTEST_SKIP() << "no display to draw on: " << pic.error;
-  AdsManager::ResetForTests();
-  ScriptedAdsProvider* ads = ScriptedAds::Start();
-  ads->videoLoaded = true;
-  game::RegisterScenes();
-  SceneManager::LoadScene("Game");
+  testutil::DrawnGame drawn("pogo_language_showcase_");
+  testutil::PictureRun& pic = drawn.pic;
+  if (!drawn.Open("Language showcase", 1280, 720, ScriptedAds::StartWithVideoLoaded))
+    GTEST_SKIP() << "no display to draw on: " << pic.error;
   ASSERT_TRUE(Renderer::Install(pic.window).ready());
   pic.Draw(100);
   auto expectGlyphs = [](const std::string& where) {
@@ -361,10 +354,7 @@ TEST(LanguageShowcaseTest, MenuHudAndGameOverInFourLanguages) {
     testutil::ShootScreen(pic, ("hud-" + std::string(c.suffix) + ".png").c_str());
 
     GameController::instance->score = 57;
-    PlayerController* p = PlayerController::instance;
-    p->isShieldActive = false;
-    p->rigidbodyRef->SetPosition({30, -2.5f});
-    p->rigidbodyRef->SetVelocity({3, -6});
+    testutil::DropBallBelowScreen(30);
     UIGameOver* page = UIController::GetPage<UIGameOver>();
     for (int i = 0; i < 120 && !page->reviveAvailable; ++i) pic.Draw(1);
     ASSERT_TRUE(page->reviveAvailable);
@@ -378,24 +368,16 @@ TEST(LanguageShowcaseTest, MenuHudAndGameOverInFourLanguages) {
     pic.Draw(60);
   }
   Select("en-US");
-  pic.rt.reset();
-  pic.window.Close();
-  AdsManager::ResetForTests();
-  SaveController::Reset();
-  fs::remove_all(dir);
 }
 
 // Pictures of the store and the energy shop over it in Indonesian and Thai, the two
 // languages with the longest texts (skipped where nothing can be drawn).
 TEST(LanguageShowcaseTest, StoreAndEnergyShopInTheLongestLanguages) {
   LogCapture quiet;
-  const fs::path dir = testutil::StartOnFreshData("pogo_language_store_showcase_");
-  testutil::PictureRun pic;
-  if (!pic.Open("Language store showcase", 1280, 720)) GTEST_SKIP() << "no display to draw on: " << pic.error;
-  AdsManager::ResetForTests();
-  ScriptedAds::Start()->videoLoaded = true;
-  game::RegisterScenes();
-  SceneManager::LoadScene("Game");
+  testutil::DrawnGame drawn("pogo_language_store_showcase_");
+  testutil::PictureRun& pic = drawn.pic;
+  if (!drawn.Open("Language store showcase", 1280, 720, ScriptedAds::StartWithVideoLoaded))
+    GTEST_SKIP() << "no display to draw on: " << pic.error;
   ASSERT_TRUE(Renderer::Install(pic.window).ready());
   pic.Draw(100);
   UIController::GetPage<UIMainMenu>()->storeButton->Press();
@@ -413,9 +395,4 @@ TEST(LanguageShowcaseTest, StoreAndEnergyShopInTheLongestLanguages) {
     pic.Draw(60);
   }
   Select("en-US");
-  pic.rt.reset();
-  pic.window.Close();
-  AdsManager::ResetForTests();
-  SaveController::Reset();
-  fs::remove_all(dir);
 }

@@ -86,14 +86,17 @@ class LoopbackOnlyClient final : public HttpClient {
 };
 
 // The customer-service sign-in on a loopback HTTPS server: records what it receives and
-// answers with the status and body it is given.
+// answers with the status and body it is given. Its certificate's PEM file lies in the
+// temporary directory and goes with the server.
 class SignInServer {
  public:
   struct Received {
     std::string body, acceptCharset, authorization, contentType;
   };
 
-  explicit SignInServer(const fs::path& pem) : cert_(pem), server_(cert_.certificate(), cert_.key()) {
+  SignInServer()
+      : cert_(fs::temp_directory_path() / ("pogo_settings_cert_" + std::to_string(getpid()) + ".pem")),
+        server_(cert_.certificate(), cert_.key()) {
     server_.Post("/Auth/Sign-In.php", [this](const httplib::Request& req, httplib::Response& res) {
       std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
       std::lock_guard<std::mutex> lock(m_);
@@ -363,7 +366,7 @@ TEST_F(SettingPageTest, TurningNotificationsOnAsksForThePermissionOnlyWhereTheDe
 // --- customer service ------------------------------------------------------------------------
 
 TEST_F(SettingPageTest, CustomerServiceSignsInOverHttpsAndOpensThePageWithEveryValueEncoded) {
-  SignInServer server(dataDir.parent_path() / ("pogo_settings_cert_" + std::to_string(getpid()) + ".pem"));
+  SignInServer server;
   ASSERT_TRUE(server.ok());
   server.reply = R"({"Ack": "Success", "Token": "ab+/cd=="})";
   ConfigureFor(server);
@@ -384,11 +387,10 @@ TEST_F(SettingPageTest, CustomerServiceSignsInOverHttpsAndOpensThePageWithEveryV
                                              "&device_type=mobile&id=TarnwickBasic&uth=ab%2B%2Fcd%3D%3D"});
   EXPECT_FALSE(popup->IsPageDisplayed());
   EXPECT_FALSE(UIBusyOverlay::IsShown());
-  fs::remove(server.pem());
 }
 
 TEST_F(SettingPageTest, AFailedSignInShowsThePopupOpensNothingAndTheButtonWorksAgain) {
-  SignInServer server(dataDir.parent_path() / ("pogo_settings_cert_" + std::to_string(getpid()) + ".pem"));
+  SignInServer server;
   ASSERT_TRUE(server.ok());
   ConfigureFor(server);
   Open();
@@ -420,11 +422,10 @@ TEST_F(SettingPageTest, AFailedSignInShowsThePopupOpensNothingAndTheButtonWorksA
     EXPECT_FALSE(popup->IsPageDisplayed());
     EXPECT_TRUE(page->IsPageDisplayed());
   }
-  fs::remove(server.pem());
 }
 
 TEST_F(SettingPageTest, TwoQuickTapsSendOneRequestAndTheTokenStaysOutOfTheLogAndTheFiles) {
-  SignInServer server(dataDir.parent_path() / ("pogo_settings_cert_" + std::to_string(getpid()) + ".pem"));
+  SignInServer server;
   ASSERT_TRUE(server.ok());
   server.reply = R"({"Ack": "Success", "Token": "s3ss10n"})";
   server.delayMs = 150;
@@ -465,11 +466,10 @@ TEST_F(SettingPageTest, TwoQuickTapsSendOneRequestAndTheTokenStaysOutOfTheLogAnd
     ++files;
   }
   EXPECT_GT(files, 0) << "the save file is among them";
-  fs::remove(server.pem());
 }
 
 TEST_F(SettingPageTest, ASignInCutShortByASceneLoadLeavesNoBusyLayerBehind) {
-  SignInServer server(dataDir.parent_path() / ("pogo_settings_cert_" + std::to_string(getpid()) + ".pem"));
+  SignInServer server;
   ASSERT_TRUE(server.ok());
   server.reply = R"({"Ack": "Success", "Token": "abc"})";
   server.delayMs = 300;
@@ -483,7 +483,6 @@ TEST_F(SettingPageTest, ASignInCutShortByASceneLoadLeavesNoBusyLayerBehind) {
   std::this_thread::sleep_for(std::chrono::milliseconds(400));
   rt->RunFrames(5);
   EXPECT_TRUE(opened.empty()) << "nothing is opened for a page that is gone";
-  fs::remove(server.pem());
 }
 
 TEST_F(SettingPageTest, WithoutUsableSettingsTheButtonExplainsAndSendsNothing) {

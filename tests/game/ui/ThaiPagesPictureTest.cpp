@@ -11,13 +11,14 @@
 #include <vector>
 
 #include "tests/support/DrawnGame.h"
+#include "tests/support/EndOfRun.h"
+#include "tests/support/LeaderboardRows.h"
 #include "tests/support/PictureWindow.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
-#include "engine/physics/Rigidbody2D.h"
 #include "engine/platform/GameServices.h"
 #include "engine/platform/Localization.h"
 #include "engine/render/Renderer.h"
@@ -27,7 +28,6 @@
 #include "engine/ui/TextScript.h"
 #include "engine/ui/UISystem.h"
 #include "game/run/GameController.h"
-#include "game/run/PlayerController.h"
 #include "game/shell/AdsManager.h"
 #include "game/shell/GDPRLoadingTask.h"
 #include "game/shell/GDPRPanel.h"
@@ -90,14 +90,7 @@ void ExpectThaiLabelsFit(const char* where, GameObject* only = nullptr) {
   EXPECT_GT(thai, 0) << "the page shows Thai";
 }
 
-LeaderboardEntry Entry(const char* id, const char* name, int64_t value, int rank) {
-  LeaderboardEntry e;
-  e.playerId = id;
-  e.playerName = name;
-  e.value = value;
-  e.rank = rank;
-  return e;
-}
+using testutil::Entry;
 
 void SelectThai() {
   Localization::EnsureLoaded();
@@ -218,10 +211,7 @@ TEST_F(ThaiPagesShowcaseTest, EveryPageInThaiFitsItsBoxes) {
   pic.Draw(90);
   ASSERT_TRUE(GameController::IsGameActive());
   GameController::instance->score = 57;
-  PlayerController* p = PlayerController::instance;
-  p->isShieldActive = false;
-  p->rigidbodyRef->SetPosition({30, -2.5f});
-  p->rigidbodyRef->SetVelocity({3, -6});
+  testutil::DropBallBelowScreen(30);
   UIGameOver* over = UIController::GetPage<UIGameOver>();
   for (int i = 0; i < 200 && !over->IsPageDisplayed(); ++i) pic.Draw(1);
   ASSERT_TRUE(over->IsPageDisplayed());

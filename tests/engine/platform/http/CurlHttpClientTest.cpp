@@ -4,10 +4,6 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <netinet/in.h>
-#include <openssl/evp.h>
-#include <openssl/pem.h>
-#include <openssl/x509.h>
-#include <openssl/x509v3.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -18,6 +14,7 @@
 #include <thread>
 
 #include "engine/platform/HttpClient.h"
+#include "tests/support/LoopbackTls.h"
 
 using namespace std::chrono_literals;
 using engine::CurlHttpClient;
@@ -335,55 +332,18 @@ TEST_F(CurlHttpClientTest, ManyRequestsAtOnceAllFinish) {
   }
 }
 
-// A self-signed certificate for `altNames` ("DNS:localhost,IP:127.0.0.1"), valid for an
-// hour, and the PEM file a client trusts it through.
-class TestCertificate {
- public:
+// A self-signed certificate for `altNames`, its PEM file named `name` + this process's id.
+struct TestCertificate : testutil::SelfSignedCertificate {
   TestCertificate(const char* altNames, const std::string& name)
-      : pem_((std::filesystem::temp_directory_path() / (name + std::to_string(getpid()) + ".pem")).string()) {
-    key_ = EVP_EC_gen("P-256");
-    cert_ = X509_new();
-    X509_set_version(cert_, 2);
-    ASN1_INTEGER_set(X509_get_serialNumber(cert_), 1);
-    X509_gmtime_adj(X509_getm_notBefore(cert_), -60);
-    X509_gmtime_adj(X509_getm_notAfter(cert_), 3600);
-    X509_set_pubkey(cert_, key_);
-    X509_NAME* subject = X509_get_subject_name(cert_);
-    X509_NAME_add_entry_by_txt(subject, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("loopback"), -1, -1, 0);
-    X509_set_issuer_name(cert_, subject);
-    X509V3_CTX ctx;
-    X509V3_set_ctx_nodb(&ctx);
-    X509V3_set_ctx(&ctx, cert_, cert_, nullptr, nullptr, 0);
-    for (auto [nid, value] : {std::pair{NID_subject_alt_name, altNames}, std::pair{NID_basic_constraints, "critical,CA:TRUE"}}) {
-      X509_EXTENSION* ext = X509V3_EXT_conf_nid(nullptr, &ctx, nid, value);
-      X509_add_ext(cert_, ext, -1);
-      X509_EXTENSION_free(ext);
-    }
-    X509_sign(cert_, key_, EVP_sha256());
-    BIO* out = BIO_new_file(pem_.c_str(), "w");
-    PEM_write_bio_X509(out, cert_);
-    BIO_free(out);
-  }
-  ~TestCertificate() {
-    X509_free(cert_);
-    EVP_PKEY_free(key_);
-    std::filesystem::remove(pem_);
-  }
-  X509* cert() const { return cert_; }
-  EVP_PKEY* key() const { return key_; }
-  const std::string& pem() const { return pem_; }
-
- private:
-  std::string pem_;
-  EVP_PKEY* key_ = nullptr;
-  X509* cert_ = nullptr;
+      : SelfSignedCertificate(std::filesystem::temp_directory_path() / (name + std::to_string(getpid()) + ".pem"),
+                              altNames) {}
 };
 
 // A loopback HTTPS server: "/version" answers, "/to-plain" redirects to `plainUrl`.
 class TlsServer {
  public:
   TlsServer(const TestCertificate& certificate, std::string plainUrl)
-      : server_(certificate.cert(), certificate.key()), plainUrl_(std::move(plainUrl)) {
+      : server_(certificate.certificate(), certificate.key()), plainUrl_(std::move(plainUrl)) {
     server_.Get("/version", [](const httplib::Request&, httplib::Response& res) {
       res.set_content("<span>1.2.4</span>", "text/html");
     });
@@ -409,6 +369,7 @@ class TlsServer {
 TEST_F(CurlHttpClientTest, HttpsVerifiesThePeerAndTheHostAndKeepsRedirectsOnHttps) {
   TestCertificate good("DNS:localhost,IP:127.0.0.1", "pogo_http_good_");
   TestCertificate otherHost("DNS:store.example", "pogo_http_other_");
+  ASSERT_TRUE(good.ok() && otherHost.ok());
   struct Case {
     const char* name;
     const TestCertificate& served;
@@ -427,7 +388,7 @@ TEST_F(CurlHttpClientTest, HttpsVerifiesThePeerAndTheHostAndKeepsRedirectsOnHttp
     TlsServer tls(c.served, server.Url("/version"));
     HttpRequestOptions o = Get(tls.Url(c.path));
     o.httpsOnly = true;
-    if (c.trusted) o.caFile = c.served.pem();
+    if (c.trusted) o.caFile = c.served.pemPath();
     auto request = client.Send(o);
     ASSERT_TRUE(WaitDone(*request));
     EXPECT_EQ(request->result(), c.result) << request->error();
