@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -470,11 +471,18 @@ void AdsDummyController::RefreshCountdown() {
   const int seconds = std::max(1, int(std::ceil(left - 1e-3f)));
   if (seconds == shownCountdown_) return;
   shownCountdown_ = seconds;
-  std::string text = TextUtils::GetLocalizeText("Ads_Reward_In");
-  const std::string number = std::to_string(seconds);
-  if (const size_t at = text.find("{0}"); at != std::string::npos) text.replace(at, 3, number);
-  else text += " " + number;
-  t->SetText(text);
+  char digits[16];
+  const int n = std::snprintf(digits, sizeof digits, "%d", seconds);
+  const std::string_view number(digits, size_t(std::max(n, 0)));
+  const std::string_view pattern = TextUtils::LocalizeTextView("Ads_Reward_In");
+  countdown_.clear();
+  if (const size_t at = pattern.find("{0}"); at != std::string_view::npos) {
+    countdown_.append(pattern.data(), at).append(number.data(), number.size());
+    countdown_.append(pattern.data() + at + 3, pattern.size() - at - 3);
+  } else {
+    countdown_.append(pattern.data(), pattern.size()).append(" ").append(number.data(), number.size());
+  }
+  t->SetText(countdown_);
 }
 
 void AdsDummyController::FinishVideo() {
