@@ -136,10 +136,8 @@ void UISettingPage::Initialise() {
   // The version label is made of a key's text and the version: set again in each language.
   if (languageSubscription_ < 0)
     languageSubscription_ = TextUtils::SubscribeLanguageChanged([self] {
-      if (UISettingPage* p = self.Get()) {
+      if (UISettingPage* p = self.Get())
         if (Text* t = p->versionText.Get()) t->SetText(VersionLabel());
-        p->PlaceTitleIcon();
-      }
     });
 }
 
@@ -373,14 +371,6 @@ void UISettingPage::Update() {
 
 // --- the widgets ------------------------------------------------------------------------------
 
-void UISettingPage::PlaceTitleIcon() {
-  Text* title = title_.Get();
-  Image* icon = titleIcon_.Get();
-  if (!title || !icon) return;
-  const Vector2 at = RectOf(title)->anchoredPosition();
-  RectOf(icon)->SetAnchoredPosition({at.x - title->preferredWidth() * 0.5f - 40, at.y});
-}
-
 Toggle* UISettingPage::BuildSwitch(Transform* row, size_t slot) {
   GameObject* go = UIFactory::CreateObject("Switch", row);
   RectOf(go)->SetSizeDelta(kSwitchSize);
@@ -421,8 +411,6 @@ UISettingPage* UISettingPage::Build() {
                                        Icon::Gear);
   auto* page = frame.canvas->gameObject()->AddComponent<UISettingPage>();
   LocalizedText::Bind(frame.title, "Setting_Title");
-  page->title_ = frame.title;
-  if (Transform* icon = frame.content->Find("TitleIcon")) page->titleIcon_ = icon->gameObject()->GetComponent<Image>();
   page->panelScalable.rect = frame.panel;
   page->scalableObject.rect = frame.panel;
   page->closeButton = frame.closeButton;
