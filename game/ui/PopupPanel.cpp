@@ -20,6 +20,19 @@ RectTransform* RectOf(Component* c) { return static_cast<RectTransform*>(c->tran
 const Color kInk = Color(0.03f, 0.03f, 0.08f, 0.9f);
 }  // namespace
 
+void TitleIconBeside::LateUpdate() {
+  Text* t = title.Get();
+  if (t && t->preferredWidth() != placedWidth_) Place();
+}
+
+void TitleIconBeside::Place() {
+  Text* t = title.Get();
+  if (!t) return;
+  placedWidth_ = t->preferredWidth();
+  const Vector2 at = RectOf(t)->anchoredPosition();
+  RectOf(this)->SetAnchoredPosition({at.x - placedWidth_ * 0.5f - gap, at.y});
+}
+
 Text* PanelLabel(Transform* parent, std::string_view name, std::string_view text, int size, Vector2 pos, Vector2 box,
                  Color color, int anchor, bool bold) {
   Text* t = UIFactory::CreateText(parent, name, text, size, color, TextAnchor(anchor));
@@ -62,12 +75,13 @@ PopupPanel PopupPanel::Build(std::string_view name, int sortingOrder, Vector2 si
 
   const float top = size.y * 0.5f - 48;
   f.title = PanelLabel(f.content, "Title", title, 46, {0, top}, {560, 64}, Color::white(), int(TextAnchor::MiddleCenter));
-  const float titleWidth = f.title->preferredWidth();
   Image* glyph = UIFactory::CreateImage(f.content, "TitleIcon", Color::FromRGBA8(255, 206, 72), Sprite::FromIcon(icon));
   glyph->raycastTarget = false;
   glyph->preserveAspect = true;
   RectOf(glyph)->SetSizeDelta({48, 48});
-  RectOf(glyph)->SetAnchoredPosition({-titleWidth * 0.5f - 40, top});
+  auto* beside = glyph->gameObject()->AddComponent<TitleIconBeside>();
+  beside->title = f.title;
+  beside->Place();
 
   Button* close = UIFactory::CreateButton(f.content, "CloseButton", "", {72, 72}, Color::FromRGBA8(220, 70, 80));
   if (auto* bg = close->gameObject()->GetComponent<Image>()) bg->sprite = Sprite::RoundedRect(36);

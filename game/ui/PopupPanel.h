@@ -6,6 +6,7 @@
 
 #include <string_view>
 
+#include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/ui/Icons.h"
@@ -20,6 +21,21 @@ class RectTransform;
 class Text;
 class Transform;
 }  // namespace engine
+
+/// Keeps a title's icon just left of the title's text, whatever its length: the pages bind
+/// their titles to a key after the frame is built, and the text changes with the language.
+/// Placed again only when the title's width changes (the width is the text's cached layout).
+class TitleIconBeside : public engine::Component {
+ public:
+  engine::Handle<engine::Text> title;
+  /// The gap between the icon's centre and the text's left edge.
+  float gap = 40;
+  void LateUpdate() override;
+  void Place();
+
+ private:
+  float placedWidth_ = -1;
+};
 
 struct PopupPanel {
   engine::Canvas* canvas = nullptr;

@@ -30,6 +30,7 @@
 #include "engine/platform/Localization.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/FontLibrary.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextScript.h"
 #include "engine/ui/UIFactory.h"
@@ -189,6 +190,37 @@ TEST_F(LanguageSwitchTest, TheAchievementsCountAndTheLeaderboardsLinesAreWritten
   for (const char* code : kLanguages) {
     Select(code);
     EXPECT_EQ(boards->columns[0].playerBest->text(), Text("Leaderboards_NoScore")) << code;
+  }
+}
+
+// The pages' titles are bound to their keys after the frame is built: the icon beside a
+// title must follow its text's width in every language, not sit where an empty title was.
+TEST_F(LanguageSwitchTest, ThePagesTitleIconsStayClearOfTheirTitlesInEveryLanguage) {
+  GameObject* holder = GameObject::Create("Screens");
+  GameObject::DontDestroyOnLoad(holder);
+  auto* screens = holder->AddComponent<GameServicesPages>();
+  screens->ShowAchievements({});
+  screens->ShowLeaderboards({});
+  rt->RunFrames(30);
+  for (const char* code : {"ko-KR", "ja-JP", "zh-CN", "en-US", "th-TH"}) {
+    SCOPED_TRACE(code);
+    Select(code);
+    rt->Frame();
+    for (const char* key : {"Achievements_Title", "Leaderboards_Title", "Setting_Title"}) {
+      engine::Text* title = nullptr;
+      for (LocalizedText* label : LocalizedText::BoundLabels())
+        if (label->key() == key && label->text()) title = label->text();
+      if (std::string_view(key) == "Setting_Title" && !title) continue;  // built when first opened
+      ASSERT_NE(title, nullptr) << key;
+      Transform* icon = title->transform()->parent()->Find("TitleIcon");
+      ASSERT_NE(icon, nullptr) << key;
+      auto* iconRect = static_cast<RectTransform*>(icon);
+      auto* titleRect = static_cast<RectTransform*>(title->transform());
+      const float iconRight = iconRect->anchoredPosition().x + iconRect->rect().width * 0.5f;
+      const float textLeft = titleRect->anchoredPosition().x - title->preferredWidth() * 0.5f;
+      EXPECT_LE(iconRight, textLeft) << key << ": the icon covers \"" << title->text() << "\"";
+      EXPECT_GE(iconRight, textLeft - 40) << key << ": the icon is far from its title";
+    }
   }
 }
 
