@@ -146,6 +146,19 @@ void TextLayout::Build(std::string_view text, const TextSettings& st, bool raste
       breaks_.clear();
       const bool words = st.wrapWidth > 0 && FindThaiBreaks(text, r.begin, r.end, breaks_);
       breaks_.push_back(uint32_t(r.end));
+      // A piece's own measure counts its first letter's reach to the left of the pen (the
+      // leading vowels reach back) as width, so pieces laid end to end would stand apart.
+      // Each piece advances to where the whole run's pen is at its end instead: the run's
+      // text up to there measured, less the run's own reach, which only the last piece
+      // keeps (so the pieces add up to the run's width).
+      float pen = 0;
+      const auto advanceTo = [&](size_t end) {
+        const RunEntry* upto = cache.Run(r.face, st.style, px, 0, text.substr(r.begin, end - r.begin), false);
+        const float at = float(upto->width - (end == r.end ? 0 : upto->xStart));
+        const float advance = at - pen;
+        pen = at;
+        return advance;
+      };
       size_t from = r.begin;
       for (const uint32_t to : breaks_) {
         const RunEntry* e = cache.Run(r.face, st.style, px, 0, text.substr(from, to - from), rasterize);
@@ -154,13 +167,12 @@ void TextLayout::Build(std::string_view text, const TextSettings& st, bool raste
           for (size_t c = from; c < to;) {
             const size_t ce = ClusterEnd(text, c, to);
             const RunEntry* g = cache.Run(r.face, st.style, px, 0, text.substr(c, ce - c), rasterize);
-            units_.push_back(Unit{c, ce, r.face, true, false, false, c == from && breakBefore, 0,
-                                  float(g->width), g});
+            units_.push_back(Unit{c, ce, r.face, true, false, false, c == from && breakBefore, 0, advanceTo(ce), g});
             c = ce;
           }
         } else {
-          units_.push_back(
-              Unit{from, to, r.face, true, false, false, breakBefore, 0, float(e->width), e});
+          const float advance = words ? advanceTo(to) : float(e->width);
+          units_.push_back(Unit{from, to, r.face, true, false, false, breakBefore, 0, advance, e});
         }
         from = to;
       }

@@ -181,6 +181,29 @@ TEST_F(TextWrapTest, ThaiWrapsBetweenWordsAndFits) {
   EXPECT_GT(wrapped.lineCount(), 1);
 }
 
+TEST_F(TextWrapTest, ThaiWordsOfAWrappedLineSitWhereTheUnwrappedTextPutsThem) {
+  // Words that start with a leading vowel reaching back to the left ("ใ", "ไ", "โ"): each
+  // word laid out on its own must not add that reach as a gap after it.
+  const char* const texts[] = {
+      "ใช้ข้อมูล", "ได้ฟรี", "ให้โฆษณาไม่ใช้ใจ",
+      "เราและพันธมิตรโฆษณาใช้ข้อมูลจากอุปกรณ์นี้ เพื่อแสดงโฆษณาและให้เกมเล่นได้ฟรี"};
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    TextSettings s;
+    s.pixelSize = 28;
+    TextLayout whole, words;
+    whole.Build(text, s, true);
+    s.wrapWidth = 100000;  // one line, but cut into its words
+    words.Build(text, s, true);
+    ASSERT_EQ(words.lineCount(), 1);
+    ASSERT_GT(words.quads().size(), whole.quads().size()) << "the line was not cut into words";
+    EXPECT_NEAR(words.width(), whole.width(), 1.0f);
+    const TextQuad& a = whole.quads().back();
+    const TextQuad& b = words.quads().back();
+    EXPECT_NEAR(b.x + b.w, a.x + a.w, 1.0f) << "the last word ends elsewhere than in the whole text";
+  }
+}
+
 TEST_F(TextWrapTest, RelayingOutTheSameThaiAsksTheDictionaryOnce) {
   ThaiBreaker& breaker = ThaiBreaker::Current();
   TextSettings s;
