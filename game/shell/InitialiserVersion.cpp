@@ -103,7 +103,7 @@ void Initialiser::OnGotoPlayStore(std::string_view bundleId) { OpenURL(StorePage
 Routine Initialiser::AppVerify(std::string_view bundleId) {
   std::string published;
   VerifyHold hold;
-  UIBusyOverlay::Show();
+  UIBusyOverlay::Show(UIBusyOverlay::kWaitMessage);
   hold.overlayShown = true;
   HttpClient& client = http::Current();
   if (client.IsOffline()) {

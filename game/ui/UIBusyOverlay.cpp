@@ -20,6 +20,16 @@ using namespace engine;
 namespace {
 int shown = 0;
 UIBusyLayer* live = nullptr;
+const char* messageKey = UIBusyOverlay::kCloudMessage;
+
+// The live layer's line shows the latest Show's key (a key that is already shown is not
+// set again, so a save per run costs nothing here).
+void ApplyMessage() {
+  if (!live) return;
+  Text* text = live->label.Get();
+  LocalizedText* bound = text ? text->gameObject()->GetComponent<LocalizedText>() : nullptr;
+  if (bound && bound->key() != messageKey) bound->SetKey(messageKey);
+}
 
 void ApplyToLayer() {
   if (live) live->Apply(shown > 0);
@@ -28,8 +38,10 @@ void ApplyToLayer() {
 
 namespace UIBusyOverlay {
 
-void Show() {
+void Show(const char* key) {
   ++shown;
+  if (key) messageKey = key;
+  ApplyMessage();
   ApplyToLayer();
 }
 void Hide() {
@@ -39,6 +51,8 @@ void Hide() {
 bool IsShown() { return shown > 0; }
 void Reset() {
   shown = 0;
+  messageKey = kCloudMessage;
+  ApplyMessage();
   ApplyToLayer();
 }
 
@@ -137,7 +151,7 @@ UIBusyLayer* UIBusyLayer::Build(Transform* parent) {
   arcImage->SetFillAmount(0.7f);
 
   Text* text = UIFactory::CreateText(pill->transform(), "Label", "", 28, Color(1, 1, 1, 0), TextAnchor::MiddleLeft);
-  LocalizedText::Bind(text, "Busy_Cloud");
+  LocalizedText::Bind(text, messageKey)->ShrinkToFit();
   text->SetFontStyle(FontStyle::Bold);
   auto* textRect = static_cast<RectTransform*>(text->transform());
   textRect->SetSizeDelta({360, 44});

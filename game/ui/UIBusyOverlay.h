@@ -1,5 +1,6 @@
 // UIBusyOverlay: the full-screen layer with a spinning circle shown while the progress is
-// being loaded from or saved to the cloud copy. It covers everything (the loading screen
+// being loaded from or saved to the cloud copy, or a web request the player waits for is
+// in flight. It covers everything (the loading screen
 // included) and takes every tap, so nothing is started while the copy is in flight.
 //
 // Show and Hide are counted: the layer stays up until every Show has had its Hide.
@@ -24,8 +25,14 @@ class Transform;
 
 namespace UIBusyOverlay {
 
-/// Shows the layer (or keeps it up one more Hide).
-void Show();
+/// The layer's line while the cloud copy is read or written, and while anything else the
+/// player waits for is in flight (a web request).
+inline constexpr const char* kCloudMessage = "Busy_Cloud";
+inline constexpr const char* kWaitMessage = "Busy_Wait";
+/// Shows the layer (or keeps it up one more Hide) with the text of `messageKey` as its
+/// line; the latest Show's line stays until another Show changes it. The key must outlive
+/// the layer (the constants above do).
+void Show(const char* messageKey = kCloudMessage);
 /// Undoes one Show; the layer goes when none is left. A Hide with none left does nothing.
 void Hide();
 /// Whether the layer is up.

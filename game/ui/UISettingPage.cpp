@@ -294,7 +294,7 @@ Routine UISettingPage::SendCustomerService() {
     co_return;
   }
 
-  UIBusyOverlay::Show();
+  UIBusyOverlay::Show(UIBusyOverlay::kWaitMessage);
   attempt.busy = true;
   attempt.request = http::Current().Send(config.SignInRequest(mid, id));
   const std::shared_ptr<HttpRequest> request = attempt.request;

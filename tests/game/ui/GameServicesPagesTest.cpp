@@ -337,6 +337,19 @@ TEST_F(GameServicesPagesTest, BusyLayerIsCountedTakesEveryTapAndTurnsWhileTheGam
   EXPECT_FALSE(layer->canvas->enabled());
 }
 
+TEST_F(GameServicesPagesTest, TheBusyLayerSaysWhatThePlayerWaitsFor) {
+  UIBusyLayer* layer = UIBusyLayer::Build(nullptr);
+  rt->Frame();
+  EXPECT_EQ(layer->label->text(), "Syncing with the cloud...");
+  UIBusyOverlay::Show(UIBusyOverlay::kWaitMessage);  // a web request
+  rt->Frame();
+  EXPECT_EQ(layer->label->text(), "Please wait...");
+  UIBusyOverlay::Show();  // a cloud save meanwhile
+  rt->Frame();
+  EXPECT_EQ(layer->label->text(), "Syncing with the cloud...");
+  UIBusyOverlay::Reset();
+}
+
 TEST_F(GameServicesPagesTest, PanelsStayWholeOnScreenFromFourThirdsToTwentyOneNinths) {
   struct Case { int w, h; };
   for (Case c : {Case{1024, 768}, Case{1280, 720}, Case{2400, 1080}, Case{2960, 1440}}) {
