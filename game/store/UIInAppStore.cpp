@@ -191,6 +191,8 @@ UIInAppStore* UIInAppStore::Build() {
   root = page->bannerClearance->transform();
 
   constexpr Vector2 kPanel{780, 560};
+  // The panel and its frame are all there is to keep clear.
+  page->bannerClearance->reachBelowCentre = page->bannerClearance->reachAboveCentre = kPanel.y * 0.5f + 10;
   const PopupPanelBody body = PopupPanelBody::Build(root, kPanel);
   page->panelScalable.rect = body.panel;
   Transform* panel = body.content;

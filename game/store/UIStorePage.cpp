@@ -633,6 +633,8 @@ UIStorePage* UIStorePage::Build() {
   // Everything else stays above (or below) a banner ad while one is shown, scaled about
   // the preview column so the ball framed behind it stays under it sideways.
   page->bannerClearance = BannerClearance::Wrap(root, 0.25f);
+  // The buy button's lower edge (the column's centre is the canvas centre) and its shadow.
+  page->bannerClearance->reachBelowCentre = 292 + 43 + 4;
   root = page->bannerClearance->transform();
 
   // --- the preview, on the left: the skin's name, its picture (or the ball itself behind

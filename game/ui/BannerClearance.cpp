@@ -38,14 +38,28 @@ void BannerClearance::Refresh() {
     else top = std::max(0.0f, (screenH - banner.yMin()) / k) + margin;
   }
   const float h = area->rect().height;
-  // A banner taller than most of the screen would shrink the page past use; a quarter of
-  // its size is the floor.
-  const float s = h > 0 ? std::clamp((h - bottom - top) / h, 0.25f, 1.0f) : 1.0f;
-  if (s == scale_ && bottom == bottom_ && top == top_) return;
+  if (h <= 0) return;
+  // The span the page's controls take, and the band the banner leaves: the span is moved
+  // into the band, and scaled down evenly only when it is taller than the band.
+  const float lo = reachBelowCentre < 0 ? 0 : std::max(0.0f, h * 0.5f - reachBelowCentre);
+  const float hi = reachAboveCentre < 0 ? h : std::min(h, h * 0.5f + reachAboveCentre);
+  const float bandLo = std::min(bottom, h), bandHi = std::max(bandLo, h - top);
+  float s = 1, shift = 0;  // a canvas height y is drawn at shift + s * y
+  if (hi - lo <= bandHi - bandLo) {
+    if (lo < bandLo) shift = bandLo - lo;
+    else if (hi > bandHi) shift = bandHi - hi;
+  } else {
+    // A banner taller than most of the screen would shrink the page past use; a quarter
+    // of its size is the floor.
+    s = std::max(0.25f, (bandHi - bandLo) / (hi - lo));
+    shift = bandLo - s * lo;
+  }
+  if (s == scale_ && bottom == bottom_ && top == top_ && shift == shift_) return;
   bottom_ = bottom;
   top_ = top;
   scale_ = s;
+  shift_ = shift;
   self->SetLocalScale({s, s, 1});
-  // The scaled band's centre sits midway between the insets.
-  self->SetAnchoredPosition({0, (bottom - top) * 0.5f});
+  // The holder scales about its pivot, at half the canvas height.
+  self->SetAnchoredPosition({0, shift + (s - 1) * h * 0.5f});
 }

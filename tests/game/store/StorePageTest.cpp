@@ -664,6 +664,8 @@ TEST_F(StorePageTest, WithThePlaceholderBannerShownEveryStoreAndEnergyShopButton
     OpenFromMenu();
     engine::Rect banner;
     ASSERT_TRUE(AdsManager::ShownBannerRect(banner)) << "the store shows the banner";
+    // A tall screen has the banner's room free already: the page is left as it is.
+    EXPECT_EQ(Page()->bannerClearance->scale() == 1.0f, c.h * 4 == c.w * 3) << Page()->bannerClearance->scale();
 
     // A skin for sale (the buy button), then the one in use (the label in its place).
     ASSERT_NE(Cell("s_1500"), nullptr);
