@@ -41,6 +41,7 @@
 #include "game/shell/AdsManager.h"
 #include "game/store/StoreController.h"
 #include "game/shell/DummyHandler.h"
+#include "game/shell/Initialiser.h"
 #include "game/ui/UIGameOver.h"
 #include "engine/ui/Button.h"
 
@@ -51,7 +52,7 @@ namespace {
 constexpr long kFrames = 36000;  // ten minutes at 60 frames per second
 
 // POGO_ALLOC_TRACE=1: the call stack of every allocation made in a play frame goes to
-// stderr (POGO_ALLOC_TRACE=reload: those of one scene reload instead), to find where they come from (addr2line turns the offsets into lines). Stacks
+// stderr (POGO_ALLOC_TRACE=reload: those of one scene reload instead; =startup: those of the start-up), to find where they come from (addr2line turns the offsets into lines). Stacks
 // are kept during the frame and printed only once the frame turns out to be a play frame.
 constexpr int kTraceDepth = 24;
 constexpr int kTraceSlots = 32768;
@@ -111,6 +112,9 @@ SessionFigures RunSession(uint64_t seed) {
     rt.maxFixedStepsPerFrame = 17;
     StoredSettings::Load(Paths::persistentDataPath());
     engine::http::Install(std::make_unique<engine::OfflineHttpClient>());  // as a headless run: no requests
+    // POGO_SESSION_LANGUAGE=<locale code> (th-TH): the session plays in that language, as
+    // `pogovale --language` runs it; otherwise the language follows the device (LANG).
+    if (const char* language = std::getenv("POGO_SESSION_LANGUAGE")) Initialiser::SessionLanguage = language;
     game::RegisterScenes();
     // POGO_SESSION_SKIN=<product id> (skin_phoenix): the ball wears that skin all session.
     if (const char* skin = std::getenv("POGO_SESSION_SKIN")) StoreController::WearForSession(skin);
@@ -120,6 +124,8 @@ SessionFigures RunSession(uint64_t seed) {
     const bool trace = traceWhat != nullptr;
     // "reload" traces the tenth reload, "reload:N" the Nth.
     const bool traceReloads = trace && std::string_view(traceWhat).substr(0, 6) == "reload";
+    // "startup": those of the one-time start-up (the start-up scene and the first game scene).
+    const bool traceStartup = trace && std::string_view(traceWhat) == "startup";
     const uint64_t tracedReload =
         traceReloads && std::strlen(traceWhat) > 7 ? std::strtoull(traceWhat + 7, nullptr, 10) : 10;
     if (trace) {  // load the unwinder before the first traced allocation
@@ -177,6 +183,7 @@ SessionFigures RunSession(uint64_t seed) {
       if (loads < 2 || (loads == 2 && reloadFrame)) {
         f.startupAllocs += n;
         ++f.startupFrames;
+        if (traceStartup) PrintTraces(i);
         continue;
       }
       f.allocs += n;
@@ -188,7 +195,7 @@ SessionFigures RunSession(uint64_t seed) {
       } else {
         ++f.playFrames;
         f.playAllocs += n;
-        if (trace && !traceReloads) PrintTraces(i);
+        if (trace && !traceReloads && !traceStartup) PrintTraces(i);
       }
     }
     // Every thread's allocations, less the main thread's: the save writer's (it encodes and
@@ -250,6 +257,7 @@ void BM_BotSession(benchmark::State& state) {
   if (f.revives) state.counters["revives"] = f.revives;
   state.counters["x_real_time"] = double(kFrames) / 60.0 / f.wallSeconds;
   state.counters["peak_rss_kib"] = double(f.peakRssKiB);
+  if (const char* language = std::getenv("POGO_SESSION_LANGUAGE")) state.SetLabel(language);
   std::printf("bot session seed %lld: %.4f main-thread allocations per frame over %llu frames with %llu restarts "
               "(target 0): %.4f per play frame, %.1f per restart (target 0), worst frame %llu; "
               "start-up (start-up scene and first game scene build, once) %llu; "

@@ -33,17 +33,17 @@ void WalkJson(const std::string& t, Visit visit) {
       ++i;
     }
   };
-  auto string = [&] {
-    std::string s;
+  // Reads a string's bytes into `out` (a key), or only steps over them (null: a value,
+  // which the walk never looks at, so no text is built for it).
+  auto string = [&](std::string* out) {
     ++i;  // opening quote
     while (i < t.size() && t[i] != '"') {
       if (t[i] == '\n') ++line;
       if (t[i] == '\\' && i + 1 < t.size()) ++i;
-      s.push_back(t[i]);
+      if (out) out->push_back(t[i]);
       ++i;
     }
     if (i < t.size()) ++i;  // closing quote
-    return s;
   };
   auto close = [&] {
     stack.pop_back();
@@ -58,7 +58,8 @@ void WalkJson(const std::string& t, Visit visit) {
         ++i;
         close();
       } else if (c == '"') {
-        std::string key = string();
+        std::string key;
+        string(&key);
         space();
         if (i < t.size() && t[i] == ':') ++i;
         path.push_back({std::move(key), -1});
@@ -106,7 +107,7 @@ void WalkJson(const std::string& t, Visit visit) {
       path.push_back({"", 0});
       want = Want::Value;
     } else if (c == '"') {
-      string();
+      string(nullptr);
       want = Want::After;
     } else {
       size_t start = i;

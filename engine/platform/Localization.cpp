@@ -5,6 +5,8 @@
 #include <SDL_locale.h>
 #include <SDL_stdinc.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -30,11 +32,47 @@ struct TextHash {
   using is_transparent = void;
   size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
 };
-using TextMap = std::unordered_map<std::string, std::string, TextHash, std::equal_to<>>;
+// A locale's texts: views into the table's one block of text, in one list sorted by the
+// keys' hashes (the table is read once, then searched by halves over whole numbers), so
+// it costs one list per locale instead of two strings and a node per text.
+class TextMap {
+ public:
+  struct Entry {
+    size_t hash;
+    std::string_view first, second;  // key, text
+  };
+  using const_iterator = std::vector<Entry>::const_iterator;
+  void reserve(size_t n) { entries_.reserve(n); }
+  // Keys are unique (the reader refuses a key written twice); Sort once all are in.
+  void emplace(std::string_view key, std::string_view text) { entries_.push_back({TextHash{}(key), key, text}); }
+  void Sort() {
+    std::sort(entries_.begin(), entries_.end(),
+              [](const Entry& a, const Entry& b) { return a.hash != b.hash ? a.hash < b.hash : a.first < b.first; });
+  }
+  bool empty() const { return entries_.empty(); }
+  const_iterator begin() const { return entries_.begin(); }
+  const_iterator end() const { return entries_.end(); }
+  const_iterator find(std::string_view key) const {
+    const size_t hash = TextHash{}(key);
+    auto it = std::lower_bound(entries_.begin(), entries_.end(), hash,
+                               [](const Entry& e, size_t h) { return e.hash < h; });
+    for (; it != entries_.end() && it->hash == hash; ++it)
+      if (it->first == key) return it;
+    return entries_.end();
+  }
+  size_t count(std::string_view key) const { return find(key) != end() ? 1 : 0; }
+
+ private:
+  std::vector<Entry> entries_;
+};
 using KeySet = std::unordered_set<std::string, TextHash, std::equal_to<>>;
 
 struct Table {
+  Table() = default;
+  Table(const Table&) = delete;  // the maps view `text`: the table stays where it is built
+  Table& operator=(const Table&) = delete;
   std::string name;
+  std::string text;  // every key and text of every locale; its room is taken once, never moves
   std::vector<Locale> locales;
   std::vector<TextMap> texts;  // one per locale, same order
 };
@@ -127,18 +165,31 @@ class DuplicateKeyFinder : public nlohmann::json_sax<nlohmann::json> {
   bool string(string_t&) override { return true; }
   bool binary(binary_t&) override { return true; }
   bool start_object(std::size_t) override {
-    keys_.emplace_back();
+    if (depth_ == levels_.size()) levels_.emplace_back();
+    Level& level = levels_[depth_++];
+    level.text.clear();
+    level.keys.clear();
     return true;
   }
   bool key(string_t& k) override {
-    if (!keys_.empty() && !keys_.back().insert(k).second) {
-      duplicate = k;
-      return false;  // stop at the first
-    }
+    if (depth_ == 0) return true;
+    Level& level = levels_[depth_ - 1];
+    level.keys.push_back({uint32_t(level.text.size()), uint32_t(k.size())});
+    level.text.append(k);
     return true;
   }
   bool end_object() override {
-    if (!keys_.empty()) keys_.pop_back();
+    if (depth_ == 0) return true;
+    Level& level = levels_[--depth_];
+    // The keys sorted by text, the same written twice end up side by side.
+    const auto view = [&level](const Span& span) { return std::string_view(level.text).substr(span.at, span.size); };
+    std::sort(level.keys.begin(), level.keys.end(), [&](const Span& a, const Span& b) { return view(a) < view(b); });
+    for (size_t i = 1; i < level.keys.size(); ++i) {
+      if (view(level.keys[i - 1]) == view(level.keys[i])) {
+        duplicate = view(level.keys[i]);
+        return false;  // stop at the first
+      }
+    }
     return true;
   }
   bool start_array(std::size_t) override { return true; }
@@ -146,7 +197,18 @@ class DuplicateKeyFinder : public nlohmann::json_sax<nlohmann::json> {
   bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
 
  private:
-  std::vector<std::unordered_set<std::string>> keys_;  // one per open object
+  // The keys of each open object, kept as spans of one text per nesting level: the levels
+  // are reused object after object, so the whole table is checked with a handful of
+  // allocations instead of one or two per key.
+  struct Span {
+    uint32_t at, size;
+  };
+  struct Level {
+    std::string text;
+    std::vector<Span> keys;
+  };
+  std::vector<Level> levels_;
+  size_t depth_ = 0;
 };
 
 bool ReadTable(const std::string& text, const std::string& label, Table& table, std::string& error) {
@@ -195,6 +257,21 @@ bool ReadTable(const std::string& text, const std::string& label, Table& table, 
     r.Fail("is empty: the table needs at least one locale");
     return done();
   }
+  // The room for every key and text at once, so the views the maps keep never move.
+  size_t textBytes = 0;
+  for (const nlohmann::json& entry : list) {
+    if (!entry.is_object()) continue;
+    const auto found = entry.find("texts");
+    if (found == entry.end() || !found->is_object()) continue;
+    for (auto it = found->begin(); it != found->end(); ++it)
+      if (it.value().is_string()) textBytes += it.key().size() + it.value().get_ref<const std::string&>().size();
+  }
+  table.text.reserve(textBytes);
+  const auto keep = [&table](std::string_view part) {
+    const size_t at = table.text.size();
+    table.text.append(part);
+    return std::string_view(table.text).substr(at, part.size());
+  };
   for (size_t i = 0; i < list.size(); ++i) {
     const nlohmann::json& entry = list[i];
     r.Push(int(i));
@@ -258,7 +335,8 @@ bool ReadTable(const std::string& text, const std::string& label, Table& table, 
           return done();
         }
         r.Pop();
-        texts.emplace(key, value);
+        const std::string_view keptKey = keep(key);
+        texts.emplace(keptKey, keep(value));
       }
       r.Pop();
     }
@@ -268,6 +346,7 @@ bool ReadTable(const std::string& text, const std::string& label, Table& table, 
       return done();
     }
     table.locales.push_back(std::move(locale));
+    texts.Sort();
     table.texts.push_back(std::move(texts));
     r.Pop();
   }
@@ -276,7 +355,8 @@ bool ReadTable(const std::string& text, const std::string& label, Table& table, 
   for (size_t i = 1; i < table.texts.size(); ++i) {
     int unknown = 0;
     std::string first;
-    for (const auto& [key, value] : table.texts[i]) {
+    for (const TextMap::Entry& entry : table.texts[i]) {
+      const std::string_view key = entry.first;
       if (table.texts[0].count(key)) continue;
       if (unknown++ == 0) first = key;
     }

@@ -106,8 +106,9 @@ Regex::Regex(std::string_view pattern, Limits limits) : pattern_(pattern), impl_
   pcre2_set_match_limit(impl_->context, limits.matchLimit);
   pcre2_set_depth_limit(impl_->context, limits.depthLimit);
   pcre2_set_heap_limit(impl_->context, limits.heapLimitKiB);
-  // JIT where the platform has it; the interpreter otherwise (same results, same limits
-  // but the depth limit, which the JIT's own bounded stack stands for).
+  // JIT where the platform has it; the interpreter otherwise (same results). The match
+  // limit holds for both; the depth and heap limits only for the interpreter, and the
+  // JIT's own bounded stack stands for them.
   if (pcre2_jit_compile(code, PCRE2_JIT_COMPLETE) == 0) {
     impl_->jitStack = pcre2_jit_stack_create(kJitStackStart, kJitStackMax, nullptr);
     if (impl_->jitStack) {

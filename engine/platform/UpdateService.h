@@ -29,9 +29,6 @@ enum class UpdateStatus { Pending, Downloading, Downloaded, Installing, Done, Fa
 /// What the store knows about this application's updates.
 struct AppUpdateInfo {
   UpdateAvailability availability = UpdateAvailability::Unknown;
-  int availableVersionCode = 0;
-  /// Bytes to download (0 when unknown).
-  long long totalBytesToDownload = 0;
 };
 
 /// How an update runs.
@@ -75,7 +72,6 @@ class AppUpdateRequest {
     return status_ == UpdateStatus::Done || status_ == UpdateStatus::Failed ||
            status_ == UpdateStatus::Canceled;
   }
-  long long bytesDownloaded = 0;
   /// Service side.
   void SetStatus(UpdateStatus status) { status_ = status; }
 

@@ -39,7 +39,7 @@ bool TextMesh::PrepareRaster() {
     rasterSize_ = size;
     rasterOk_ = false;
     if (text.empty()) return false;
-    TTF_Font* f = FontCache::Get(font.empty() ? std::string(kDefaultFont) : font, size);
+    TTF_Font* f = FontCache::Get(font.empty() ? std::string(kDefaultFont) : font.str(), size);
     if (!f) return false;
     SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), SDL_Color{255, 255, 255, 255}, 0);
     if (!s) return false;

@@ -11,6 +11,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/ObjectName.h"
 #include "engine/render/TextAnchor.h"
 
 namespace engine {
@@ -23,7 +24,9 @@ class TextMesh : public Component {
   TextMesh();
   ~TextMesh() override;
 
-  std::string text;
+  // Recycled storage, as object names: a label longer than a string's inline room (most
+  // words outside Latin script are) costs no heap when the scene builds it again.
+  ObjectName text;
   Color color = Color::white();
   /// World height of one line of text.
   float characterSize = 1.0f;
@@ -32,7 +35,7 @@ class TextMesh : public Component {
   int fontSize = 64;
   /// File name in <assets>/fonts/; empty means kDefaultFont (kept empty by default so
   /// every text object a scene build makes needs no heap for the name).
-  std::string font;
+  ObjectName font;
   static constexpr const char* kDefaultFont = "NotoSans-Bold.ttf";
 
   void OnEnable() override;
@@ -52,7 +55,7 @@ class TextMesh : public Component {
   friend class RenderWorld;
   std::shared_ptr<Texture> texture_;
   std::shared_ptr<Material> material_;
-  std::string rasterText_, rasterFont_;
+  ObjectName rasterText_, rasterFont_;
   int rasterSize_ = 0;
   bool rasterOk_ = false;
   float rasterLines_ = 1, rasterAspect_ = 1;  // raster height in lines, width / height

@@ -103,6 +103,32 @@ int TextLayout::Itemize(std::string_view text, TextLanguage language, LayoutVect
   return missing;
 }
 
+size_t TextLayout::StretchEnd(size_t from, size_t to) const {
+  size_t end = from + 1;
+  if (units_[from].shaped)
+    while (end < to && units_[end].joins) ++end;
+  return end;
+}
+
+const RunEntry* TextLayout::Stretch(std::string_view text, const TextSettings& st, size_t from,
+                                    size_t to, int outline, bool rasterize) const {
+  const Unit& first = units_[from];
+  const size_t end = units_[to - 1].end;
+  return GlyphCache::Get().Run(first.face, st.style, std::max(1, st.pixelSize), outline,
+                               text.substr(first.begin, end - first.begin), rasterize);
+}
+
+float TextLayout::Extent(std::string_view text, const TextSettings& st, size_t from,
+                         size_t to) const {
+  float w = 0;
+  for (size_t k = from; k < to;) {
+    const size_t next = StretchEnd(k, to);
+    w += next == k + 1 ? units_[k].advance : float(Stretch(text, st, k, next, 0, false)->width);
+    k = next;
+  }
+  return w;
+}
+
 TextLayout::LineSpan TextLayout::lineSpan(int line) const {
   if (line < 0 || size_t(line) >= lines_.size()) return {0, 0};
   const Line& l = lines_[size_t(line)];
@@ -134,7 +160,8 @@ void TextLayout::Build(std::string_view text, const TextSettings& st, bool raste
   // 1. Units: one per glyph of simple runs, one per shaped run, one per line break.
   for (const TextRun& r : runs_) {
     if (r.newline) {
-      units_.push_back(Unit{r.begin, r.end, r.face, false, false, true, false, '\n', 0, nullptr});
+      units_.push_back(
+          Unit{r.begin, r.end, r.face, false, false, true, false, false, '\n', 0, nullptr});
       continue;
     }
     if (r.shaped) {
@@ -142,25 +169,28 @@ void TextLayout::Build(std::string_view text, const TextSettings& st, bool raste
       // between them; unwrapped, or without the dictionary, it stays one unit. A word wider
       // than the line is cut further into its letters, each with its marks, so a forced
       // break can fall inside it as inside a long Latin word (never at a break opportunity:
-      // only where nothing else fits).
+      // only where nothing else fits). The pieces only mark where a line may end: those
+      // that share a line are measured and drawn shaped together (Stretch), since a piece
+      // shaped alone is as wide as its ink, and a tone mark or upper vowel at its end
+      // reaches past its pen. So they are measured here without bitmaps.
       breaks_.clear();
       const bool words = st.wrapWidth > 0 && FindThaiBreaks(text, r.begin, r.end, breaks_);
       breaks_.push_back(uint32_t(r.end));
       size_t from = r.begin;
       for (const uint32_t to : breaks_) {
-        const RunEntry* e = cache.Run(r.face, st.style, px, 0, text.substr(from, to - from), rasterize);
+        const RunEntry* e = cache.Run(r.face, st.style, px, 0, text.substr(from, to - from), false);
         const bool breakBefore = from != r.begin || (!units_.empty() && units_.back().space);
         if (words && float(e->width) > st.wrapWidth) {
           for (size_t c = from; c < to;) {
             const size_t ce = ClusterEnd(text, c, to);
-            const RunEntry* g = cache.Run(r.face, st.style, px, 0, text.substr(c, ce - c), rasterize);
-            units_.push_back(Unit{c, ce, r.face, true, false, false, c == from && breakBefore, 0,
-                                  float(g->width), g});
+            const RunEntry* g = cache.Run(r.face, st.style, px, 0, text.substr(c, ce - c), false);
+            units_.push_back(Unit{c, ce, r.face, true, false, false, c == from && breakBefore,
+                                  c != r.begin, 0, float(g->width), g});
             c = ce;
           }
         } else {
-          units_.push_back(
-              Unit{from, to, r.face, true, false, false, breakBefore, 0, float(e->width), e});
+          units_.push_back(Unit{from, to, r.face, true, false, false, breakBefore, from != r.begin,
+                               0, float(e->width), e});
         }
         from = to;
       }
@@ -180,22 +210,39 @@ void TextLayout::Build(std::string_view text, const TextSettings& st, bool raste
         const Unit& p = units_.back();
         breakBefore = p.space || IsBreakAnywhere(cp) || (!p.shaped && IsBreakAnywhere(p.cp));
       }
-      units_.push_back(Unit{b, i, r.face, false, space, false, breakBefore, cp, float(g->advance), g});
+      units_.push_back(
+          Unit{b, i, r.face, false, space, false, breakBefore, false, cp, float(g->advance), g});
       prev = cp;
     }
   }
 
   // 2. Lines: "\n" always breaks; with a wrap width, break at the last opportunity
   // before the line overflows (or mid-word when a single word is too long).
+  // The pieces of a shaped run that share a line count as one text shaped whole: `stretch`
+  // is where the current one starts and `penBefore` the line's width before it.
   const float wrap = st.wrapWidth;
   size_t lineStart = 0;
   size_t lastBreak = SIZE_MAX;
   float pen = 0;
   auto lineWidth = [&](size_t from, size_t to) {
     while (to > from && units_[to - 1].space) --to;  // trailing spaces don't count
-    float w = 0;
-    for (size_t k = from; k < to; ++k) w += units_[k].advance;
-    return w;
+    return Extent(text, st, from, to);
+  };
+  size_t stretch = 0;
+  float penBefore = 0;
+  // The line's width once unit u is on it (the line holds lineStart..u-1, `pen` wide).
+  auto widthWith = [&](size_t u) {
+    if (units_[u].joins && u > lineStart) {
+      if (stretch < lineStart || stretch >= u || !units_[stretch].shaped) {
+        stretch = u;
+        while (stretch > lineStart && units_[stretch].joins) --stretch;
+        penBefore = Extent(text, st, lineStart, stretch);
+      }
+      return penBefore + float(Stretch(text, st, stretch, u + 1, 0, false)->width);
+    }
+    stretch = u;
+    penBefore = pen;
+    return pen + units_[u].advance;
   };
   for (size_t u = 0; u < units_.size(); ++u) {
     const Unit& unit = units_[u];
@@ -207,16 +254,18 @@ void TextLayout::Build(std::string_view text, const TextSettings& st, bool raste
       continue;
     }
     if (unit.breakBefore && u > lineStart) lastBreak = u;
-    if (wrap > 0 && !unit.space && u > lineStart && pen + unit.advance > wrap) {
+    float with = widthWith(u);
+    if (wrap > 0 && !unit.space && u > lineStart && with > wrap) {
       const size_t brk = (lastBreak != SIZE_MAX && lastBreak > lineStart) ? lastBreak : u;
       lines_.push_back(Line{lineStart, brk, lineWidth(lineStart, brk)});
       lineStart = brk;
       while (lineStart < u && units_[lineStart].space) ++lineStart;
       lastBreak = SIZE_MAX;
-      pen = 0;
-      for (size_t k = lineStart; k < u; ++k) pen += units_[k].advance;
+      pen = Extent(text, st, lineStart, u);
+      stretch = SIZE_MAX;  // the stretch, if any, now starts on this line
+      with = widthWith(u);
     }
-    pen += unit.advance;
+    pen = with;
   }
   lines_.push_back(Line{lineStart, units_.size(), lineWidth(lineStart, units_.size())});
   lineCount_ = int(lines_.size());
@@ -248,16 +297,19 @@ void TextLayout::Build(std::string_view text, const TextSettings& st, bool raste
     if (rasterize) {
       const float baseline = top + float(ascent);
       float x = (width_ - l.width) * st.alignX;
-      for (size_t k = l.firstUnit; k < l.endUnit; ++k) {
+      for (size_t k = l.firstUnit; k < l.endUnit;) {
         const Unit& unit = units_[k];
         const float fontTop = baseline - float(ascentOf(unit.face));
         const GlyphBitmap* fillBmp = nullptr;
         const GlyphBitmap* lineBmp = nullptr;
+        float advance = unit.advance;
+        size_t next = k + 1;
         if (unit.shaped) {
-          fillBmp = &static_cast<const RunEntry*>(unit.entry)->bitmap;
-          if (outline > 0)
-            lineBmp = &cache.Run(unit.face, st.style, px, outline,
-                                 text.substr(unit.begin, unit.end - unit.begin), true)->bitmap;
+          next = StretchEnd(k, l.endUnit);
+          const RunEntry* fill = Stretch(text, st, k, next, 0, true);
+          fillBmp = &fill->bitmap;
+          advance = float(fill->width);
+          if (outline > 0) lineBmp = &Stretch(text, st, k, next, outline, true)->bitmap;
         } else {
           fillBmp = &static_cast<const GlyphEntry*>(unit.entry)->bitmap;
           if (outline > 0 && !unit.space)
@@ -271,7 +323,8 @@ void TextLayout::Build(std::string_view text, const TextSettings& st, bool raste
           fill_.push_back(TextQuad{fillBmp->texture, fillBmp->uv, x + float(fillBmp->offsetX),
                                    fontTop + float(fillBmp->offsetY), float(fillBmp->width),
                                    float(fillBmp->height)});
-        x += unit.advance;
+        x += advance;
+        k = next;
       }
     }
     top += lineHeight;

@@ -7,7 +7,10 @@
 // break at spaces and between CJK characters. A layout keeps its buffers, so laying out
 // again (a label whose text changed) reuses them without allocating. Thai, written without
 // spaces, also breaks between the words the Thai dictionary finds (ThaiBreaker): when
-// wrapping, each word of a Thai run is shaped on its own so a line can end after it.
+// wrapping, a Thai run is cut into its words so a line can end after any of them, and the
+// words that end up on one line are shaped together again, so a wrapped line is as wide
+// and as tight as the same text drawn unwrapped (a word shaped alone would count the ink
+// of a trailing tone mark or upper vowel that overhangs its pen as width).
 #pragma once
 
 #include <cstddef>
@@ -26,6 +29,7 @@ namespace engine {
 template <class T> using LayoutVector = std::vector<T, RecyclingAllocator<T>>;
 
 class Texture;
+struct RunEntry;
 
 struct TextSettings {
   FontStyle style = FontStyle::Normal;
@@ -89,6 +93,7 @@ class TextLayout {
     bool space;
     bool newline;
     bool breakBefore;  // a line may start here
+    bool joins;        // a piece of the same shaped run as the unit before it
     char32_t cp;       // simple glyphs
     float advance;
     const void* entry;  // GlyphEntry or RunEntry
@@ -97,6 +102,14 @@ class TextLayout {
     size_t firstUnit, endUnit;
     float width;
   };
+  /// End of the pieces of one shaped run that follow units_[from] up to `to`: they are
+  /// shaped together when they share a line.
+  size_t StretchEnd(size_t from, size_t to) const;
+  /// Width of units [from, to) on one line, each stretch of pieces shaped whole.
+  float Extent(std::string_view text, const TextSettings& st, size_t from, size_t to) const;
+  /// The shaped entry of units [from, to), pieces of one run, as one text.
+  const RunEntry* Stretch(std::string_view text, const TextSettings& st, size_t from,
+                                 size_t to, int outline, bool rasterize) const;
 
   LayoutVector<TextRun> runs_;
   LayoutVector<Unit> units_;

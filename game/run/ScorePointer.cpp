@@ -42,9 +42,9 @@ void ScorePointer::InitializeLocalized(const char* key, float xPosition) {
 }
 
 void ScorePointer::SetLabel(std::string_view label) {
-  text.assign(label);
+  text = label;
   if (!scoreText) return;
-  scoreText->text.assign(label);
+  scoreText->text = label;
   // The first character the Latin face lacks names the font (Hangul, kana and Han take
   // the CJK collection, Thai its own face); a Latin label keeps the default font. Plain
   // ASCII needs no look at the fonts (headless runs open none).

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/core/Component.h"
+#include "engine/core/ObjectName.h"
 
 namespace engine {
 class Animator;
@@ -18,8 +19,8 @@ class ScorePointer : public engine::Component {
   engine::Animator* animator = nullptr;
   engine::TextMesh* scoreText = nullptr;
   int animationHash = 0;
-  /// The text shown.
-  std::string text;
+  /// The text shown (recycled storage: markers are built again at every scene load).
+  engine::ObjectName text;
 
   /// The key of the label a run's best-distance marker shows ("BEST" in English).
   static constexpr const char* kBestKey = "GameOver_Best";

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -68,6 +69,9 @@ Image* AddImage(Transform* parent, std::string_view name, Color color, const Spr
 }
 
 // The small yellow "Ad" mark every placement carries.
+constexpr float kBadgeMinWidth = 46;
+constexpr float kBadgePadding = 8;
+
 void AddBadge(AdsDummyController* owner, Transform* parent, Vector2 anchor, Vector2 pos) {
   Image* badge = AddImage(parent, "AdBadge", kBadge, Sprite::RoundedRect(6), {46, 28});
   RectTransform* r = RectOf(badge->gameObject());
@@ -76,6 +80,18 @@ void AddBadge(AdsDummyController* owner, Transform* parent, Vector2 anchor, Vect
   r->SetAnchoredPosition(pos);
   Text* label = AddText(owner, badge->transform(), "Label", "Ads_Badge", 20, kInk, TextAnchor::MiddleCenter, true);
   RectOf(label->gameObject())->Stretch();
+  // The word for "Ad" is twice as long in some languages: the badge grows with its label
+  // (never below its English width), now and at every change of language.
+  auto fit = [badge = Handle<Image>(badge), label = Handle<Text>(label)] {
+    Image* b = badge.Get();
+    Text* t = label.Get();
+    if (!b || !t) return;
+    t->SetText(TextUtils::LocalizeTextView("Ads_Badge"));
+    RectTransform* rect = RectOf(b->gameObject());
+    rect->SetSizeDelta({std::max(kBadgeMinWidth, t->preferredWidth() + 2 * kBadgePadding), rect->sizeDelta().y});
+  };
+  fit();
+  LanguageChangeListener::Attach(badge->gameObject(), fit);
 }
 
 // The advertised product's icon: a rounded tile with a star.
@@ -463,11 +479,18 @@ void AdsDummyController::RefreshCountdown() {
   const int seconds = std::max(1, int(std::ceil(left - 1e-3f)));
   if (seconds == shownCountdown_) return;
   shownCountdown_ = seconds;
-  std::string text = TextUtils::GetLocalizeText("Ads_Reward_In");
-  const std::string number = std::to_string(seconds);
-  if (const size_t at = text.find("{0}"); at != std::string::npos) text.replace(at, 3, number);
-  else text += " " + number;
-  t->SetText(text);
+  char digits[16];
+  const int n = std::snprintf(digits, sizeof digits, "%d", seconds);
+  const std::string_view number(digits, size_t(std::max(n, 0)));
+  const std::string_view pattern = TextUtils::LocalizeTextView("Ads_Reward_In");
+  countdown_.clear();
+  if (const size_t at = pattern.find("{0}"); at != std::string_view::npos) {
+    countdown_.append(pattern.data(), at).append(number.data(), number.size());
+    countdown_.append(pattern.data() + at + 3, pattern.size() - at - 3);
+  } else {
+    countdown_.append(pattern.data(), pattern.size()).append(" ").append(number.data(), number.size());
+  }
+  t->SetText(countdown_);
 }
 
 void AdsDummyController::FinishVideo() {

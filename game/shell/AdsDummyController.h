@@ -11,6 +11,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/core/ObjectName.h"
 #include "game/shell/AdsTypes.h"
 
 namespace engine {
@@ -99,6 +100,9 @@ class AdsDummyController : public engine::Component {
   float videoElapsed_ = 0;
   double videoClock_ = 0;  // real seconds since the video started, for its animation
   int shownCountdown_ = -1;
+  // The countdown's text, built in place (recycled storage: a countdown in most scripts
+  // outgrows a string's inline room, and the controller is built again at scene loads).
+  engine::ObjectName::Storage countdown_;
   bool rewardEarned_ = false;
   bool blockingThisFrame_ = false;
   int beforeHook_ = 0, afterHook_ = 0;

@@ -212,7 +212,8 @@ class Initialiser : public engine::Component {
   engine::Routine CheckForUpdate();
 
   // --- language (InitialiserLocale.cpp) ---------------------------------------------------
-  /// Selects the first available language (the table is loaded here when it is not yet).
+  /// Selects the first available language (the table is loaded here when it is not yet),
+  /// or the session's language when one was given, so the loading screen reads in it.
   void InitializeLocale();
   /// Restores the chosen language once the save is loaded: the stored "locale_code", else
   /// the device's culture (a culture with no exact match takes a language of the same

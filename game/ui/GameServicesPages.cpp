@@ -1,7 +1,6 @@
 // GameServicesPages: installing the screens, and opening the dialog and the pages.
 #include "game/ui/GameServicesPages.h"
 
-
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "game/run/GameController.h"

@@ -6,7 +6,9 @@
 //
 // A refresh that gives the text the label already shows allocates nothing: the key's text
 // is a view into the loaded table, a formatted text is built in a buffer the component
-// keeps, and Text::SetText ignores an unchanged text. A change of language while the
+// keeps, and Text::SetText ignores an unchanged text. The arguments cost nothing either
+// when they are filled in place (BindFormatInto); a BindFormat callback returns a new
+// vector at every refresh. A change of language while the
 // component is disabled or its object inactive does nothing: enabling it refreshes it.
 #pragma once
 

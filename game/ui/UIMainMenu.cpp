@@ -95,7 +95,10 @@ void UIMainMenu::OnEnergyRecharged(int energyNum) {
     if (GameObject* pip = energyGaugeScales[size_t(i)].Get()) pip->SetActive(i < energyNum);
 }
 
-void UIMainMenu::FormatRemainTime(float seconds, std::string& out) {
+namespace {
+
+template <class Out>
+void FormatRemainTimeInto(float seconds, Out& out) {
   // Components of the time span, not totals: at most 59 in each.
   const long long whole = static_cast<long long>(std::floor(std::max(0.0f, seconds)));
   const int minutes = int((whole / 60) % 60);
@@ -109,6 +112,11 @@ void UIMainMenu::FormatRemainTime(float seconds, std::string& out) {
   if (minutes >= 1) LocalizedText::FormatInto(out, TextUtils::LocalizeTextView("Time_MinutesSeconds"), args);
   else LocalizedText::FormatInto(out, TextUtils::LocalizeTextView("Time_Seconds"), std::array{args[1]});
 }
+
+}  // namespace
+
+void UIMainMenu::FormatRemainTime(float seconds, std::string& out) { FormatRemainTimeInto(seconds, out); }
+void UIMainMenu::FormatRemainTime(float seconds, engine::ObjectName::Storage& out) { FormatRemainTimeInto(seconds, out); }
 
 // --- the per-frame routine -----------------------------------------------------------------
 
@@ -162,7 +170,7 @@ void UIMainMenu::UpdatePass(float deltaTime) {
       FormatRemainTime(RemainTime, rechargeTimeText);
       formattedSeconds_ = whole;
     }
-    if (label && label->text() != rechargeTimeText) label->SetText(rechargeTimeText);
+    if (label && label->text().view() != std::string_view(rechargeTimeText)) label->SetText(rechargeTimeText);
     Initialiser::AddRechargeCurrentTime(deltaTime);
   } else {
     if (label) label->SetText("");

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/core/Object.h"
+#include "engine/core/ObjectName.h"
 #include "engine/core/Routine.h"
 #include "game/ui/UIPage.h"
 #include "game/ui/UIScalableObject.h"
@@ -42,8 +43,10 @@ class UIMainMenu : public UIPage {
   std::array<engine::Handle<engine::GameObject>, kPips> energyGaugeScales;
   /// The remaining recharge time last read, in seconds.
   float RemainTime = 0;
-  /// The countdown's text, built in place when its whole seconds change.
-  std::string rechargeTimeText;
+  /// The countdown's text, built in place when its whole seconds change. Recycled
+  /// storage: the page is built again at every scene load, and a countdown in most
+  /// scripts outgrows a string's inline room.
+  engine::ObjectName::Storage rechargeTimeText;
   engine::RoutineHandle updateCoroutine;
   /// The rest of the page (energy row, play label, the other buttons) pops in and out
   /// with the logo, so nothing stands alone while the page goes.
@@ -85,6 +88,7 @@ class UIMainMenu : public UIPage {
   /// The countdown text for a remaining time: minutes (when any) then seconds, as
   /// components ("10m0s", "1m1s", "59s", "0s").
   static void FormatRemainTime(float seconds, std::string& out);
+  static void FormatRemainTime(float seconds, engine::ObjectName::Storage& out);
 
   /// Builds the page's widgets on its own canvas.
   static UIMainMenu* Build();

@@ -136,10 +136,8 @@ void UISettingPage::Initialise() {
   // The version label is made of a key's text and the version: set again in each language.
   if (languageSubscription_ < 0)
     languageSubscription_ = TextUtils::SubscribeLanguageChanged([self] {
-      if (UISettingPage* p = self.Get()) {
+      if (UISettingPage* p = self.Get())
         if (Text* t = p->versionText.Get()) t->SetText(VersionLabel());
-        p->PlaceTitleIcon();
-      }
     });
 }
 
@@ -262,7 +260,7 @@ void UISettingPage::OnClickCustomerService() {
   StartRoutine(SendCustomerService());
 }
 
-void UISettingPage::ShowNotice(const char* messageKey) {
+void UISettingPage::ShowServicePopup(const char* messageKey) {
   UISystemPopup::ShowPopup(PopupType::CONFIRM_ONLY, messageKey, "PopupButton_OK", "");
 }
 
@@ -287,12 +285,12 @@ Routine UISettingPage::SendCustomerService() {
   const CustomerServiceConfig config = CustomerServiceConfig::Load();
   if (config.state == CustomerServiceConfig::State::NotConfigured) {
     Log::Warning("[CustomerService]: no customer service is configured for this deployment; nothing is sent");
-    ShowNotice("CustomerService_NotConfigured");
+    ShowServicePopup("CustomerService_NotConfigured");
     co_return;
   }
   if (config.state == CustomerServiceConfig::State::Invalid) {
     Log::Error("[CustomerService]: the customer-service settings are refused: " + config.problem + "; nothing is sent");
-    ShowNotice("CustomerService_Failed");
+    ShowServicePopup("CustomerService_Failed");
     co_return;
   }
 
@@ -305,13 +303,13 @@ Routine UISettingPage::SendCustomerService() {
   if (request->result() != HttpResult::Success) {
     Log::Error("[CustomerService]: the sign-in failed (HTTP " + std::to_string(request->responseCode()) +
                "): " + request->error());
-    ShowNotice("CustomerService_Failed");
+    ShowServicePopup("CustomerService_Failed");
     co_return;
   }
   std::string sessionToken, problem;
   if (!CustomerServiceConfig::ReadSignInReply(request->text(), sessionToken, problem)) {
     Log::Error("[CustomerService]: " + problem);
-    ShowNotice("CustomerService_Failed");
+    ShowServicePopup("CustomerService_Failed");
     co_return;
   }
 
@@ -324,11 +322,11 @@ Routine UISettingPage::SendCustomerService() {
   // Checked here, so a refusal is logged without the address (it carries the session token).
   if (!IsOpenableURL(url)) {
     Log::Error("[CustomerService]: the customer-service page address can't be opened (too long or not a web address)");
-    ShowNotice("CustomerService_Failed");
+    ShowServicePopup("CustomerService_Failed");
     co_return;
   }
   if (!OpenURL(url)) {
-    ShowNotice("CustomerService_Failed");
+    ShowServicePopup("CustomerService_Failed");
     co_return;
   }
   Log::Info("[CustomerService]: the customer-service page is open");
@@ -373,14 +371,6 @@ void UISettingPage::Update() {
 
 // --- the widgets ------------------------------------------------------------------------------
 
-void UISettingPage::PlaceTitleIcon() {
-  Text* title = title_.Get();
-  Image* icon = titleIcon_.Get();
-  if (!title || !icon) return;
-  const Vector2 at = RectOf(title)->anchoredPosition();
-  RectOf(icon)->SetAnchoredPosition({at.x - title->preferredWidth() * 0.5f - 40, at.y});
-}
-
 Toggle* UISettingPage::BuildSwitch(Transform* row, size_t slot) {
   GameObject* go = UIFactory::CreateObject("Switch", row);
   RectOf(go)->SetSizeDelta(kSwitchSize);
@@ -421,8 +411,6 @@ UISettingPage* UISettingPage::Build() {
                                        Icon::Gear);
   auto* page = frame.canvas->gameObject()->AddComponent<UISettingPage>();
   LocalizedText::Bind(frame.title, "Setting_Title");
-  page->title_ = frame.title;
-  if (Transform* icon = frame.content->Find("TitleIcon")) page->titleIcon_ = icon->gameObject()->GetComponent<Image>();
   page->panelScalable.rect = frame.panel;
   page->scalableObject.rect = frame.panel;
   page->closeButton = frame.closeButton;

@@ -25,7 +25,6 @@
 namespace engine {
 class Button;
 class Dropdown;
-class Image;
 class RectTransform;
 class Text;
 class Toggle;
@@ -110,13 +109,10 @@ class UISettingPage : public UIPage {
   };
   std::array<Switch, 3> switches_;
   int languageSubscription_ = -1;
-  /// The title's icon, kept beside the title as its width changes with the language.
-  engine::Handle<engine::Text> title_;
-  engine::Handle<engine::Image> titleIcon_;
 
   engine::Toggle* BuildSwitch(engine::Transform* row, size_t slot);
   void RefreshSwitches();
-  void PlaceTitleIcon();
-  /// Shows a one-button notice with the text of `messageKey`.
-  static void ShowNotice(const char* messageKey);
+  /// Shows the system pop-up, with its OK button alone, for the text of `messageKey` (the
+  /// customer-service outcomes; the page's own notice, UISettingPopup, is not used here).
+  static void ShowServicePopup(const char* messageKey);
 };

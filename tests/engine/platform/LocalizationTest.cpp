@@ -81,6 +81,10 @@ TEST_F(LocalizationTest, RefusedTablesSayWhyAndKeepThePreviousOne) {
       {"an overlong UTF-8 name", overlong, "UTF-8"},
       {"a key written twice", Locale1(R"("code": "ko-KR", "iso639_2": "kor", "name": "k", "texts": {"A": "x", "A": "y"})"),
        "written twice"},
+      // The locale's own key, once more after its texts object has opened and closed.
+      {"a key written twice around a nested object",
+       Locale1(R"("code": "ko-KR", "iso639_2": "kor", "texts": {"name": "x", "code": "y"}, "name": "k", "code": "ko-KP")"),
+       "\"code\" is written twice"},
       {"first locale without texts", R"({"locales": [{"code": "en-US", "iso639_2": "eng", "name": "E"}]})",
        "first locale"},
       {"too large", std::string(Localization::kMaxTableBytes + 1, ' '), "larger than"},
@@ -95,6 +99,22 @@ TEST_F(LocalizationTest, RefusedTablesSayWhyAndKeepThePreviousOne) {
     EXPECT_EQ(Localization::SelectedIndex(), 1);
     EXPECT_EQ(Localization::Lookup("LocaleTable", "Apple"), "사과");
   }
+}
+
+TEST_F(LocalizationTest, KeysRepeatedInOtherObjectsAreNoDuplicates) {
+  // The same key in sibling locales, in a locale and its texts, and texts long enough to
+  // live outside a string's inline room, each read back whole.
+  const std::string longText(200, 'z');
+  const std::string json = R"({"locales": [{"code": "en-US", "iso639_2": "eng", "name": "English", "texts": )"
+                           R"({"code": "en text", "Long": ")" + longText + R"("}}, )"
+                           R"({"code": "ko-KR", "iso639_2": "kor", "name": "k", "texts": {"name": "이름", "code": "코드"}}]})";
+  std::string error;
+  ASSERT_TRUE(Localization::LoadTableText(json, &error)) << error;
+  EXPECT_EQ(Localization::Lookup("LocaleTable", "Long"), longText);
+  Localization::SelectLocale(1);
+  EXPECT_EQ(Localization::Lookup("LocaleTable", "code"), "코드");
+  EXPECT_EQ(Localization::Lookup("LocaleTable", "name"), "이름");
+  EXPECT_EQ(Localization::Lookup("LocaleTable", "Long"), longText);
 }
 
 TEST_F(LocalizationTest, AFileOverTheCapIsRefusedBeforeItIsParsed) {

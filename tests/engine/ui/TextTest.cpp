@@ -197,6 +197,33 @@ TEST_F(TextTest, LabelMeasuresInCanvasUnitsAndCachesItsLayout) {
   EXPECT_EQ(label->missingGlyphCount(), 0);
 }
 
+// "设置" reads the same in Japanese and Chinese but is drawn in each one's glyph forms: a
+// label without a language of its own follows the library's default language, its text
+// unchanged; a label with its own language keeps it.
+TEST_F(TextTest, HanLabelsFollowTheDefaultLanguageWithoutANewText) {
+  FontLibrary& fonts = FontLibrary::Get();
+  struct Restore {
+    TextLanguage was = FontLibrary::Get().defaultLanguage();
+    ~Restore() { FontLibrary::Get().SetDefaultLanguage(was); }
+  } restore;
+  Canvas* canvas = MakeCanvas();
+  Text* follows = UIFactory::CreateText(canvas->transform(), "Follows", "设置", 40);
+  Text* korean = UIFactory::CreateText(canvas->transform(), "Korean", "设置", 40);
+  korean->SetLanguage(TextLanguage::Korean);
+  const std::pair<TextLanguage, FontFace> cases[] = {{TextLanguage::Japanese, FontFace::CjkJapanese},
+                                                     {TextLanguage::ChineseSimplified, FontFace::CjkSimplified},
+                                                     {TextLanguage::ChineseTraditional, FontFace::CjkTraditional}};
+  for (const auto& [language, face] : cases) {
+    SCOPED_TRACE(int(language));
+    fonts.SetDefaultLanguage(language);
+    follows->preferredSize();
+    korean->preferredSize();
+    ASSERT_FALSE(follows->layout().runs().empty());
+    EXPECT_EQ(follows->layout().runs().front().face, face);
+    EXPECT_EQ(korean->layout().runs().front().face, FontFace::CjkKorean);
+  }
+}
+
 TEST_F(TextTest, ChangingDigitsReuseCachedGlyphs) {
   TextSettings s;
   s.pixelSize = 36;

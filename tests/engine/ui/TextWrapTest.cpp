@@ -3,6 +3,8 @@
 // always has (at spaces, between CJK characters, mid-word when a word is too long).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -179,6 +181,79 @@ TEST_F(TextWrapTest, ThaiWrapsBetweenWordsAndFits) {
   for (const std::string& line : Lines(wrapped, stray)) joined += line;
   EXPECT_EQ(joined, stray);
   EXPECT_GT(wrapped.lineCount(), 1);
+}
+
+// Words that end in a tone mark or an upper vowel (ใช้, ได้, ให้) have ink past their pen:
+// a wrapped line must not open a gap after them, so it matches the same text unwrapped.
+TEST_F(TextWrapTest, WrappedThaiLinesAreAsTightAsTheTextShapedWhole) {
+  auto expectSameQuads = [](const LayoutVector<TextQuad>& got, const LayoutVector<TextQuad>& want,
+                            size_t from, float dy) {
+    ASSERT_GE(got.size(), from + want.size());
+    for (size_t i = 0; i < want.size(); ++i) {
+      SCOPED_TRACE("quad " + std::to_string(i));
+      EXPECT_NEAR(got[from + i].x, want[i].x, 1.0f);
+      EXPECT_NEAR(got[from + i].y, want[i].y + dy, 1.0f);
+      EXPECT_NEAR(got[from + i].w, want[i].w, 1.0f);
+    }
+  };
+  struct Case {
+    const char* text;
+    int pixelSize;
+    int outline;
+  };
+  const Case cases[] = {
+      {"เราและพันธมิตรโฆษณาใช้ข้อมูลจากอุปกรณ์นี้", 28, 0},
+      {"เกมเล่นได้ฟรี การแตะ “ยอมรับ” ถือว่าคุณยอมรับข้อกำหนด", 30, 0},
+      {"ข้อมูลของคุณจะถูกใช้เพื่อแสดงโฆษณาที่ปรับให้เหมาะกับคุณ", 24, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    TextSettings s;
+    s.pixelSize = c.pixelSize;
+    s.outline = c.outline;
+    TextLayout whole, wrapped;
+    whole.Build(c.text, s, true);
+    ASSERT_EQ(whole.lineCount(), 1);
+
+    // Just wide enough for the whole text: one line, drawn as the text unwrapped.
+    s.wrapWidth = whole.width();
+    wrapped.Build(c.text, s, true);
+    EXPECT_EQ(wrapped.lineCount(), 1);
+    EXPECT_FLOAT_EQ(wrapped.width(), whole.width());
+    EXPECT_EQ(wrapped.quads().size(), whole.quads().size());
+    expectSameQuads(wrapped.quads(), whole.quads(), 0, 0);
+    expectSameQuads(wrapped.outlineQuads(), whole.outlineQuads(), 0, 0);
+    // A pixel narrower and the last word moves down.
+    s.wrapWidth = whole.width() - 1;
+    wrapped.Build(c.text, s, true);
+    EXPECT_EQ(wrapped.lineCount(), 2);
+    EXPECT_LE(wrapped.width(), s.wrapWidth);
+
+    // Wrapped in a few lines: each line is as wide, and its glyphs sit where they do, as
+    // when its own words are laid out unwrapped.
+    s.wrapWidth = std::floor(whole.width() * 0.45f);
+    wrapped.Build(c.text, s, true);
+    ASSERT_GE(wrapped.lineCount(), 3);
+    const float lineHeight = wrapped.height() / float(wrapped.lineCount());
+    const std::vector<std::string> lines = Lines(wrapped, c.text);
+    TextSettings alone = s;
+    alone.wrapWidth = 0;
+    float widest = 0;
+    size_t quad = 0, outlineQuad = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+      SCOPED_TRACE(lines[i]);
+      TextLayout one;
+      one.Build(lines[i], alone, true);
+      widest = std::max(widest, one.width());
+      expectSameQuads(wrapped.quads(), one.quads(), quad, lineHeight * float(i));
+      expectSameQuads(wrapped.outlineQuads(), one.outlineQuads(), outlineQuad,
+                      lineHeight * float(i));
+      quad += one.quads().size();
+      outlineQuad += one.outlineQuads().size();
+    }
+    EXPECT_EQ(quad, wrapped.quads().size());
+    EXPECT_FLOAT_EQ(wrapped.width(), widest);
+  }
 }
 
 TEST_F(TextWrapTest, RelayingOutTheSameThaiAsksTheDictionaryOnce) {

@@ -185,6 +185,10 @@ TEST_F(VersionCheck, ConfirmOpensTheStorePageThatWasRead) {
   EXPECT_EQ(sent.url, "https://store.example/apps/details?id=com.tarnwick.pogovale");
   EXPECT_EQ(sent.method, HttpRequestOptions::Method::Get);
   EXPECT_TRUE(sent.httpsOnly);
+  // Short limits while the busy layer holds the menu, but real ones (0 ends every check at once).
+  EXPECT_GT(sent.connectTimeoutMs, 0);
+  EXPECT_LE(sent.connectTimeoutMs, sent.totalTimeoutMs);
+  EXPECT_GT(sent.totalTimeoutMs, 0);
   EXPECT_LE(sent.totalTimeoutMs, 10000);
   http->Answer(HttpResult::Success, "<div>Current Version</div><span>2.0.0</span>");
   rt->RunFrames(2);

@@ -52,6 +52,7 @@
 #include "game/ui/UIGameOver.h"
 #include "game/ui/UILeaderboardsPage.h"
 #include "game/ui/UIMainMenu.h"
+#include "game/ui/UISettingPage.h"
 #include "game/ui/UISystemPopup.h"
 
 using namespace engine;
@@ -201,6 +202,7 @@ TEST_F(LanguageSwitchTest, ThePagesTitleIconsStayClearOfTheirTitlesInEveryLangua
   auto* screens = holder->AddComponent<GameServicesPages>();
   screens->ShowAchievements({});
   screens->ShowLeaderboards({});
+  UISettingPage::Open();
   rt->RunFrames(30);
   for (const char* code : {"ko-KR", "ja-JP", "zh-CN", "en-US", "th-TH"}) {
     SCOPED_TRACE(code);
@@ -210,7 +212,6 @@ TEST_F(LanguageSwitchTest, ThePagesTitleIconsStayClearOfTheirTitlesInEveryLangua
       engine::Text* title = nullptr;
       for (LocalizedText* label : LocalizedText::BoundLabels())
         if (label->key() == key && label->text()) title = label->text();
-      if (std::string_view(key) == "Setting_Title" && !title) continue;  // built when first opened
       ASSERT_NE(title, nullptr) << key;
       Transform* icon = title->transform()->parent()->Find("TitleIcon");
       ASSERT_NE(icon, nullptr) << key;
