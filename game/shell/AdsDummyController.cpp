@@ -377,6 +377,14 @@ void AdsDummyController::HideBanner() { SetActive(bannerObject, false); }
 
 bool AdsDummyController::IsBannerShown() const { return IsActive(bannerObject); }
 
+bool AdsDummyController::ShownBannerRect(Rect& pixels) const {
+  GameObject* go = bannerObject.Get();
+  RectTransform* r = bannerRect.Get();
+  if (!go || !r || !go->activeInHierarchy()) return false;
+  pixels = r->worldRect();
+  return pixels.width > 0 && pixels.height > 0;
+}
+
 // --- interstitial --------------------------------------------------------------------------
 
 void AdsDummyController::ShowInterstitial(std::function<void()> onClosed) {

@@ -33,6 +33,8 @@ class AdsDummyController : public engine::Component {
   void ShowBanner();
   void HideBanner();
   bool IsBannerShown() const;
+  /// The shown banner's rectangle in screen pixels (y up); false while it is hidden.
+  bool ShownBannerRect(engine::Rect& pixels) const;
 
   /// Shows the interstitial; onClosed runs once when the player closes it.
   void ShowInterstitial(std::function<void()> onClosed);

@@ -267,6 +267,11 @@ void AdsManager::HideBanner(AdvertisingModules module) {
   if (AdvertisingHandler* provider = Active(module)) provider->HideBanner();
 }
 
+bool AdsManager::ShownBannerRect(engine::Rect& pixels) {
+  const AdvertisingHandler* provider = Active(BannerType());
+  return provider && provider->ShownBannerRect(pixels);
+}
+
 void AdsManager::DestroyBanner(AdvertisingModules module) {
   if (AdvertisingHandler* provider = Active(module)) provider->DestroyBanner();
 }

@@ -27,6 +27,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Math.h"
 #include "engine/ui/UIEvent.h"
 #include "game/shell/AdsTypes.h"
 
@@ -92,6 +93,8 @@ class AdsManager {
   static void HideBanner(AdvertisingModules module);
   static void DestroyBanner() { DestroyBanner(BannerType()); }
   static void DestroyBanner(AdvertisingModules module);
+  /// The banner's rectangle on screen (pixels, y up) while the banner provider shows one.
+  static bool ShownBannerRect(engine::Rect& pixels);
 
   // --- interstitials -------------------------------------------------------------------
   /// Loads an interstitial unless one is loaded.

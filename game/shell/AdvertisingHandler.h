@@ -12,6 +12,7 @@
 // on the main thread, and OnAdsModuleInitializedEvent(kind) once it has set isInitialized.
 #pragma once
 
+#include "engine/core/Math.h"
 #include "game/shell/AdsTypes.h"
 
 class AdsData;
@@ -30,6 +31,9 @@ class AdvertisingHandler {
   virtual void ShowBanner() = 0;
   virtual void HideBanner() = 0;
   virtual void DestroyBanner() = 0;
+  /// The banner's rectangle on screen (pixels, origin bottom-left, y up) while one is shown;
+  /// false when none is. Pages keep their controls out of it.
+  virtual bool ShownBannerRect(engine::Rect& /*pixels*/) const { return false; }
   virtual void RequestInterstitial() = 0;
   virtual void ShowInterstitial(InterstitialCallback callback) = 0;
   virtual bool IsInterstitialLoaded() = 0;

@@ -23,6 +23,11 @@ void DummyHandler::HideBanner() {
 
 void DummyHandler::DestroyBanner() { HideBanner(); }
 
+bool DummyHandler::ShownBannerRect(engine::Rect& pixels) const {
+  AdsDummyController* c = dummyController.Get();
+  return c && c->ShownBannerRect(pixels);
+}
+
 void DummyHandler::RequestInterstitial() {
   if (!dummyController.Get()) return;
   isInterstitialLoaded = true;

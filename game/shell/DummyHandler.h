@@ -25,6 +25,7 @@ class DummyHandler : public AdvertisingHandler {
   void ShowBanner() override;
   void HideBanner() override;
   void DestroyBanner() override;
+  bool ShownBannerRect(engine::Rect& pixels) const override;
   void RequestInterstitial() override;
   void ShowInterstitial(InterstitialCallback callback) override;
   bool IsInterstitialLoaded() override;

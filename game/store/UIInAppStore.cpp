@@ -25,6 +25,7 @@
 #include "game/store/FloatingCloud.h"
 #include "game/store/StoreController.h"
 #include "game/store/StoreSave.h"
+#include "game/ui/BannerClearance.h"
 #include "game/ui/PopupPanel.h"
 #include "game/ui/LocalizedText.h"
 #include "game/ui/TextUtils.h"
@@ -185,8 +186,13 @@ UIInAppStore* UIInAppStore::Build() {
 
   // The dimmed screen takes every press meant for the pages beneath.
   page->shadeImage = UIFactory::CreateImage(root, "Shade", Color(0.01f, 0.01f, 0.05f, kShadeAlpha), {}, true);
+  // The panel stays above (or below) a banner ad while one is shown.
+  page->bannerClearance = BannerClearance::Wrap(root);
+  root = page->bannerClearance->transform();
 
   constexpr Vector2 kPanel{780, 560};
+  // The panel and its frame are all there is to keep clear.
+  page->bannerClearance->reachBelowCentre = page->bannerClearance->reachAboveCentre = kPanel.y * 0.5f + 10;
   const PopupPanelBody body = PopupPanelBody::Build(root, kPanel);
   page->panelScalable.rect = body.panel;
   Transform* panel = body.content;

@@ -27,6 +27,7 @@ class Image;
 class RectTransform;
 class Text;
 }  // namespace engine
+class BannerClearance;
 class CurrencyUIPanelSimple;
 
 class UIInAppStore : public UIPage {
@@ -54,6 +55,8 @@ class UIInAppStore : public UIPage {
   UIScalableObject panelScalable;
   /// The dimmed screen behind the panel; it fades in and out with it.
   engine::Handle<engine::Image> shadeImage;
+  /// Holds the panel clear of a banner ad.
+  engine::Handle<BannerClearance> bannerClearance;
   /// The offers on the panel.
   std::vector<engine::Handle<IAPStoretem>, engine::RecyclingAllocator<engine::Handle<IAPStoretem>>> items;  // recycled: made with every scene
 

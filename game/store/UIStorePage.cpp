@@ -32,6 +32,7 @@
 #include "game/store/ProductData.h"
 #include "game/store/StoreController.h"
 #include "game/store/StorePreview3D.h"
+#include "game/ui/BannerClearance.h"
 #include "game/store/StoreSave.h"
 #include "game/store/UIInAppStore.h"
 #include "game/store/UIStoreItem.h"
@@ -629,6 +630,12 @@ UIStorePage* UIStorePage::Build() {
   // Presses that miss every widget stop here, not in the level behind.
   Image* blocker = UIFactory::CreateImage(root, "Blocker", Color(0.02f, 0.02f, 0.08f, 0.18f), {}, true);
   (void)blocker;
+  // Everything else stays above (or below) a banner ad while one is shown, scaled about
+  // the preview column so the ball framed behind it stays under it sideways.
+  page->bannerClearance = BannerClearance::Wrap(root, 0.25f);
+  // The buy button's lower edge (the column's centre is the canvas centre) and its shadow.
+  page->bannerClearance->reachBelowCentre = 292 + 43 + 4;
+  root = page->bannerClearance->transform();
 
   // --- the preview, on the left: the skin's name, its picture (or the ball itself behind
   // the page, or a rendered view), its ability and the buy button.

@@ -40,6 +40,7 @@ class RectTransform;
 class ScrollRect;
 class Text;
 }  // namespace engine
+class BannerClearance;
 class Pool;
 class ProductData;
 class StorePreview3D;
@@ -59,6 +60,8 @@ class UIStorePage : public UIPage {
   std::vector<engine::Handle<UIStoreTab>, engine::RecyclingAllocator<engine::Handle<UIStoreTab>>> tabs;  // recycled: made with every scene
   std::unordered_map<TabData*, engine::Handle<UIStoreTab>> tabsDictionary;
   engine::Handle<engine::RectTransform> storeAnimatedPanelRect;
+  /// Holds every widget but the blocker clear of a banner ad.
+  engine::Handle<BannerClearance> bannerClearance;
   engine::Handle<engine::Image> storePanelBackground;
   engine::Handle<engine::ScrollRect> productsScroll;
   engine::Handle<engine::GameObject> scrollbarVertical;

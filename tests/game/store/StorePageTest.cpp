@@ -28,9 +28,12 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UISystem.h"
 #include "game/run/CameraController.h"
 #include "game/run/GameController.h"
 #include "game/scenes/Scenes.h"
+#include "game/shell/AdsDummyController.h"
+#include "game/shell/InitModules.h"
 #include "game/shell/SaveController.h"
 #include "game/store/CurrenciesController.h"
 #include "game/store/FloatingCloud.h"
@@ -42,6 +45,7 @@
 #include "game/store/UIStorePage.h"
 #include "game/store/UIStoreScrollbar.h"
 #include "game/store/UIStoreTab.h"
+#include "game/ui/BannerClearance.h"
 #include "game/ui/TextUtils.h"
 #include "game/ui/UIController.h"
 #include "game/ui/UIMainMenu.h"
@@ -623,6 +627,73 @@ TEST_F(StorePageTest, ThePanelAndThePreviewStayOnScreenFromFourThirdsToTwentyOne
     }
     Page()->closeButton->Press();
     rt->RunFrames(50);
+  }
+  Screen::SetSize(1280, 720);
+}
+
+// Whether a tap on the centre of a button reaches it through the UI (not an ad over it).
+::testing::AssertionResult TapReaches(Button* button) {
+  if (!button || !button->gameObject()->activeInHierarchy()) return ::testing::AssertionFailure() << "not shown";
+  UISystem& ui = UISystem::Require();
+  ui.Collect();
+  const Vector2 centre = static_cast<RectTransform*>(button->transform())->worldRect().center();
+  Graphic* hit = ui.Raycast(centre);
+  if (hit && hit->GetComponentInParent<Button>() == button) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << button->gameObject()->name << " at (" << centre.x << ", " << centre.y
+                                       << ") is covered by " << (hit ? std::string(hit->gameObject()->name) : std::string("nothing"));
+}
+
+// The placeholder banner over the store: the buy button, the "in use" label, the top bar and
+// the energy shop's buttons all stay clear of it and take a tap, on every screen shape and
+// at either edge; with the banner gone the page is whole again.
+TEST_F(StorePageTest, WithThePlaceholderBannerShownEveryStoreAndEnergyShopButtonTakesATap) {
+  struct Case { int w, h; BannerPosition edge; };
+  for (Case c : {Case{1280, 720, BannerPosition::Bottom}, Case{1024, 768, BannerPosition::Bottom},
+                 Case{2520, 1080, BannerPosition::Bottom}, Case{1280, 720, BannerPosition::Top},
+                 Case{2520, 1080, BannerPosition::Top}}) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + (c.edge == BannerPosition::Top ? " top" : " bottom"));
+    Screen::SetSize(c.w, c.h);
+    AdsManager::ResetForTests();
+    AdsDummyController::RegisterTemplate();
+    AdsManagerInitModule module;
+    auto settings = ScriptedAds::Settings();
+    settings->dummyContainer.bannerPosition = c.edge;
+    module.adsSettings = settings;
+    module.dummyCanvasPrefab = "AdsDummyCanvas";
+    AdsManager::Init(module, true);
+    OpenFromMenu();
+    engine::Rect banner;
+    ASSERT_TRUE(AdsManager::ShownBannerRect(banner)) << "the store shows the banner";
+    // A tall screen has the banner's room free already: the page is left as it is.
+    EXPECT_EQ(Page()->bannerClearance->scale() == 1.0f, c.h * 4 == c.w * 3) << Page()->bannerClearance->scale();
+
+    // A skin for sale (the buy button), then the one in use (the label in its place).
+    ASSERT_NE(Cell("s_1500"), nullptr);
+    StoreController::SelectProduct(Product("s_1500"));
+    rt->RunFrames(2);
+    EXPECT_TRUE(TapReaches(Page()->buyButton.Get()));
+    for (Button* b : {Page()->closeButton.Get(), Page()->coinsForAdsButton.Get(), Page()->inAppStoreButton.Get()})
+      EXPECT_TRUE(TapReaches(b));
+    StoreController::SelectProduct(Product("s_free"));
+    rt->RunFrames(2);
+    const Rect equipped = static_cast<RectTransform*>(Page()->equippedLabel->transform())->worldRect();
+    EXPECT_TRUE(equipped.yMin() >= banner.yMax() || equipped.yMax() <= banner.yMin())
+        << "the in-use label overlaps the banner";
+
+    Page()->inAppStoreButton->Press();
+    rt->RunFrames(30);
+    auto* shop = UIController::GetPage<UIInAppStore>();
+    ASSERT_TRUE(shop->IsPageDisplayed());
+    EXPECT_TRUE(TapReaches(shop->closeButton.Get()));
+    ASSERT_FALSE(shop->items.empty());
+    for (const auto& item : shop->items) EXPECT_TRUE(TapReaches(item.Get() ? item->buyButton.Get() : nullptr));
+    shop->closeButton->Press();
+    rt->RunFrames(40);
+
+    Page()->closeButton->Press();
+    rt->RunFrames(50);
+    EXPECT_FALSE(AdsManager::ShownBannerRect(banner));
+    EXPECT_EQ(Page()->bannerClearance->scale(), 1.0f) << "no banner, the page fills the canvas again";
   }
   Screen::SetSize(1280, 720);
 }
