@@ -633,8 +633,11 @@ UIStorePage* UIStorePage::Build() {
   // Everything else stays above (or below) a banner ad while one is shown, scaled about
   // the preview column so the ball framed behind it stays under it sideways.
   page->bannerClearance = BannerClearance::Wrap(root, 0.25f);
+  // The buy button (and the in-use label in its place) low in the preview column.
+  constexpr Vector2 kBuySize{300, 86};
+  constexpr float kBuyY = -292;
   // The buy button's lower edge (the column's centre is the canvas centre) and its shadow.
-  page->bannerClearance->reachBelowCentre = 292 + 43 + 4;
+  page->bannerClearance->reachBelowCentre = -kBuyY + kBuySize.y * 0.5f + 4;
   root = page->bannerClearance->transform();
 
   // --- the preview, on the left: the skin's name, its picture (or the ball itself behind
@@ -677,9 +680,9 @@ UIStorePage* UIStorePage::Build() {
   ability->outlineColor = kInk;
   page->abilityText = ability;
 
-  Button* buy = UIFactory::CreateButton(preview, "BuyButton", "", {300, 86}, kCoinsButton);
-  RectOf(buy)->SetAnchoredPosition({0, -292});
-  if (auto* bg = buy->gameObject()->GetComponent<Image>()) bg->sprite = Sprite::RoundedRect(43);
+  Button* buy = UIFactory::CreateButton(preview, "BuyButton", "", kBuySize, kCoinsButton);
+  RectOf(buy)->SetAnchoredPosition({0, kBuyY});
+  if (auto* bg = buy->gameObject()->GetComponent<Image>()) bg->sprite = Sprite::RoundedRect(kBuySize.y * 0.5f);
   buy->isDefault = true;  // Enter buys
   page->buyButtonCurrencyImage = Picture(buy->transform(), "CurrencyImage", Sprite::FromIcon(Icon::Coin), {-86, 0}, 54);
   Text* price = Label(buy->transform(), "Price", "", 44, Color::white(), {28, 0}, {190, 66});
@@ -689,10 +692,10 @@ UIStorePage* UIStorePage::Build() {
   page->buyButton = buy;
 
   GameObject* equipped = UIFactory::CreateObject("Equipped", preview);
-  RectOf(equipped)->SetAnchoredPosition({0, -292});
-  RectOf(equipped)->SetSizeDelta({300, 86});
+  RectOf(equipped)->SetAnchoredPosition({0, kBuyY});
+  RectOf(equipped)->SetSizeDelta(kBuySize);
   Image* equippedBack = UIFactory::CreateImage(equipped->transform(), "Back", Color(0.03f, 0.03f, 0.1f, 0.45f),
-                                               Sprite::RoundedRect(43), true);
+                                               Sprite::RoundedRect(kBuySize.y * 0.5f), true);
   equippedBack->raycastTarget = false;
   Picture(equipped->transform(), "Tick", Sprite::FromIcon(Icon::Check), {-96, 0}, 44, Color::FromRGBA8(120, 230, 150));
   LocalizedText::Bind(Label(equipped->transform(), "Text", "", 36, Color::white(), {22, 0}, {220, 60}), "Store_Equipped");
