@@ -49,13 +49,12 @@ const Color kBadge = Color::FromRGBA8(255, 196, 38);
 const Color kAction = Color::FromRGBA8(34, 170, 92);
 const Color kIconTop = Color::FromRGBA8(255, 120, 64);
 
-Text* AddText(AdsDummyController* owner, Transform* parent, std::string_view name, std::string key, int size,
+Text* AddText(Transform* parent, std::string_view name, std::string_view key, int size,
               Color color, TextAnchor anchor = TextAnchor::MiddleCenter, bool bold = false) {
   Text* t = UIFactory::CreateText(parent, name, "", size, color, anchor);
   LocalizedText::Bind(t, key);
   t->raycastTarget = false;
   if (bold) t->SetFontStyle(FontStyle::Bold);
-  owner->localizedLabels.push_back({t, std::move(key)});
   return t;
 }
 
@@ -72,13 +71,13 @@ Image* AddImage(Transform* parent, std::string_view name, Color color, const Spr
 constexpr float kBadgeMinWidth = 46;
 constexpr float kBadgePadding = 8;
 
-void AddBadge(AdsDummyController* owner, Transform* parent, Vector2 anchor, Vector2 pos) {
+void AddBadge(Transform* parent, Vector2 anchor, Vector2 pos) {
   Image* badge = AddImage(parent, "AdBadge", kBadge, Sprite::RoundedRect(6), {46, 28});
   RectTransform* r = RectOf(badge->gameObject());
   r->SetAnchors(anchor, anchor);
   r->SetPivot(anchor);
   r->SetAnchoredPosition(pos);
-  Text* label = AddText(owner, badge->transform(), "Label", "Ads_Badge", 20, kInk, TextAnchor::MiddleCenter, true);
+  Text* label = AddText(badge->transform(), "Label", "Ads_Badge", 20, kInk, TextAnchor::MiddleCenter, true);
   RectOf(label->gameObject())->Stretch();
   // The word for "Ad" is twice as long in some languages: the badge grows with its label
   // (never below its English width), now and at every change of language.
@@ -104,7 +103,7 @@ void AddProductIcon(Transform* parent, float size, Vector2 pos, Vector2 anchor =
 }
 
 // A pill with a cross and "Close": the only way out of a full-screen ad.
-Button* AddCloseButton(AdsDummyController* owner, Transform* parent) {
+Button* AddCloseButton(Transform* parent) {
   Button* b = UIFactory::CreateButton(parent, "CloseButton", "", {170, 60}, Color(0.08f, 0.09f, 0.13f, 0.86f));
   RectTransform* r = RectOf(b->gameObject());
   r->SetAnchors({1, 1}, {1, 1});
@@ -112,7 +111,7 @@ Button* AddCloseButton(AdsDummyController* owner, Transform* parent) {
   r->SetAnchoredPosition({-24, -20});
   if (Text* inner = b->gameObject()->GetComponentInChildren<Text>(true)) inner->gameObject()->SetActive(false);
   AddImage(b->transform(), "Cross", Color::white(), Sprite::FromIcon(Icon::Close), {26, 26}, {-46, 0});
-  Text* label = AddText(owner, b->transform(), "Label", "Ads_Close", 28, Color::white(), TextAnchor::MiddleLeft, true);
+  Text* label = AddText(b->transform(), "Label", "Ads_Close", 28, Color::white(), TextAnchor::MiddleLeft, true);
   RectOf(label->gameObject())->SetSizeDelta({100, 50});
   RectOf(label->gameObject())->SetAnchoredPosition({22, 0});
   return b;
@@ -120,11 +119,11 @@ Button* AddCloseButton(AdsDummyController* owner, Transform* parent) {
 
 // A call-to-action button; a placeholder has nowhere to send the player, so it only looks
 // the part and, like the rest of the ad, keeps the tap from the page beneath.
-void AddActionButton(AdsDummyController* owner, Transform* parent, Vector2 size, Vector2 pos, int fontSize,
+void AddActionButton(Transform* parent, Vector2 size, Vector2 pos, int fontSize,
                      Vector2 anchor = {0.5f, 0.5f}) {
   Image* button = AddImage(parent, "ActionButton", kAction, Sprite::RoundedRect(size.y * 0.5f), size, pos);
   RectOf(button->gameObject())->SetAnchors(anchor, anchor);
-  Text* label = AddText(owner, button->transform(), "Label", "Ads_Placeholder_Action", fontSize, Color::white(),
+  Text* label = AddText(button->transform(), "Label", "Ads_Placeholder_Action", fontSize, Color::white(),
                         TextAnchor::MiddleCenter, true);
   RectOf(label->gameObject())->Stretch();
 }
@@ -134,11 +133,6 @@ GameObject* AddSafeArea(Transform* parent) {
   RectOf(go)->Stretch();
   go->AddComponent<SafeAreaPanel>();
   return go;
-}
-
-void RefreshTexts(AdsDummyController* owner) {
-  for (AdsDummyController::LocalizedLabel& l : owner->localizedLabels)
-    if (Text* text = l.text.Get()) text->SetText(TextUtils::LocalizeTextView(l.key));
 }
 
 void SetActive(const Handle<GameObject>& h, bool on) {
@@ -191,21 +185,21 @@ void AdsDummyController::RegisterTemplate() {
       Image* edge = AddImage(t, "Edge", Color::FromRGBA8(214, 216, 226), {}, {0, 2});
       RectOf(edge->gameObject())->SetAnchors({0, 1}, {1, 1});
       RectOf(edge->gameObject())->SetPivot({0.5f, 1});
-      AddBadge(c, t, {0, 1}, {8, -6});
+      AddBadge(t, {0, 1}, {8, -6});
       AddProductIcon(t, 70, {96, 0}, {0, 0.5f});
-      Text* title = AddText(c, t, "Title", "Ads_Placeholder_Title", 30, kInk, TextAnchor::LowerLeft, true);
+      Text* title = AddText(t, "Title", "Ads_Placeholder_Title", 30, kInk, TextAnchor::LowerLeft, true);
       RectTransform* tr = RectOf(title->gameObject());
       tr->SetAnchors({0, 0.5f}, {1, 0.5f});
       tr->SetPivot({0, 0});
       tr->SetOffsetMin({148, 2});
       tr->SetOffsetMax({-260, 40});
-      Text* line = AddText(c, t, "Text", "Ads_Placeholder_Text", 22, kMuted, TextAnchor::UpperLeft);
+      Text* line = AddText(t, "Text", "Ads_Placeholder_Text", 22, kMuted, TextAnchor::UpperLeft);
       RectTransform* lr = RectOf(line->gameObject());
       lr->SetAnchors({0, 0.5f}, {1, 0.5f});
       lr->SetPivot({0, 1});
       lr->SetOffsetMin({148, -34});
       lr->SetOffsetMax({-260, -2});
-      AddActionButton(c, t, {200, 60}, {-124, 0}, 26, {1, 0.5f});
+      AddActionButton(t, {200, 60}, {-124, 0}, 26, {1, 0.5f});
       strip->gameObject()->SetActive(false);
     }
 
@@ -228,16 +222,16 @@ void AdsDummyController::RegisterTemplate() {
       AddImage(h, "Coin", Color::white(), Sprite::FromIcon(Icon::Coin), {70, 70}, {-190, -50});
       AddImage(h, "Bolt", kBadge, Sprite::FromIcon(Icon::EnergyBolt), {60, 60}, {200, 50});
       AddProductIcon(h, 150, {0, 0});
-      AddBadge(c, t, {0, 1}, {16, -14});
-      Text* title = AddText(c, t, "Title", "Ads_Placeholder_Title", 42, kInk, TextAnchor::MiddleCenter, true);
+      AddBadge(t, {0, 1}, {16, -14});
+      Text* title = AddText(t, "Title", "Ads_Placeholder_Title", 42, kInk, TextAnchor::MiddleCenter, true);
       RectOf(title->gameObject())->SetSizeDelta({680, 56});
       RectOf(title->gameObject())->SetAnchoredPosition({0, -40});
-      Text* line = AddText(c, t, "Text", "Ads_Placeholder_Text", 26, kMuted);
+      Text* line = AddText(t, "Text", "Ads_Placeholder_Text", 26, kMuted);
       RectOf(line->gameObject())->SetSizeDelta({680, 40});
       RectOf(line->gameObject())->SetAnchoredPosition({0, -92});
-      AddActionButton(c, t, {320, 76}, {0, -186}, 32);
+      AddActionButton(t, {320, 76}, {0, -186}, 32);
       GameObject* area = AddSafeArea(screen->transform());
-      Button* close = AddCloseButton(c, area->transform());
+      Button* close = AddCloseButton(area->transform());
       close->onClick.AddListener([c] { c->CloseInterstitial(); });
       c->interstitialCloseButton = close;
       c->interstitialObject = screen;
@@ -278,7 +272,7 @@ void AdsDummyController::RegisterTemplate() {
       AddImage(earned->transform(), "Check", Color::FromRGBA8(90, 220, 130), Sprite::FromIcon(Icon::Check), {110, 110},
                {0, 50});
       Text* earnedText =
-          AddText(c, earned->transform(), "Label", "Ads_Reward_Earned", 46, Color::white(), TextAnchor::MiddleCenter, true);
+          AddText(earned->transform(), "Label", "Ads_Reward_Earned", 46, Color::white(), TextAnchor::MiddleCenter, true);
       RectOf(earnedText->gameObject())->SetSizeDelta({760, 70});
       RectOf(earnedText->gameObject())->SetAnchoredPosition({0, -50});
       c->rewardEarnedText = earnedText;
@@ -286,7 +280,7 @@ void AdsDummyController::RegisterTemplate() {
 
       GameObject* area = AddSafeArea(screen->transform());
       Transform* a = area->transform();
-      AddBadge(c, a, {0, 1}, {24, -36});
+      AddBadge(a, {0, 1}, {24, -36});
       Text* count = UIFactory::CreateText(a, "Countdown", "", 30, Color::white(), TextAnchor::MiddleLeft);
       count->raycastTarget = false;
       count->SetFontStyle(FontStyle::Bold);
@@ -296,7 +290,7 @@ void AdsDummyController::RegisterTemplate() {
       cr->SetSizeDelta({420, 60});
       cr->SetAnchoredPosition({84, -20});
       c->countdownText = count;
-      Button* close = AddCloseButton(c, a);
+      Button* close = AddCloseButton(a);
       close->onClick.AddListener([c] { c->CloseRewardedVideo(); });
       c->rewardedCloseButton = close;
 
@@ -369,7 +363,6 @@ void AdsDummyController::Init(BannerPosition position) {
 // --- banner --------------------------------------------------------------------------------
 
 void AdsDummyController::ShowBanner() {
-  RefreshTexts(this);
   SetActive(bannerObject, true);
 }
 
@@ -390,7 +383,6 @@ bool AdsDummyController::ShownBannerRect(Rect& pixels) const {
 void AdsDummyController::ShowInterstitial(std::function<void()> onClosed) {
   if (EndedWhileAnotherAdShows(this, "[AdsManager]: Dummy interstitial requested while another ad is shown", onClosed))
     return;
-  RefreshTexts(this);
   interstitialClosed_ = std::move(onClosed);
   SetActive(interstitialObject, true);
   FitToScreen();
@@ -410,7 +402,6 @@ void AdsDummyController::ShowRewardedVideo(std::function<void()> onRewarded, std
   if (EndedWhileAnotherAdShows(this, "[AdsManager]: Dummy rewarded video requested while another ad is shown",
                                onClosed))
     return;
-  RefreshTexts(this);
   videoRewarded_ = std::move(onRewarded);
   videoClosed_ = std::move(onClosed);
   videoElapsed_ = 0;

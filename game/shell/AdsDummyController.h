@@ -73,13 +73,6 @@ class AdsDummyController : public engine::Component {
   engine::Handle<engine::RectTransform> videoBlocks[6];
   /// The interstitial's card (scaled down to fit short screens).
   engine::Handle<engine::RectTransform> interstitialCard;
-  /// Labels whose text comes from the locale table, looked up again whenever an ad shows
-  /// (so a language picked meanwhile is used).
-  struct LocalizedLabel {
-    engine::Handle<engine::Text> text;
-    std::string key;
-  };
-  std::vector<LocalizedLabel> localizedLabels;
 
   void Awake() override;
   void Update() override;
