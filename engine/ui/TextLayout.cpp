@@ -185,12 +185,12 @@ void TextLayout::Build(std::string_view text, const TextSettings& st, bool raste
             const size_t ce = ClusterEnd(text, c, to);
             const RunEntry* g = cache.Run(r.face, st.style, px, 0, text.substr(c, ce - c), false);
             units_.push_back(Unit{c, ce, r.face, true, false, false, c == from && breakBefore,
-                                  c != r.begin, 0, float(g->width), g});
+                                  c != r.begin, 0, float(g->width), nullptr});
             c = ce;
           }
         } else {
           units_.push_back(Unit{from, to, r.face, true, false, false, breakBefore, from != r.begin,
-                               0, float(e->width), e});
+                               0, float(e->width), nullptr});
         }
         from = to;
       }

@@ -96,7 +96,7 @@ class TextLayout {
     bool joins;        // a piece of the same shaped run as the unit before it
     char32_t cp;       // simple glyphs
     float advance;
-    const void* entry;  // GlyphEntry or RunEntry
+    const void* entry;  // GlyphEntry of a simple glyph (shaped pieces are drawn by Stretch)
   };
   struct Line {
     size_t firstUnit, endUnit;

@@ -170,7 +170,7 @@ void UIMainMenu::UpdatePass(float deltaTime) {
       FormatRemainTime(RemainTime, rechargeTimeText);
       formattedSeconds_ = whole;
     }
-    if (label && label->text().view() != std::string_view(rechargeTimeText)) label->SetText(rechargeTimeText);
+    if (label) label->SetText(rechargeTimeText);  // a no-op while the text is the same
     Initialiser::AddRechargeCurrentTime(deltaTime);
   } else {
     if (label) label->SetText("");

@@ -56,6 +56,16 @@ std::string Temp(const std::string& name) {
   return (fs::temp_directory_path() / ("pogo_cloud_" + name + "_" + std::to_string(::getpid()))).string();
 }
 
+// The real desktop services on a cloud directory several devices share, signing in as
+// "Player" and answering on the next frame.
+std::unique_ptr<DesktopGameServices> SharedCloudServices(const std::string& cloud) {
+  DesktopGameServicesOptions o;
+  o.cloudDirectory = cloud;
+  o.autoPlayerName = "Player";
+  o.deliverOnNextFrame = true;
+  return std::make_unique<DesktopGameServices>(std::move(o));
+}
+
 // The local progress a device holds before the game starts: written as the game would
 // have written it at its last quit.
 struct LocalProgress {
@@ -434,13 +444,7 @@ TEST(CloudTwoDevices, CoinsAndABoughtSkinFollowThePlayerToTheSecondDevice) {
   LogCapture log;
   const std::string cloud = Temp("shared_cloud"), first = Temp("device_a"), second = Temp("device_b");
   fs::remove_all(cloud);
-  auto services = [&] {
-    DesktopGameServicesOptions o;
-    o.cloudDirectory = cloud;
-    o.autoPlayerName = "Player";
-    o.deliverOnNextFrame = true;
-    return std::make_unique<DesktopGameServices>(std::move(o));
-  };
+  auto services = [&] { return SharedCloudServices(cloud); };
   {
     Device a(first, services());
     ASSERT_TRUE(a.RunToMenu());
@@ -470,13 +474,7 @@ TEST(CloudTwoDevices, CoinsAndABoughtSkinFollowThePlayerToTheSecondDevice) {
 TEST(CloudTwoDevices, ASessionPlayedWithoutTheCloudIsKeptUnlessAnotherDeviceSavedSince) {
   LogCapture log;
   const std::string cloud = Temp("offline_cloud"), here = Temp("offline_here"), other = Temp("offline_other");
-  auto services = [&] {
-    DesktopGameServicesOptions o;
-    o.cloudDirectory = cloud;
-    o.autoPlayerName = "Player";
-    o.deliverOnNextFrame = true;
-    return std::make_unique<DesktopGameServices>(std::move(o));
-  };
+  auto services = [&] { return SharedCloudServices(cloud); };
   struct Case {
     bool otherDeviceSavesMeanwhile;
     int coinsAtTheNextStart;
